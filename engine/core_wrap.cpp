@@ -1,0 +1,171 @@
+#include "core_wrap.h"
+
+#include "path_provider.h"
+#include "system/async_log.h"
+
+namespace velmarch {
+
+namespace {
+
+VLCoreWrap* g_coreWrap = nullptr;
+
+}  // namespace
+
+VLCoreWrap* VLCoreWrap::GetInstance() {
+    if (!g_coreWrap) g_coreWrap = new VLCoreWrap();
+    return g_coreWrap;
+}
+
+void VLCoreWrap::ReleaseInstance() {
+    if (!g_coreWrap) return;
+    g_coreWrap->Uninit();
+    delete g_coreWrap;
+    g_coreWrap = nullptr;
+}
+
+VLCoreWrap::VLCoreWrap()
+    : m_thread(this, &VLCoreWrap::_ThreadRealWork), m_redetect(0), m_downloaderReady(0), m_moduleCode(CORE_INIT_OK) {}
+
+VLCoreWrap::~VLCoreWrap() {
+    Uninit();
+    m_thread.Stop();
+}
+
+BOOL VLCoreWrap::Init() {
+    static const char kName[] = "velmarch::VLCoreWrap::Init";
+    g_log.PrintA("[---begin %s---]", kName);
+    if (!m_thread.Start(&VLCoreWrap::_ThreadRealWork, 0)) {
+        g_log.PrintA("<failed> Create Thread Failed, GetLastError = %d", GetLastError());
+        return FALSE;
+    }
+    g_log.PrintA("[---end---] %s", kName);
+    return TRUE;
+}
+
+void VLCoreWrap::SetRedetect(int flag) { InterlockedExchange(&m_redetect, flag); }
+
+BOOL VLCoreWrap::WaitForEngineThread(DWORD milliseconds) const { return m_thread.IsFinished(milliseconds); }
+
+DWORD VLCoreWrap::_ThreadRealWork(DWORD) {
+    static const char kName[] = "velmarch::VLCoreWrap::_ThreadRealWork";
+    g_log.PrintA("[---begin %s---]", kName);
+    VLEngineModules& modules = EngineModules();
+
+    int code = CORE_INIT_OK;
+    if (m_redetect) {
+        code = _InitEnvAndConfig();
+        if (code == CORE_INIT_OK) code = m_moduleCode;
+    } else {
+        InterlockedExchange(&m_redetect, 0);
+        _ListenTo(modules.EnvDetectorEvents());
+        _ListenTo(modules.DownloaderEvents());
+        _ListenTo(modules.BackupEvents());
+        code = _InitEnvAndConfig();
+        // The other modules are initialised whatever inspection and
+        // configuration gave.
+        InterlockedExchange(&m_moduleCode, _InitModules());
+        if (code == CORE_INIT_OK) code = m_moduleCode;
+    }
+    // Posted once every module of the run is ready, so that a window acting
+    // on it finds the downloader initialised, and so that a module failure
+    // reaches the windows rather than reading as success.
+    _PostEngineEvent(EVT_INIT_RESULT, &code, sizeof(code));
+
+    g_log.PrintA("[---end %s---]", kName);
+    return code == CORE_INIT_OK ? 1 : 0;
+}
+
+int VLCoreWrap::_InitEnvAndConfig() {
+    VLEngineModules& modules = EngineModules();
+    if (!modules.EnvDetectorInit()) {
+        g_log.PrintA("<failed> SystemEnvDetect init failed");
+        return CORE_INIT_ENV_FAILED;
+    }
+    if (!modules.ConfigInit()) {
+        g_log.PrintA("<failed> VLConfig init failed");
+        return CORE_INIT_CONFIG_FAILED;
+    }
+    return CORE_INIT_OK;
+}
+
+int VLCoreWrap::_InitModules() {
+    VLEngineModules& modules = EngineModules();
+    if (!modules.BackupInit()) {
+        g_log.PrintA("<failed> VLBackup init failed");
+        return CORE_INIT_BACKUP_FAILED;
+    }
+    if (!modules.DownloaderInit()) {
+        g_log.PrintA("<failed> systemDownloader init failed");
+        return CORE_INIT_DOWNLOADER_FAILED;
+    }
+    InterlockedExchange(&m_downloaderReady, 1);
+    if (!modules.RebootInit()) {
+        g_log.PrintA("<failed> VLReboot init failed");
+        return CORE_INIT_REBOOT_FAILED;
+    }
+    return CORE_INIT_OK;
+}
+
+void VLCoreWrap::_ListenTo(VLEventDispatcher* source) {
+    if (!source) return;
+    source->AddListener(this);
+    m_sources.push_back(source);
+}
+
+void VLCoreWrap::_StopListening() {
+    for (size_t i = 0; i < m_sources.size(); ++i) m_sources[i]->RemoveListener(this);
+    m_sources.clear();
+}
+
+void VLCoreWrap::Uninit() {
+    VLEngineModules& modules = EngineModules();
+    if (m_thread.IsRunning()) {
+        // Nothing the engine thread uses may be released under it: cancel the
+        // inspection's network probe, then wait for the thread, terminating
+        // it when it does not end in time.
+        modules.EnvDetectorSetCancel(1);
+        m_thread.Stop();
+    }
+    // The backup module outlives the façade and its worker may still run.
+    _StopListening();
+    InterlockedExchange(&m_downloaderReady, 0);
+
+    modules.ConfigReleaseInstance();
+    modules.RebootReleaseInstance();
+    modules.EnvDetectorReleaseInstance();
+    modules.DownloaderUninit();
+    modules.RebootReleaseInstance();
+    modules.UIStateReleaseInstance();
+    VLPathProvider::ReleaseInstance();
+}
+
+BOOL VLCoreWrap::PauseDownload() { return EngineModules().DownloaderPause(); }
+
+BOOL VLCoreWrap::ResumeDownload() { return EngineModules().DownloaderResume(); }
+
+BOOL VLCoreWrap::StopDownload() { return EngineModules().DownloaderStop(); }
+
+BOOL VLCoreWrap::StartBackupFiles(const CString& folder, const VLFolderKindList& kinds) {
+    VLEngineModules& modules = EngineModules();
+    if (!modules.BackupInit()) return FALSE;
+    return modules.BackupStartBackupFiles(folder, kinds);
+}
+
+BOOL VLCoreWrap::StartRecoverFiles(const CString& folder, const VLFolderKindList& kinds) {
+    VLEngineModules& modules = EngineModules();
+    if (!modules.BackupInit()) return FALSE;
+    return modules.BackupStartRecoverFiles(folder, kinds);
+}
+
+BOOL VLCoreWrap::PrepareReboot() { return EngineModules().RebootRun(); }
+
+int VLCoreWrap::OnEvent(int eventId, const void* data, int size) {
+    _PostEngineEvent(eventId, data, size);
+    return 1;
+}
+
+void VLCoreWrap::_PostEngineEvent(int eventId, const void* data, int size) {
+    EngineEventHub::GetInstance()->PostEvent(eventId, data, size);
+}
+
+}  // namespace velmarch

@@ -1,0 +1,63 @@
+// The numbered events that the engine raises for the windows, the window
+// message that carries one of them to the interface thread, and small helpers
+// for the two ways a payload travels (a copied record, or a number carried in
+// the pointer value itself).
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+#include <string.h>
+
+// wParam = event id, lParam = EngineEventPayload* (owned by the event hub).
+constexpr UINT WM_VL_ENGINE_EVENT = 3009;
+
+// The same numbers are used engine-side (VLEventDispatcher) and window-side
+// (EngineEventHub). 3 and 7 are never raised; the download step still
+// registers for 3.
+enum EngineEventId {
+    EVT_DOWNLOAD_PROGRESS = 1,  // DownloadProgressEvent, 544 bytes
+    EVT_DOWNLOAD_STOPPED = 2,   // no data
+    EVT_DOWNLOAD_FAILED = 4,    // error number carried in the data pointer, size 0
+    EVT_DOWNLOAD_DONE = 5,      // no data
+    EVT_INIT_RESULT = 6,        // int, 4 bytes: a CoreInitCode
+    EVT_BACKUP_FILE = 8,        // BackupProgressEvent, 528 bytes
+    EVT_BACKUP_ABORTED = 9,     // no data
+    EVT_BACKUP_DONE = 10,       // no data
+    EVT_RECOVER_DONE = 11,      // no data
+    EVT_MD5_BEGIN = 12,         // MD5CheckEvent, 552 bytes
+    EVT_MD5_PROGRESS = 13,      // MD5CheckEvent, 552 bytes
+    EVT_MD5_RESULT = 14,        // MD5CheckEvent, 552 bytes
+};
+
+// Result of one run of the engine thread, the payload of EVT_INIT_RESULT.
+// Codes 1 and 2 win over 3 to 5, so a window that only knows the first two
+// still shows the inspection or configuration failure it would have shown.
+enum CoreInitCode {
+    CORE_INIT_OK = 0,
+    CORE_INIT_ENV_FAILED = 1,         // machine inspection
+    CORE_INIT_CONFIG_FAILED = 2,      // configuration
+    CORE_INIT_BACKUP_FAILED = 3,      // backup module
+    CORE_INIT_DOWNLOADER_FAILED = 4,  // image downloader
+    CORE_INIT_REBOOT_FAILED = 5,      // boot preparation
+};
+
+// The record that travels in lParam. data is the hub's own copy when the
+// poster gave both a pointer and a size; otherwise the poster's pointer
+// value unchanged (null, or a small number such as an error code).
+struct EngineEventPayload {
+    const void* data;
+    int size;
+};
+
+// For events that carry a number instead of a buffer (size 0).
+inline const void* EventDataFromValue(intptr_t value) { return reinterpret_cast<const void*>(value); }
+inline intptr_t EventValueFromData(const void* data) { return reinterpret_cast<intptr_t>(data); }
+
+// Reads the 4-byte integer payload of EVT_INIT_RESULT; FALSE when the event
+// came without one.
+inline BOOL ReadEventInt(const void* data, int* value) {
+    if (!data || !value) return FALSE;
+    memcpy(value, data, sizeof(*value));
+    return TRUE;
+}

@@ -1,0 +1,26 @@
+#include "engine_modules.h"
+
+#include "system/async_log.h"
+
+namespace velmarch {
+
+namespace {
+
+VLEngineModules g_noModules;
+VLEngineModules* g_modules = &g_noModules;
+
+}  // namespace
+
+BOOL VLEngineModules::NotInstalled(const char* module) {
+    g_log.PrintA("<failed> %s is not installed in this build", module);
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+VLEngineModules& EngineModules() { return *g_modules; }
+
+void SetEngineModules(VLEngineModules* modules) { g_modules = modules ? modules : &g_noModules; }
+
+BOOL EngineModulesInstalled() { return g_modules != &g_noModules; }
+
+}  // namespace velmarch

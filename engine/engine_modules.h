@@ -1,0 +1,79 @@
+// What the engine façade asks of the other engine modules (machine
+// inspection, configuration, backup, image downloader, boot preparation) and
+// of the UI-state holder, one entry per call it makes.
+//
+// The façade reaches the modules only through this table, so it can be run
+// against test doubles and against whichever modules a build carries. The
+// base class is the "none installed" table: every operation reports the
+// module as not available (FALSE, with a failure line in the log) and every
+// release has nothing to do. A build installs its own table, overriding the
+// entries of the modules it has, before the façade is first used.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "cstring.h"
+
+namespace velmarch {
+
+class VLEventDispatcher;
+
+// Folder kinds of a backup or restore: CSIDL values, in the order given.
+typedef std::vector<int> VLFolderKindList;
+
+class VLEngineModules {
+public:
+    virtual ~VLEngineModules() {}
+
+    // Machine inspection (SystemEnvDetector). The events entry answers the
+    // module's dispatcher, or null when the module raises nothing.
+    virtual VLEventDispatcher* EnvDetectorEvents() { return nullptr; }
+    virtual BOOL EnvDetectorInit() { return NotInstalled("machine inspection"); }
+    virtual void EnvDetectorSetCancel(int cancel) {}
+    virtual void EnvDetectorReleaseInstance() {}
+
+    // Configuration (VLConfig).
+    virtual BOOL ConfigInit() { return NotInstalled("configuration"); }
+    virtual void ConfigReleaseInstance() {}
+
+    // Backup and restore (VLBackup).
+    virtual VLEventDispatcher* BackupEvents() { return nullptr; }
+    virtual BOOL BackupInit() { return NotInstalled("backup"); }
+    virtual BOOL BackupStartBackupFiles(const CString& folder, const VLFolderKindList& kinds) {
+        return NotInstalled("backup");
+    }
+    virtual BOOL BackupStartRecoverFiles(const CString& folder, const VLFolderKindList& kinds) {
+        return NotInstalled("backup");
+    }
+
+    // The image downloader that the façade owns (VLSystemDownloader).
+    virtual VLEventDispatcher* DownloaderEvents() { return nullptr; }
+    virtual BOOL DownloaderInit() { return NotInstalled("image downloader"); }
+    virtual BOOL DownloaderPause() { return NotInstalled("image downloader"); }
+    virtual BOOL DownloaderResume() { return NotInstalled("image downloader"); }
+    virtual BOOL DownloaderStop() { return NotInstalled("image downloader"); }
+    virtual void DownloaderUninit() {}
+
+    // Boot preparation (VLReboot).
+    virtual BOOL RebootInit() { return NotInstalled("boot preparation"); }
+    virtual BOOL RebootRun() { return NotInstalled("boot preparation"); }
+    virtual void RebootReleaseInstance() {}
+
+    // The interface's state holder (VLUIState), released with the engine.
+    virtual void UIStateReleaseInstance() {}
+
+protected:
+    static BOOL NotInstalled(const char* module);
+};
+
+// The table in force: the "none installed" one until a build installs its own.
+VLEngineModules& EngineModules();
+// Installs a table (null puts "none installed" back). Not thread-safe: call
+// before the engine façade is built and after it has been released.
+void SetEngineModules(VLEngineModules* modules);
+// FALSE while the "none installed" table is in force.
+BOOL EngineModulesInstalled();
+
+}  // namespace velmarch

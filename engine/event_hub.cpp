@@ -1,0 +1,175 @@
+#include "event_hub.h"
+
+#include <string.h>
+
+#include <new>
+
+#include "system/async_log.h"
+
+namespace velmarch {
+
+// ---------------------------------------------------------------------------
+// Engine side
+
+void VLEventDispatcher::AddListener(VLEventListener* listener) {
+    if (!listener) return;
+    CSyncLockGuard guard(&m_lock);
+    m_listeners.insert(listener);
+}
+
+void VLEventDispatcher::RemoveListener(VLEventListener* listener) {
+    CSyncLockGuard guard(&m_lock);
+    m_listeners.erase(listener);
+}
+
+int VLEventDispatcher::NotifyEvent(int eventId, const void* data, int size) {
+    // Listeners only post a message, so holding the lock across the calls
+    // never waits on a window.
+    CSyncLockGuard guard(&m_lock);
+    for (std::set<VLEventListener*>::const_iterator it = m_listeners.begin(); it != m_listeners.end(); ++it)
+        (*it)->OnEvent(eventId, data, size);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The hidden window that brings posted events onto the interface thread: a
+// message-only window of its own class, never shown and owned by nobody
+
+class EngineEventWnd {
+public:
+    explicit EngineEventWnd(EngineEventHub* hub) : m_hub(hub), m_hwnd(nullptr) {}
+    ~EngineEventWnd() {
+        if (m_hwnd) DestroyWindow(m_hwnd);
+    }
+    EngineEventWnd(const EngineEventWnd&) = delete;
+    EngineEventWnd& operator=(const EngineEventWnd&) = delete;
+
+    BOOL Create(HWND parent) {
+        if (!RegisterWindowClass()) return FALSE;
+        m_hwnd = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr),
+                                 this);
+        return m_hwnd != nullptr;
+    }
+    HWND Handle() const { return m_hwnd; }
+
+private:
+    static constexpr const wchar_t* kClassName = L"BrenvoxEngineEventWnd";
+
+    static BOOL RegisterWindowClass() {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = &WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kClassName;
+        if (RegisterClassW(&wc)) return TRUE;
+        return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        EngineEventWnd* self = reinterpret_cast<EngineEventWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        switch (message) {
+        case WM_CREATE:
+            return self ? self->OnInitDialog() : 0;
+        case WM_VL_ENGINE_EVENT:
+            return self ? self->OnEngineEventMessage(wParam, lParam) : 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            if (self) self->m_hwnd = nullptr;
+            break;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    // Nothing to set up: the window has no controls and is never shown.
+    LRESULT OnInitDialog() { return 0; }
+    LRESULT OnEngineEventMessage(WPARAM wParam, LPARAM lParam) {
+        if (m_hub) m_hub->_DispatchEvent(static_cast<int>(wParam), reinterpret_cast<EngineEventPayload*>(lParam));
+        return 0;
+    }
+
+    EngineEventHub* m_hub;
+    HWND m_hwnd;
+};
+
+// ---------------------------------------------------------------------------
+// The hub
+
+EngineEventHub* EngineEventHub::GetInstance() {
+    static EngineEventHub* hub = new EngineEventHub();
+    return hub;
+}
+
+EngineEventHub::EngineEventHub(HWND parent) : m_window(nullptr) {
+    EngineEventWnd* window = new (std::nothrow) EngineEventWnd(this);
+    if (!window) return;
+    if (!window->Create(parent)) {
+        g_log.PrintA("<failed> create engine event window failed, GetLastError = %d", GetLastError());
+        delete window;
+        return;
+    }
+    m_window = window;
+}
+
+EngineEventHub::~EngineEventHub() {
+    if (!m_window) return;
+    // Posted events that nobody will deliver any more still own their copies.
+    MSG message;
+    while (m_window->Handle() &&
+           PeekMessageW(&message, m_window->Handle(), WM_VL_ENGINE_EVENT, WM_VL_ENGINE_EVENT, PM_REMOVE))
+        _FreePayload(reinterpret_cast<EngineEventPayload*>(message.lParam));
+    delete m_window;
+}
+
+HWND EngineEventHub::EventWindow() const { return m_window ? m_window->Handle() : nullptr; }
+
+void EngineEventHub::AddListener(int eventId, EngineEventListener* listener) {
+    if (!listener) return;
+    m_listeners[eventId].push_back(listener);
+}
+
+void EngineEventHub::PostEvent(int eventId, const void* data, int size) {
+    HWND target = EventWindow();
+    if (!target) return;
+    if (size < 0) {
+        g_log.PrintA("<failed> engine event %d dropped: size %d", eventId, size);
+        return;
+    }
+
+    EngineEventPayload* payload = new EngineEventPayload;
+    payload->data = data;
+    payload->size = size;
+    if (data && size) {
+        BYTE* copy = new BYTE[size];
+        memcpy(copy, data, size);
+        payload->data = copy;
+    }
+    if (!PostMessageW(target, WM_VL_ENGINE_EVENT, static_cast<WPARAM>(eventId), reinterpret_cast<LPARAM>(payload))) {
+        g_log.PrintA("<failed> post engine event %d failed, GetLastError = %d", eventId, GetLastError());
+        _FreePayload(payload);
+    }
+}
+
+void EngineEventHub::_DispatchEvent(int eventId, EngineEventPayload* payload) {
+    if (!payload) return;
+    std::map<int, std::list<EngineEventListener*> >::iterator found = m_listeners.find(eventId);
+    if (found != m_listeners.end()) {
+        // A listener may register others while it is being called; those
+        // hear from the next event on, so only the ones present now are called.
+        std::list<EngineEventListener*>& listeners = found->second;
+        size_t count = listeners.size();
+        for (std::list<EngineEventListener*>::iterator it = listeners.begin(); count > 0; ++it, --count)
+            (*it)->OnEngineEvent(eventId, payload->data);
+    }
+    _FreePayload(payload);
+}
+
+void EngineEventHub::_FreePayload(EngineEventPayload* payload) {
+    if (!payload) return;
+    if (payload->data && payload->size) delete[] static_cast<const BYTE*>(payload->data);
+    delete payload;
+}
+
+}  // namespace velmarch

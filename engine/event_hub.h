@@ -1,0 +1,94 @@
+// How engine events travel.
+//
+// Inside the engine an event goes synchronously, on the raising thread, from
+// a module (a VLEventDispatcher) to its listeners (the engine façade). The
+// façade hands it to the EngineEventHub, which copies the payload and posts
+// it to a hidden window on the interface thread; there every window that
+// registered for the id is called, in registration order, and the copy is
+// freed. So no window code runs on an engine thread and no engine thread
+// waits for a window.
+#pragma once
+
+#include <windows.h>
+
+#include <list>
+#include <map>
+#include <set>
+
+#include "engine_events.h"
+#include "system/sync_lock.h"
+
+namespace velmarch {
+
+// Engine-side listener; called on whichever thread raised the event.
+class VLEventListener {
+public:
+    virtual ~VLEventListener() {}
+    virtual int OnEvent(int eventId, const void* data, int size) = 0;
+};
+
+// Base of the engine modules that raise events. Listeners are kept in a set
+// (one entry per listener) and are not owned.
+class VLEventDispatcher {
+public:
+    VLEventDispatcher() {}
+    virtual ~VLEventDispatcher() {}
+    VLEventDispatcher(const VLEventDispatcher&) = delete;
+    VLEventDispatcher& operator=(const VLEventDispatcher&) = delete;
+
+    virtual void AddListener(VLEventListener* listener);
+    // The façade leaves the modules that outlive it (the backup module) at
+    // shutdown, while their workers may still be raising events; hence the
+    // lock around the set.
+    virtual void RemoveListener(VLEventListener* listener);
+    // Calls every listener on the calling thread; returns 1.
+    virtual int NotifyEvent(int eventId, const void* data, int size);
+
+private:
+    CSyncLock m_lock;
+    std::set<VLEventListener*> m_listeners;
+};
+
+// Window-side listener; called on the interface thread only. The data
+// pointer is valid only during the call: keep a copy to use it later.
+class EngineEventListener {
+public:
+    virtual ~EngineEventListener() {}
+    virtual void OnEngineEvent(int eventId, const void* data) {}
+};
+
+class EngineEventWnd;
+
+class EngineEventHub {
+public:
+    // The process-wide hub, built on first use and never destroyed. Its
+    // window belongs to the thread of that first use, so the first call must
+    // come from the interface thread (the first window's registration).
+    static EngineEventHub* GetInstance();
+
+    // A hub of its own with its window on the calling thread. The event
+    // window has no owner (HWND_MESSAGE) so that no other window's end takes
+    // it along; a parent that cannot take a window leaves the hub without one.
+    explicit EngineEventHub(HWND parent = HWND_MESSAGE);
+    // Frees the events still queued for the window; call on the window's thread.
+    ~EngineEventHub();
+    EngineEventHub(const EngineEventHub&) = delete;
+    EngineEventHub& operator=(const EngineEventHub&) = delete;
+
+    // Interface thread only. A listener added twice is called twice.
+    void AddListener(int eventId, EngineEventListener* listener);
+    // Any thread. The event is lost when the hub has no window.
+    void PostEvent(int eventId, const void* data, int size);
+    // Interface thread only: delivers one posted event and frees it.
+    void _DispatchEvent(int eventId, EngineEventPayload* payload);
+
+    HWND EventWindow() const;
+
+private:
+    static void _FreePayload(EngineEventPayload* payload);
+
+    std::map<int, std::list<EngineEventListener*> > m_listeners;
+    EngineEventWnd* m_window;
+};
+
+}  // namespace velmarch

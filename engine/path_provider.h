@@ -1,0 +1,63 @@
+// The program's seven numbered folders: a data folder on a drive other than
+// the system drive (which the reinstall overwrites) for the image and the
+// user's backup, and a working folder under the temporary directory for
+// released resources, configuration, pictures and the download engine.
+// Decided and created once, when the registry is first built.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <vector>
+
+#include "cstring.h"
+
+enum VLPathId {
+    PATH_DOC_BACKUP = 0,   // X:\Brenvox\DocBackup
+    PATH_GHOST = 1,        // X:\Brenvox\Ghost
+    PATH_WORK = 2,         // TEMP\7C1E93A0-D452-4F8B-9E27-B03A61C5D84F
+    PATH_ICON = 3,         // PATH_WORK\icon
+    PATH_XL_DOWNLOAD = 4,  // PATH_WORK\xlmodule\download
+    PATH_XL_MODULE = 5,    // PATH_WORK\xlmodule
+    PATH_ROOT = 6,         // X:\Brenvox
+};
+
+// One drive that may hold the data folder, as the scan found it.
+struct VLDataDriveCandidate {
+    CString root;         // "D:\"
+    ULONGLONG freeBytes;  // free bytes on the volume
+    BOOL holder;          // the drive already has the program's folder
+};
+
+class VLPathProvider {
+public:
+    // Built on first use, on the interface thread before any other thread
+    // starts; read-only afterwards.
+    static VLPathProvider* GetInstance();
+    // Destroys the registry; the folders stay on disk.
+    static void ReleaseInstance();
+
+    // The registered folder, or the empty text. Every id is unregistered
+    // when no drive qualified for the data folder.
+    CString GetPath(int id) const;
+    // The folder joined with a file name. FALSE (ERROR_PATH_NOT_FOUND) when
+    // the folder is not registered, so that nobody builds a bare name that
+    // would land in the current directory.
+    BOOL GetFilePath(int id, const wchar_t* name, CString& path) const;
+    // FALSE when no drive qualified: nothing was registered or created.
+    BOOL HasDataDrive() const { return !m_paths.empty(); }
+
+    // The data drive's root (such as "D:\"), or the empty text.
+    static CString _ChooseDataDrive();
+    // The choice among the drives that qualified, given in scan order (C to Z).
+    static CString _PickDataDrive(const std::vector<VLDataDriveCandidate>& drives);
+
+private:
+    VLPathProvider();
+    VLPathProvider(const VLPathProvider&) = delete;
+    VLPathProvider& operator=(const VLPathProvider&) = delete;
+
+    void _Register(int id, const CString& path);
+
+    std::map<int, CString> m_paths;
+};

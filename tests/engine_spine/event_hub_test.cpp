@@ -1,0 +1,257 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "allocation_counter.h"
+#include "engine_events.h"
+#include "event_hub.h"
+#include "event_recorder.h"
+#include "message_pump.h"
+#include "worker_thread.h"
+
+using velmarch::EngineEventHub;
+using velmarch::EngineEventListener;
+
+namespace {
+
+const int kSentinelId = 100;
+
+// A window handle that no longer names a window.
+HWND DestroyedWindowHandle() {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    DestroyWindow(window);
+    return window;
+}
+
+struct ProgressRecord {
+    int sequence;
+    unsigned char filler[12];
+};
+
+struct WorkerPosts {
+    EngineEventHub* hub;
+    int rounds;
+};
+
+// Leaves nothing of the posted int behind: the frame is gone when the
+// interface thread reads the event.
+void PostInitResultFromOwnFrame(EngineEventHub* hub, int code) { hub->PostEvent(EVT_INIT_RESULT, &code, sizeof(code)); }
+
+DWORD WINAPI PostFromWorker(void* parameter) {
+    WorkerPosts* posts = static_cast<WorkerPosts*>(parameter);
+    ProgressRecord record;
+    for (int i = 0; i < posts->rounds; ++i) {
+        record.sequence = i;
+        memset(record.filler, i & 0xFF, sizeof(record.filler));
+        posts->hub->PostEvent(EVT_DOWNLOAD_PROGRESS, &record, sizeof(record));
+        // The module reuses its buffer as soon as the post returns.
+        memset(&record, 0xEE, sizeof(record));
+        if (i % 10 == 9) PostInitResultFromOwnFrame(posts->hub, i);
+    }
+    return 0;
+}
+
+DWORD WINAPI BuildHubOnThisThread(void* parameter) {
+    *static_cast<EngineEventHub**>(parameter) = new EngineEventHub();
+    return 0;
+}
+
+}  // namespace
+
+TEST(EventHub, WorkerEventsArriveOnInterfaceThreadInOrderWithIntactPayloads) {
+    EngineEventHub hub;
+    ASSERT_NE(hub.EventWindow(), nullptr);
+    RecordingListener recorder(sizeof(ProgressRecord));
+    hub.AddListener(EVT_DOWNLOAD_PROGRESS, &recorder);
+    hub.AddListener(EVT_INIT_RESULT, &recorder);
+
+    WorkerPosts posts = {&hub, 100};
+    // The worker and every frame it posted from are gone before delivery.
+    ASSERT_TRUE(RunOnNewThread(&PostFromWorker, &posts));
+    ASSERT_EQ(recorder.Count(), 0);  // nothing is delivered on the posting thread
+
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count() >= 110; }));
+    int index = 0;
+    for (int i = 0; i < 100; ++i) {
+        const RecordingListener::Entry& progress = recorder.At(index++);
+        EXPECT_EQ(progress.id, EVT_DOWNLOAD_PROGRESS);
+        EXPECT_EQ(progress.threadId, GetCurrentThreadId());
+        ProgressRecord delivered;
+        memcpy(&delivered, progress.bytes, sizeof(delivered));
+        EXPECT_EQ(delivered.sequence, i);
+        EXPECT_EQ(delivered.filler[11], i & 0xFF);
+        if (i % 10 == 9) {
+            EXPECT_EQ(recorder.At(index).id, EVT_INIT_RESULT);
+            EXPECT_EQ(recorder.IntAt(index), i);
+            ++index;
+        }
+    }
+    EXPECT_EQ(recorder.Count(), 110);
+}
+
+TEST(EventHub, ListenersAreCalledInRegistrationOrderAndTwiceWhenAddedTwice) {
+    struct OrderListener : EngineEventListener {
+        OrderListener(char name, char* log, int* length) : name(name), log(log), length(length) {}
+        void OnEngineEvent(int, const void*) override { log[(*length)++] = name; }
+        char name;
+        char* log;
+        int* length;
+    };
+    char log[16] = {0};
+    int length = 0;
+    OrderListener a('A', log, &length), b('B', log, &length), other('X', log, &length);
+
+    EngineEventHub hub;
+    hub.AddListener(EVT_DOWNLOAD_DONE, &a);
+    hub.AddListener(EVT_DOWNLOAD_DONE, &b);
+    hub.AddListener(EVT_DOWNLOAD_DONE, &a);
+    hub.AddListener(EVT_BACKUP_DONE, &other);
+    hub.PostEvent(EVT_DOWNLOAD_DONE, nullptr, 0);
+
+    ASSERT_TRUE(PumpUntil([&] { return length >= 3; }));
+    PumpPending();
+    EXPECT_STREQ(log, "ABA");
+}
+
+TEST(EventHub, PayloadIsCopiedOnlyWhenPointerAndSizeAreGiven) {
+    static unsigned char buffer[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    static int localCode = 42;
+    struct Case {
+        const char* name;
+        const void* data;
+        int size;
+        bool copied;            // a heap copy was delivered instead of the pointer
+        long allocationsMade;   // the record, and the copy when there is one
+    } cases[] = {
+        {"buffer with size", buffer, 16, true, 2},
+        {"nothing", nullptr, 0, false, 1},
+        {"error code in the pointer, size 0", EventDataFromValue(87), 0, false, 1},
+        {"address with size 0", &localCode, 0, false, 1},
+        {"size without a pointer", nullptr, 8, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineEventHub hub;
+        RecordingListener recorder(c.copied ? c.size : 0);
+        hub.AddListener(EVT_DOWNLOAD_FAILED, &recorder);
+        PumpPending();
+
+        const long liveBefore = LiveAllocations();
+        const long callsBefore = AllocationCalls();
+        hub.PostEvent(EVT_DOWNLOAD_FAILED, c.data, c.size);
+        const long callsForPost = AllocationCalls() - callsBefore;
+        const bool delivered = PumpUntil([&] { return recorder.Count() == 1; });
+        const long liveAfter = LiveAllocations();
+
+        ASSERT_TRUE(delivered);
+        EXPECT_EQ(callsForPost, c.allocationsMade);
+        EXPECT_EQ(liveAfter, liveBefore);  // the copy and the record were freed, nothing else
+        if (c.copied) {
+            EXPECT_NE(recorder.At(0).data, c.data);
+            EXPECT_EQ(memcmp(recorder.At(0).bytes, c.data, c.size), 0);
+        } else {
+            EXPECT_EQ(recorder.At(0).data, c.data);
+        }
+    }
+    EXPECT_EQ(localCode, 42);
+}
+
+TEST(EventHub, EventWithoutListenerIsStillFreed) {
+    EngineEventHub hub;
+    RecordingListener sentinel;
+    hub.AddListener(kSentinelId, &sentinel);
+    unsigned char payload[552] = {0};
+    PumpPending();
+
+    const long liveBefore = LiveAllocations();
+    hub.PostEvent(EVT_MD5_RESULT, payload, sizeof(payload));
+    hub.PostEvent(kSentinelId, nullptr, 0);
+    const bool delivered = PumpUntil([&] { return sentinel.Count() == 1; });
+    const long liveAfter = LiveAllocations();
+
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(liveAfter, liveBefore);
+}
+
+TEST(EventHub, FailedPostFreesCopyAndRecord) {
+    // A hub whose window went with the thread that built it: the handle is
+    // still held, but posting to it fails.
+    EngineEventHub* hub = nullptr;
+    ASSERT_TRUE(RunOnNewThread(&BuildHubOnThisThread, &hub));
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(hub->EventWindow(), nullptr);
+    ASSERT_FALSE(IsWindow(hub->EventWindow()));
+
+    unsigned char payload[544] = {0};
+    const long liveBefore = LiveAllocations();
+    const long callsBefore = AllocationCalls();
+    hub->PostEvent(EVT_DOWNLOAD_PROGRESS, payload, sizeof(payload));
+    const long callsForPost = AllocationCalls() - callsBefore;
+    const long liveAfter = LiveAllocations();
+
+    EXPECT_EQ(callsForPost, 2);  // the post was tried with a copy and a record
+    EXPECT_EQ(liveAfter, liveBefore);
+    delete hub;
+}
+
+TEST(EventHub, WithoutWindowEventsAreDroppedWithoutAllocating) {
+    struct Case {
+        const char* name;
+        bool destroyAfterBuilding;
+        HWND parent;
+    } cases[] = {
+        {"window could not be built", false, DestroyedWindowHandle()},
+        {"window destroyed", true, HWND_MESSAGE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineEventHub hub(c.parent);
+        if (c.destroyAfterBuilding) {
+            ASSERT_NE(hub.EventWindow(), nullptr);
+            DestroyWindow(hub.EventWindow());
+        }
+        EXPECT_EQ(hub.EventWindow(), nullptr);
+
+        int code = 0;
+        const long callsBefore = AllocationCalls();
+        hub.PostEvent(EVT_INIT_RESULT, &code, sizeof(code));
+        EXPECT_EQ(AllocationCalls(), callsBefore);
+    }
+}
+
+TEST(EventHub, ListenerAddedDuringDeliveryHearsOnlyLaterEvents) {
+    struct Registrar : EngineEventListener {
+        Registrar(EngineEventHub* hub, EngineEventListener* late) : hub(hub), late(late), calls(0) {}
+        void OnEngineEvent(int eventId, const void*) override {
+            if (calls++ == 0) hub->AddListener(eventId, late);
+        }
+        EngineEventHub* hub;
+        EngineEventListener* late;
+        int calls;
+    };
+    EngineEventHub hub;
+    RecordingListener late;
+    Registrar registrar(&hub, &late);
+    hub.AddListener(EVT_BACKUP_DONE, &registrar);
+
+    hub.PostEvent(EVT_BACKUP_DONE, nullptr, 0);
+    hub.PostEvent(EVT_BACKUP_DONE, nullptr, 0);
+    ASSERT_TRUE(PumpUntil([&] { return registrar.calls == 2; }));
+    PumpPending();
+    EXPECT_EQ(late.Count(), 1);
+}
+
+TEST(EventHub, DestroyedHubFreesEventsNotYetDelivered) {
+    PumpPending();
+    const long liveBefore = LiveAllocations();
+    {
+        EngineEventHub hub;
+        RecordingListener recorder;
+        hub.AddListener(EVT_BACKUP_FILE, &recorder);
+        unsigned char payload[528] = {0};
+        for (int i = 0; i < 3; ++i) hub.PostEvent(EVT_BACKUP_FILE, payload, sizeof(payload));
+    }
+    EXPECT_EQ(LiveAllocations(), liveBefore);
+}

@@ -1,0 +1,271 @@
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fake_drive_facts.h"
+#include "path_provider.h"
+#include "seams/drive_facts.h"
+#include "testbed.h"
+
+namespace {
+
+const ULONGLONG GiB = 1024ull * 1024 * 1024;
+const ULONGLONG kHolderMinimum = 6442450944ull;
+const wchar_t kWorkFolder[] = L"7C1E93A0-D452-4F8B-9E27-B03A61C5D84F";
+
+bool IsFolder(const CString& path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderIsEmpty(const CString& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(folder + L"\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    bool empty = true;
+    do {
+        if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L"..")) empty = false;
+    } while (empty && FindNextFileW(search, &found));
+    FindClose(search);
+    return empty;
+}
+
+CString TempFolder() {
+    wchar_t buffer[MAX_PATH + 1] = {0};
+    GetTempPathW(MAX_PATH, buffer);
+    return buffer;
+}
+
+// Runs the test from an empty scratch folder of its own, so that anything
+// written relative to the current directory shows.
+class EmptyCurrentDirectory {
+public:
+    explicit EmptyCurrentDirectory(const wchar_t* name) : m_folder(testbed::FreshFolder(name)) {
+        GetCurrentDirectoryW(MAX_PATH, m_previous);
+        SetCurrentDirectoryW(m_folder);
+    }
+    ~EmptyCurrentDirectory() {
+        SetCurrentDirectoryW(m_previous);
+        testbed::RemoveTree(m_folder);
+    }
+    const CString& Folder() const { return m_folder; }
+
+private:
+    wchar_t m_previous[MAX_PATH + 1];
+    CString m_folder;
+};
+
+class PathProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override { VLPathProvider::ReleaseInstance(); }
+    void TearDown() override {
+        VLPathProvider::ReleaseInstance();
+        SetDriveFacts(nullptr);
+    }
+};
+
+struct DriveEntry {
+    wchar_t letter;
+    FakeDrive drive;
+};
+
+// The drive with one of its facts changed.
+template <typename Field, typename Value>
+FakeDrive Changed(FakeDrive drive, Field FakeDrive::*field, Value value) {
+    drive.*field = value;
+    return drive;
+}
+
+}  // namespace
+
+TEST_F(PathProviderTest, DriveFactsDecideTheDataDrive) {
+    // Only D: (the scratch drive) can hold the product folder here; the
+    // folder is made once and left for the others who use that drive.
+    ASSERT_TRUE(testbed::IsInsideScratch(L"D:\\Brenvox"));
+    CreateDirectoryW(L"D:\\Brenvox", nullptr);
+    ASSERT_TRUE(IsFolder(L"D:\\Brenvox"));
+
+    struct Case {
+        const char* name;
+        const wchar_t* systemDirectory;
+        std::vector<DriveEntry> drives;
+        const wchar_t* expected;
+    } cases[] = {
+        {"another fixed NTFS drive",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(50 * GiB)}, {L'E', FixedDrive(100 * GiB)}},
+         L"E:\\"},
+        {"only the system drive", L"C:\\windows\\system32", {{L'C', FixedDrive(500 * GiB)}}, L""},
+        {"system drive other than C:",
+         L"F:\\Windows\\system32",
+         {{L'C', FixedDrive(50 * GiB)}, {L'F', FixedDrive(200 * GiB)}},
+         L"C:\\"},
+        {"system directory in lower case",
+         L"e:\\windows\\system32",
+         {{L'E', FixedDrive(100 * GiB)}, {L'F', FixedDrive(10 * GiB)}},
+         L"F:\\"},
+        {"system drive unknown", L"", {{L'E', FixedDrive(100 * GiB)}}, L""},
+        {"removable drive",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'E', Changed(FixedDrive(100 * GiB), &FakeDrive::type, DRIVE_REMOVABLE)}},
+         L""},
+        {"fixed drive with removable media",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'E', Changed(FixedDrive(100 * GiB), &FakeDrive::removableMedia, TRUE)}},
+         L""},
+        {"USB disk",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'E', Changed(FixedDrive(100 * GiB), &FakeDrive::busType, 7)}},
+         L""},
+        {"exFAT volume",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'E', FixedDrive(100 * GiB, L"exFAT")}},
+         L""},
+        {"FAT32 volume",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'E', FixedDrive(100 * GiB, L"FAT32")}},
+         L"E:\\"},
+        {"unreadable volume",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'E', FixedDrive(100 * GiB, nullptr)}},
+         L""},
+        {"network and optical drives",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)},
+          {L'E', Changed(FixedDrive(100 * GiB), &FakeDrive::type, DRIVE_REMOTE)},
+          {L'F', Changed(FixedDrive(100 * GiB), &FakeDrive::type, DRIVE_CDROM)}},
+         L""},
+        {"free space unknown",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'E', Changed(FixedDrive(100 * GiB), &FakeDrive::freeSpaceKnown, FALSE)}},
+         L""},
+        {"not among the logical drives",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'E', Changed(FixedDrive(100 * GiB), &FakeDrive::present, FALSE)}},
+         L""},
+        {"roomiest other drive",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)},
+          {L'E', FixedDrive(50 * GiB)},
+          {L'F', FixedDrive(80 * GiB)},
+          {L'G', FixedDrive(20 * GiB)}},
+         L"F:\\"},
+        {"equal free space, lower letter",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'E', FixedDrive(50 * GiB)}, {L'F', FixedDrive(50 * GiB)}},
+         L"E:\\"},
+        {"holder with 10 GiB beats a roomier drive",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'D', FixedDrive(10 * GiB)}, {L'E', FixedDrive(100 * GiB)}},
+         L"D:\\"},
+        {"holder with 5 GiB loses to any other",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'D', FixedDrive(5 * GiB)}, {L'E', FixedDrive(2 * GiB)}},
+         L"E:\\"},
+        {"only a small holder",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'D', FixedDrive(5 * GiB)}},
+         L"D:\\"},
+        {"holder with exactly 6 GiB",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'D', FixedDrive(kHolderMinimum)}, {L'E', FixedDrive(100 * GiB)}},
+         L"D:\\"},
+        {"holder one byte short of 6 GiB",
+         L"C:\\windows\\system32",
+         {{L'C', FixedDrive(GiB)}, {L'D', FixedDrive(kHolderMinimum - 1)}, {L'E', FixedDrive(100 * GiB)}},
+         L"E:\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDriveFacts facts;
+        facts.SetSystemDirectory(c.systemDirectory);
+        for (const DriveEntry& entry : c.drives) facts.Add(entry.letter, entry.drive);
+        SetDriveFacts(&facts);
+        EXPECT_EQ(VLPathProvider::_ChooseDataDrive(), CString(c.expected));
+        SetDriveFacts(nullptr);
+    }
+}
+
+TEST_F(PathProviderTest, ChoiceAmongQualifyingDrives) {
+    struct Case {
+        const char* name;
+        std::vector<VLDataDriveCandidate> drives;  // in scan order
+        const wchar_t* expected;
+    } cases[] = {
+        {"roomiest holder with room",
+         {{L"D:\\", 7 * GiB, TRUE}, {L"E:\\", 20 * GiB, TRUE}, {L"F:\\", 100 * GiB, FALSE}},
+         L"E:\\"},
+        {"holders with equal room, lower letter", {{L"D:\\", 20 * GiB, TRUE}, {L"E:\\", 20 * GiB, TRUE}}, L"D:\\"},
+        {"only small holders: the roomiest", {{L"D:\\", 3 * GiB, TRUE}, {L"E:\\", 4 * GiB, TRUE}}, L"E:\\"},
+        {"small holder, other drives",
+         {{L"D:\\", 3 * GiB, TRUE}, {L"E:\\", GiB, FALSE}, {L"F:\\", 2 * GiB, FALSE}},
+         L"F:\\"},
+        {"free space past 32 bits", {{L"E:\\", 0x100000001ull, FALSE}, {L"F:\\", 0xFFFFFFFFull, FALSE}}, L"E:\\"},
+        {"no drive", {}, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VLPathProvider::_PickDataDrive(c.drives), CString(c.expected));
+    }
+}
+
+TEST_F(PathProviderTest, FoldersAreCreatedOnTheScratchDataDriveAndTheWorkingFolder) {
+    // The real drives decide: the folders may only land in the test bed.
+    ASSERT_TRUE(testbed::IsInsideScratch(L"D:\\Brenvox"));
+    ASSERT_TRUE(testbed::IsInsideScratch(TempFolder() + kWorkFolder));
+    EmptyCurrentDirectory current(L"engine_spine_cwd_real_drives");
+    const CString work = TempFolder() + kWorkFolder;
+    struct Expected {
+        int id;
+        CString path;
+    } expected[] = {
+        {PATH_ROOT, L"D:\\Brenvox"},
+        {PATH_DOC_BACKUP, L"D:\\Brenvox\\DocBackup"},
+        {PATH_GHOST, L"D:\\Brenvox\\Ghost"},
+        {PATH_WORK, work},
+        {PATH_ICON, work + L"\\icon"},
+        {PATH_XL_DOWNLOAD, work + L"\\xlmodule\\download"},
+        {PATH_XL_MODULE, work + L"\\xlmodule"},
+    };
+
+    VLPathProvider* paths = VLPathProvider::GetInstance();
+    EXPECT_TRUE(paths->HasDataDrive());
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(paths->GetPath(e.id), e.path);
+        EXPECT_TRUE(IsFolder(e.path));
+    }
+    EXPECT_EQ(paths->GetPath(7), CString());
+
+    CString file;
+    EXPECT_TRUE(paths->GetFilePath(PATH_GHOST, L"win7.GHO", file));
+    EXPECT_EQ(file, CString(L"D:\\Brenvox\\Ghost\\win7.GHO"));
+
+    EXPECT_FALSE(IsFolder(L"C:\\Brenvox"));
+    EXPECT_FALSE(PathFileExistsW(L"T:\\Brenvox"));
+    EXPECT_TRUE(FolderIsEmpty(current.Folder()));
+}
+
+TEST_F(PathProviderTest, WithoutDataDriveNothingIsRegisteredOrWritten) {
+    EmptyCurrentDirectory current(L"engine_spine_cwd_no_drive");
+    FakeDriveFacts facts;
+    facts.Add(L'C', FixedDrive(500 * GiB));
+    facts.Add(L'E', Changed(FixedDrive(100 * GiB), &FakeDrive::busType, 7));
+    SetDriveFacts(&facts);
+
+    VLPathProvider* paths = VLPathProvider::GetInstance();
+    EXPECT_FALSE(paths->HasDataDrive());
+    for (int id = PATH_DOC_BACKUP; id <= PATH_ROOT; ++id) EXPECT_EQ(paths->GetPath(id), CString()) << id;
+
+    CString file = L"unchanged";
+    SetLastError(0);
+    const BOOL built = paths->GetFilePath(PATH_WORK, L"localConfig.dat", file);
+    const DWORD error = GetLastError();
+    EXPECT_FALSE(built);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(file, CString(L"unchanged"));
+    EXPECT_TRUE(FolderIsEmpty(current.Folder()));
+}

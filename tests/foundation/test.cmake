@@ -1,0 +1,1 @@
+set(TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/resources.rc)

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Checks that Windows executables import nothing that Windows XP SP3 lacks.
+
+Usage: check-imports.py [--list FILE] [--verbose] PATH...
+
+Each PATH is an .exe/.dll file or a folder searched (recursively) for them;
+CMakeFiles folders are skipped.
+The import tables are read with i686-w64-mingw32-objdump -p. A file fails
+when it imports a function named in the list (tools/xp-missing-imports.txt
+by default) or anything from a DLL the list names. Exit status: 0 when every
+file passes, 1 when one fails, 2 on a usage or tool error.
+"""
+
+import argparse
+import fnmatch
+import os
+import re
+import subprocess
+import sys
+
+OBJDUMP = os.environ.get("OBJDUMP", "i686-w64-mingw32-objdump")
+DEFAULT_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                            "xp-missing-imports.txt")
+
+
+def load_list(path):
+    functions, dlls = set(), []
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            if line.lower().endswith(".dll"):
+                dlls.append(line.lower())
+            else:
+                functions.add(line)
+    return functions, dlls
+
+
+def find_binaries(paths):
+    found = []
+    for p in paths:
+        if os.path.isdir(p):
+            for root, dirs, files in os.walk(p):
+                # CMake's compiler checks leave throw-away executables there.
+                dirs[:] = sorted(d for d in dirs if d != "CMakeFiles")
+                for name in sorted(files):
+                    if name.lower().endswith((".exe", ".dll")):
+                        found.append(os.path.join(root, name))
+        elif os.path.isfile(p):
+            found.append(p)
+        else:
+            raise FileNotFoundError(p)
+    return found
+
+
+# objdump -p prints, for each imported DLL:
+#         DLL Name: KERNEL32.dll
+#         vma:  Hint/Ord Member-Name Bound-To
+#         1f0a4     283  DeleteCriticalSection
+# (an import by ordinal has no name: "<none>" or a bare number)
+# Entry lines start with a tab; the import directory rows between the DLLs
+# start with a space.
+_ENTRY = re.compile(r"^\t[0-9a-fA-F]+\t\s*(\d+)\s+(\S+)\s*$")
+
+
+def read_imports(path):
+    """Returns [(dll, function)] of the normal (not delay-load) import table."""
+    out = subprocess.run([OBJDUMP, "-p", path], capture_output=True, text=True)
+    if out.returncode != 0:
+        raise RuntimeError("%s -p %s failed: %s" % (OBJDUMP, path, out.stderr.strip()))
+    imports, dll, in_imports = [], None, False
+    for line in out.stdout.splitlines():
+        if line.startswith("The Import Tables"):
+            in_imports = True
+            continue
+        if in_imports and re.match(r"^(The |PE File Base Relocations|Sections:)", line) \
+                and not line.startswith("The Import Tables"):
+            in_imports = False
+            dll = None
+        if not in_imports:
+            continue
+        m = re.match(r"^\s*DLL Name:\s*(\S+)", line)
+        if m:
+            dll = m.group(1)
+            imports.append((dll, None))
+            continue
+        if dll is None:
+            continue
+        m = _ENTRY.match(line)
+        if m and m.group(2) not in ("<none>",):
+            imports.append((dll, m.group(2)))
+        elif m:
+            imports.append((dll, "ordinal " + m.group(1)))
+    return imports
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--list", default=DEFAULT_LIST, help="list of names XP lacks")
+    ap.add_argument("--verbose", "-v", action="store_true", help="print every import")
+    ap.add_argument("paths", nargs="+")
+    args = ap.parse_args()
+
+    try:
+        functions, dll_patterns = load_list(args.list)
+        files = find_binaries(args.paths)
+    except (OSError, FileNotFoundError) as e:
+        print("check-imports: %s" % e, file=sys.stderr)
+        return 2
+    if not files:
+        print("check-imports: no .exe or .dll found in %s" % " ".join(args.paths),
+              file=sys.stderr)
+        return 2
+
+    bad_files, problems, total = 0, 0, 0
+    for path in files:
+        try:
+            imports = read_imports(path)
+        except RuntimeError as e:
+            print("check-imports: %s" % e, file=sys.stderr)
+            return 2
+        found = []
+        for dll, fn in imports:
+            if fn is None:
+                if any(fnmatch.fnmatch(dll.lower(), pat) for pat in dll_patterns):
+                    found.append("%s: %s: DLL not available on Windows XP" % (path, dll))
+                continue
+            total += 1
+            if args.verbose:
+                print("%s: %s!%s" % (path, dll, fn))
+            if fn in functions:
+                found.append("%s: %s!%s: not available on Windows XP" % (path, dll, fn))
+        dlls = sorted({d for d, f in imports if f is None}, key=str.lower)
+        print("%s: %d imports from %s" % (path, sum(1 for d, f in imports if f),
+                                         ", ".join(dlls) or "no DLL"))
+        for line in found:
+            print(line)
+        if found:
+            bad_files += 1
+            problems += len(found)
+
+    if bad_files:
+        print("check-imports: FAILED: %d problem(s) in %d of %d file(s)"
+              % (problems, bad_files, len(files)))
+        return 1
+    print("check-imports: ok: %d file(s), %d imports, nothing Windows XP lacks"
+          % (len(files), total))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

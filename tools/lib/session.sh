@@ -1,0 +1,51 @@
+# The run-time around the tests: the project's test services, one Wine
+# session per prefix that stays up for the whole run, and an Xvfb display for
+# the tests that show windows. Everything is stopped by its process id.
+SESSION_PREFIXES=()
+SESSION_XVFB_PID=
+SESSION_SERVICES=
+SESSION_ARCH=
+
+session_wine() {
+  if [ "$SESSION_ARCH" = x86_64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
+}
+
+session_start() {  # <testbed> <arch> <services-state-dir>
+  local testbed=$1 state=$3 prefix
+  SESSION_ARCH=$2
+  if [ -x "$ROOT/tools/services.sh" ] || [ -f "$ROOT/tools/services.sh" ]; then
+    SESSION_SERVICES=$state
+    bash "$ROOT/tools/services.sh" start "$state"
+    # shellcheck disable=SC1091
+    [ -f "$state/env" ] && source "$state/env"
+  fi
+  for prefix in "$testbed"/p64 "$testbed"/p32; do
+    [ -d "$prefix/drive_c" ] || continue
+    SESSION_PREFIXES+=("$prefix")
+    # Started with its output away from ctest's pipes: Wine's background
+    # processes inherit it, and ctest would wait for them to close it.
+    local arch_env=()
+    [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" wineserver -p
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" "${arch_env[@]}" \
+        "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
+  done
+  local display
+  for display in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    SESSION_XVFB_PID=$!
+    export BRENVOX_XVFB_DISPLAY=":$display"
+    break
+  done
+  export BRENVOX_TESTBED="$testbed"
+}
+
+session_stop() {
+  local prefix
+  for prefix in "${SESSION_PREFIXES[@]}"; do
+    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+  done
+  [ -n "$SESSION_XVFB_PID" ] && kill "$SESSION_XVFB_PID" 2>/dev/null || true
+  [ -n "$SESSION_SERVICES" ] && bash "$ROOT/tools/services.sh" stop "$SESSION_SERVICES" || true
+}
