@@ -11,6 +11,7 @@
 #include "engine_modules.h"
 #include "event_hub.h"
 #include "path_provider.h"
+#include "production_modules.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ bool PumpUntilArrived(const InitResultListener& listener, DWORD milliseconds) {
 }  // namespace
 
 int main() {
+    velmarch::InstallProductionModules();
     VLPathProvider* paths = VLPathProvider::GetInstance();
     if (paths->HasDataDrive())
         printf("data folder: %ls\nworking folder: %ls\n", paths->GetPath(PATH_ROOT).GetString(),

@@ -1,0 +1,77 @@
+// Fetches one file over HTTP(S) into a local file with libcurl's easy
+// interface: a header-only request for the length, then the body in as many
+// timed requests as the length allows, each resuming where the last stopped.
+// Runs entirely on the caller's thread, callbacks included.
+#pragma once
+
+#include <windows.h>
+
+#include "cstring.h"
+#include "download/download_callback.h"
+
+// The state of one file's download; the field names are those of its log text.
+struct CurlDownloadInfo {
+    CStringW url;
+    CStringW file;
+    LONGLONG totalsize;    // length announced by the header request
+    LONGLONG currentsize;  // bytes written to the file by this download
+    int last_speed;        // bytes per second, last computed
+    double last_rate;      // completed fraction of the file at that moment
+    DWORD last_time;       // tick count of that moment
+    LONGLONG last_size;    // currentsize at that moment
+
+    CurlDownloadInfo() { Reset(); }
+    void Reset();
+    CStringW Describe() const;
+};
+
+// One transfer task: the file being written, the easy handle and the owner.
+struct CurlExecuter {
+    HANDLE file;  // open only while the body requests run
+    void* easy;   // libcurl easy handle
+    IDownloadCallback* callback;
+    CurlDownloadInfo info;
+    // The body is written beside the target and takes its name only once it
+    // is complete, so no reader ever sees a partial file under that name.
+    CStringW workPath;
+
+    CurlExecuter() : file(INVALID_HANDLE_VALUE), easy(nullptr), callback(nullptr) {}
+};
+
+class DCurlDownloader {
+public:
+    enum Result {
+        kOk = 0,
+        kSetupFailed = 86,      // empty URL or path, or no easy handle
+        kTaskInvalid = 87,      // the task is not usable when the transfer starts
+        kLengthRequestFailed = 88,
+        kNoContentLength = 89,
+        kFileNotCreated = 90,   // the local file cannot be created or put in place
+        kTriesExhausted = 91,
+        kStoppedByCallback = 92,
+    };
+
+    DCurlDownloader() {}
+    virtual ~DCurlDownloader() {}
+    DCurlDownloader(const DCurlDownloader&) = delete;
+    DCurlDownloader& operator=(const DCurlDownloader&) = delete;
+
+    // Returns one of Result. transferCode receives libcurl's code of the last
+    // request when that is not 0, else its HTTP status; it is left alone when
+    // the download ends before any body request.
+    int Download(const wchar_t* url, const wchar_t* path, int& transferCode,
+                 IDownloadCallback* callback = nullptr);
+
+    // One request per 1,536,000 bytes of announced length, at least one.
+    static UINT TryCountForLength(LONGLONG totalsize);
+    // The working name the body is written to before it is complete.
+    static CStringW WorkPathFor(const wchar_t* path);
+
+private:
+    int DownloadControl(CurlExecuter& task, int& transferCode);
+    int GetDownloadFileLength(CurlExecuter& task, int& transferCode);
+    int ExecuteDownload(CurlExecuter& task, long timeLimitSeconds, long& httpStatus);
+    int RunTries(CurlExecuter& task, UINT tries, int& lastCurlCode, long& lastStatus);
+    BOOL CreateLocalFile(CurlExecuter& task);
+    BOOL FinishLocalFile(CurlExecuter& task, BOOL complete);
+};

@@ -1,0 +1,46 @@
+// The peers of the HTTP tests: nginx and the project's fault-injecting test
+// server (both started by tools/services.sh), the host-made digests of the
+// files they serve, and a scratch folder per test on the data drive.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "cstring.h"
+
+namespace httptest {
+
+// Ports from BRENVOX_NGINX_PORT / BRENVOX_HTTP_PORT; 0 when not set.
+int NginxPort();
+int TestServerPort();
+
+// "http://127.0.0.1:<port><path>"; path starts with '/'.
+CStringW UrlOn(int port, const char* path);
+// A port on 127.0.0.1 that nothing listens on (just released by the system).
+int UnusedPort();
+
+// name -> lowercase hex MD5, from the fixtures' MD5SUMS (made on the host).
+std::map<std::string, std::string> ReadManifest();
+
+// MD5 of a file as lowercase hex (the system's own MD5); empty when unreadable.
+std::string FileMd5(const wchar_t* path);
+bool FileExists(const wchar_t* path);
+LONGLONG FileSize(const wchar_t* path);  // -1 when missing
+bool WriteFileBytes(const wchar_t* path, const std::string& bytes);
+
+// An empty scratch folder of this test, with a trailing backslash.
+CStringW FreshScratchFolder(const char* name);
+
+// A plain HTTP/1.0 GET over a socket of its own, independent of the code
+// under test: the body of a 200 answer, or false.
+bool HttpGetBody(int port, const std::string& path, std::string& body);
+
+// What the test server recorded for a record/<name> fault, in order.
+int RecordCount(const std::string& name);
+std::string RecordHead(const std::string& name, int number);
+// A name no other test process uses.
+std::string UniqueName(const char* stem);
+
+}  // namespace httptest

@@ -1,0 +1,21 @@
+#!/bin/bash
+# The main job: builds the program, starts the project's local catalogue
+# server with its sample images on 127.0.0.1 and runs the program under Wine
+# in a prefix of its own (build/demo), with the same safety as the tests: no
+# drive reaches the host outside that folder.
+#   BRENVOX_BUILD  build folder (default: build/ in the repo)
+set -euo pipefail
+source "$(dirname "$0")/build.sh"
+
+DEMO="$BUILD/demo"
+phase "demo prefix" bash "$ROOT/tools/testbed.sh" "$DEMO/testbed" "$ARCH"
+source "$ROOT/tools/lib/session.sh"
+trap session_stop EXIT
+phase "services and Wine session" session_start "$DEMO/testbed" "$ARCH" "$DEMO/services"
+
+# The shipped program is the i686 build; where this machine cannot run
+# 32-bit code the same program is run from the test tree's build.
+if [ "$ARCH" = i686 ]; then PROGRAM="$BUILD/ship/bin/brenvox.exe"; else PROGRAM="$BUILD/test/bin/brenvox.exe"; fi
+echo "== running $PROGRAM"
+# A desktop display of the user wins over the script's own Xvfb.
+BRENVOX_XVFB_DISPLAY=${DISPLAY:-${BRENVOX_XVFB_DISPLAY:-}} BRENVOX_TESTBED="$DEMO/testbed" BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$PROGRAM" "$@"
