@@ -2,6 +2,7 @@
 
 #include "config/vl_config.h"
 #include "engine_modules.h"
+#include "inspect/system_env_detector.h"
 
 namespace velmarch {
 
@@ -9,6 +10,10 @@ namespace {
 
 class ProductionModules : public VLEngineModules {
 public:
+    VLEventDispatcher* EnvDetectorEvents() override { return SystemEnvDetector::GetInstance(); }
+    BOOL EnvDetectorInit() override { return SystemEnvDetector::GetInstance()->Init(); }
+    void EnvDetectorSetCancel(int cancel) override { SystemEnvDetector::GetInstance()->SetCancel(cancel); }
+    void EnvDetectorReleaseInstance() override { SystemEnvDetector::ReleaseInstance(); }
     BOOL ConfigInit() override { return VLConfig::GetInstance()->Init(); }
     void ConfigReleaseInstance() override { VLConfig::ReleaseInstance(); }
 };

@@ -15,7 +15,10 @@ phase "services and Wine session" session_start "$DEMO/testbed" "$ARCH" "$DEMO/s
 
 # The shipped program is the i686 build; where this machine cannot run
 # 32-bit code the same program is run from the test tree's build.
-if [ "$ARCH" = i686 ]; then PROGRAM="$BUILD/ship/bin/brenvox.exe"; else PROGRAM="$BUILD/test/bin/brenvox.exe"; fi
+if [ "$ARCH" = i686 ]; then PROGRAM="$BUILD/ship/bin/brenvox_demo.exe"; else PROGRAM="$BUILD/test/bin/brenvox_demo.exe"; fi
+# The described machine travels on the prefix's fixtures drive.
+mkdir -p "$DEMO/testbed/fixtures/demo"
+cp "$ROOT/standins/demo/machine.ini" "$DEMO/testbed/fixtures/demo/machine.ini"
 echo "== running $PROGRAM"
 # A desktop display of the user wins over the script's own Xvfb.
-BRENVOX_XVFB_DISPLAY=${DISPLAY:-${BRENVOX_XVFB_DISPLAY:-}} BRENVOX_TESTBED="$DEMO/testbed" BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$PROGRAM" "$@"
+BRENVOX_MACHINE_FILE='T:\demo\machine.ini' BRENVOX_XVFB_DISPLAY=${DISPLAY:-${BRENVOX_XVFB_DISPLAY:-}} BRENVOX_TESTBED="$DEMO/testbed" BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$PROGRAM" "$@"

@@ -12,6 +12,9 @@
 #include "event_hub.h"
 #include "path_provider.h"
 #include "production_modules.h"
+#ifdef BRENVOX_DEMO_BUILD
+#include "inspect/machine_description_file.h"
+#endif
 
 namespace {
 
@@ -74,6 +77,16 @@ bool PumpUntilArrived(const InitResultListener& listener, DWORD milliseconds) {
 
 int main() {
     velmarch::InstallProductionModules();
+#ifdef BRENVOX_DEMO_BUILD
+    // The demo build answers the facts Wine cannot give from a described
+    // machine; the shipped program always asks Windows.
+    const wchar_t* machineFile = _wgetenv(L"BRENVOX_MACHINE_FILE");
+    CStringW machineError;
+    if (machineFile && !velmarch::InstallMachineDescriptionFile(machineFile, machineError)) {
+        printf("machine description %ls: %ls\n", machineFile, machineError.GetString());
+        return 2;
+    }
+#endif
     VLPathProvider* paths = VLPathProvider::GetInstance();
     if (paths->HasDataDrive())
         printf("data folder: %ls\nworking folder: %ls\n", paths->GetPath(PATH_ROOT).GetString(),

@@ -1,0 +1,33 @@
+#include "inspect/disk_facts.h"
+
+#include <vector>
+
+#include "cstring.h"
+#include "seams/machine_facts.h"
+
+namespace velmarch {
+
+BOOL QueryPartitionStyleMbr(BOOL& isMbr) {
+    for (DWORD size = kFirstDriveLayoutBytes; size <= kMaxDriveLayoutBytes; size *= 2) {
+        std::vector<BYTE> buffer(size, 0);
+        DWORD error = ERROR_SUCCESS;
+        if (MachineFacts().DriveLayout(L"\\\\.\\PhysicalDrive0", buffer.data(), size, error)) {
+            const DRIVE_LAYOUT_INFORMATION_EX* layout =
+                reinterpret_cast<const DRIVE_LAYOUT_INFORMATION_EX*>(buffer.data());
+            isMbr = layout->PartitionStyle == PARTITION_STYLE_MBR;
+            return TRUE;
+        }
+        if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) return FALSE;
+    }
+    return FALSE;
+}
+
+BOOL QueryVolumeDeviceNumber(const wchar_t* volume, STORAGE_DEVICE_NUMBER& number) {
+    ZeroMemory(&number, sizeof(number));
+    if (!volume || !*volume) return FALSE;
+    CStringW device;
+    device.Format(L"\\\\.\\%s", volume);
+    return MachineFacts().DeviceNumber(device, number);
+}
+
+}  // namespace velmarch
