@@ -13,6 +13,21 @@ source "$ROOT/tools/lib/session.sh"
 trap session_stop EXIT
 phase "services and Wine session" session_start "$DEMO/testbed" "$ARCH" "$DEMO/services"
 
+# The catalogue server the program's local configuration names
+# (127.0.0.1:18080), serving the sample catalogue encrypted by openssl with
+# the configured key.
+CATALOGUE="$DEMO/catalogue"
+rm -rf "$CATALOGUE" && mkdir -p "$CATALOGUE/www"
+key=$(python3 -c 'import configparser,sys; p=configparser.RawConfigParser(); p.read(sys.argv[1]); print(p.get("serverConfig","key").encode().hex())' "$ROOT/res/bin/config_settings.ini")
+openssl enc -aes-128-cfb -K "$key" -iv "$key" -nopad -nosalt \
+        -in "$ROOT/standins/demo/catalogue.xml" -out "$CATALOGUE/www/BXConfig.dat"
+python3 "$ROOT/tools/testserver/server.py" --root "$CATALOGUE/www" --port-file "$CATALOGUE/port" --port 18080 \
+        </dev/null >"$CATALOGUE/server.log" 2>&1 &
+CATALOGUE_PID=$!
+trap 'kill $CATALOGUE_PID 2>/dev/null; session_stop' EXIT
+for _ in $(seq 50); do [ -s "$CATALOGUE/port" ] && break; sleep 0.1; done
+[ -s "$CATALOGUE/port" ] || { echo "demo: the catalogue server did not start (port 18080 taken?)"; cat "$CATALOGUE/server.log"; exit 1; }
+
 # The shipped program is the i686 build; where this machine cannot run
 # 32-bit code the same program is run from the test tree's build.
 if [ "$ARCH" = i686 ]; then PROGRAM="$BUILD/ship/bin/brenvox_demo.exe"; else PROGRAM="$BUILD/test/bin/brenvox_demo.exe"; fi

@@ -352,8 +352,8 @@ class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, root, posts):
-        super().__init__(("127.0.0.1", 0), Handler)
+    def __init__(self, root, posts, port=0):
+        super().__init__(("127.0.0.1", port), Handler)
         self.root = os.path.realpath(root)
         self.posts = posts
         self.posts_lock = threading.Lock()
@@ -403,9 +403,10 @@ def main():
     parser.add_argument("--root", required=True, help="folder to serve")
     parser.add_argument("--port-file", required=True, help="file that receives the port")
     parser.add_argument("--posts", help="folder that receives POSTed bodies")
+    parser.add_argument("--port", type=int, default=0, help="port to listen on (default: a free one)")
     args = parser.parse_args()
 
-    server = Server(args.root, args.posts)
+    server = Server(args.root, args.posts, args.port)
     port = server.server_address[1]
     temporary = args.port_file + ".tmp"
     with open(temporary, "w") as port_file:
