@@ -1,0 +1,104 @@
+// What the element tests share: the fixture folder, the loaded kit tables,
+// a plain element class, XML loading and a host window that records the
+// notifications elements send it.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "../kit_draw/test_canvas.h"
+#include "tinyxml.h"
+#include "vxwin/vx_notify.h"
+#include "vxwin/vx_resource_loader.h"
+#include "vxwin/vx_skin_registry.h"
+#include "vxwin/vx_string_table.h"
+#include "vxwin/vx_style_registry.h"
+#include "vxwin/vx_window.h"
+
+inline CStringW ElementFixtures() { return testbed::FixturesFolder(L"kit_elements"); }
+
+// The program's tables (built-in resources 60000 to 60002) with the
+// fixture folder's blocks after them, in the order the program loads them.
+inline void LoadKitTables() {
+    VxResourceLoader::Instance().SetResourceFolder(ElementFixtures());
+    VxString::Instance().LoadStrings(60002);
+    VxSkinRegistry::Instance().LoadSkins(60000);
+    VxStyleRegistry::Instance().LoadStyles(60001);
+}
+
+// The registry's skin of that name; a test fails when there is none.
+inline CVxSkinBase* SkinNamed(const char* name) {
+    CVxSkinBase* skin = VxSkinRegistry::Instance().GetSkin(name);
+    EXPECT_TRUE(skin != NULL) << name;
+    return skin;
+}
+
+// The plain element: the base class's behaviour only.
+class TestElement : public CVxWindow {
+public:
+    VX_DECLARE_TAG(TestElement, "testelem")
+};
+
+// Parses one XML element and loads it into the object.
+inline BOOL LoadFromXml(CVxObject& object, const char* xml) {
+    TiXmlDocument document;
+    document.Parse(xml, NULL, TIXML_ENCODING_UTF8);
+    if (document.Error() || !document.RootElement()) return FALSE;
+    return object.Load(document.RootElement());
+}
+
+// A message-only window that records every WM_NOTIFY sent to it.
+class RecordingHost {
+public:
+    struct Notice {
+        UINT code;
+        WPARAM wParam;
+        DWORD element;
+        RECT rect;
+    };
+
+    RecordingHost() {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &RecordingHost::Procedure;
+        windowClass.hInstance = GetModuleHandleW(NULL);
+        windowClass.lpszClassName = L"KitElementsRecordingHost";
+        RegisterClassW(&windowClass);
+        m_window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
+                                   windowClass.hInstance, NULL);
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~RecordingHost() { DestroyWindow(m_window); }
+    RecordingHost(const RecordingHost&) = delete;
+    RecordingHost& operator=(const RecordingHost&) = delete;
+
+    HWND window() const { return m_window; }
+    const std::vector<Notice>& notices() const { return m_notices; }
+    // Runs inside the WM_NOTIFY handler, as a real host's code would.
+    void OnNotify(const std::function<void()>& handler) { m_handler = handler; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        RecordingHost* self = reinterpret_cast<RecordingHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_NOTIFY && self) {
+            const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+            Notice notice = {header->code, wParam, 0, {0, 0, 0, 0}};
+            if (header->code == NM_VX_INVALIDATE) {
+                const VxInvalidateNotify* invalidate = reinterpret_cast<const VxInvalidateNotify*>(lParam);
+                notice.element = invalidate->element;
+                notice.rect = invalidate->rect;
+            }
+            self->m_notices.push_back(notice);
+            if (self->m_handler) self->m_handler();
+            return 77;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND m_window;
+    std::vector<Notice> m_notices;
+    std::function<void()> m_handler;
+};
