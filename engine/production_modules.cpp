@@ -1,5 +1,6 @@
 #include "production_modules.h"
 
+#include "backup/vl_backup.h"
 #include "config/vl_config.h"
 #include "engine_modules.h"
 #include "inspect/system_env_detector.h"
@@ -14,6 +15,14 @@ public:
     BOOL EnvDetectorInit() override { return SystemEnvDetector::GetInstance()->Init(); }
     void EnvDetectorSetCancel(int cancel) override { SystemEnvDetector::GetInstance()->SetCancel(cancel); }
     void EnvDetectorReleaseInstance() override { SystemEnvDetector::ReleaseInstance(); }
+    VLEventDispatcher* BackupEvents() override { return VLBackup::GetInstance(); }
+    BOOL BackupInit() override { return VLBackup::GetInstance()->Init(); }
+    BOOL BackupStartBackupFiles(const CString& folder, const VLFolderKindList& kinds) override {
+        return VLBackup::GetInstance()->StartBackupFiles(folder, kinds);
+    }
+    BOOL BackupStartRecoverFiles(const CString& folder, const VLFolderKindList& kinds) override {
+        return VLBackup::GetInstance()->StartRecoverFiles(folder, kinds);
+    }
     BOOL ConfigInit() override { return VLConfig::GetInstance()->Init(); }
     void ConfigReleaseInstance() override { VLConfig::ReleaseInstance(); }
 };

@@ -10,13 +10,20 @@ PACKAGES=(
   wine wine32:i386 wine64 xvfb xdotool x11-apps imagemagick
   fonts-wqy-microhei fonts-wqy-zenhei
   7zip mtools dosfstools openssl nginx-light librsvg2-bin
+  locales
 )
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Wine turns file names into Unix ones through the Unix locale: without the
+# tests' zh_CN.UTF-8 it cannot name a file in Chinese (ERROR_PATH_NOT_FOUND).
+make_test_locale() {
+  locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' || localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+}
 if [ ${#missing[@]} -eq 0 ]; then
+  make_test_locale
   echo "install-packages: nothing to install"
   exit 0
 fi
@@ -25,3 +32,4 @@ export DEBIAN_FRONTEND=noninteractive
 dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 apt-get update -q
 apt-get install -y -q --no-install-recommends "${missing[@]}"
+make_test_locale

@@ -1,0 +1,354 @@
+#include "vl_backup.h"
+
+#include <string.h>
+
+#include "backup_file_copy.h"
+#include "backup_folder_kinds.h"
+#include "backup_paths.h"
+#include "system/async_log.h"
+#include "system/sys_utils.h"
+
+namespace velmarch {
+
+namespace {
+
+VLBackup* g_backup = nullptr;
+
+BOOL IsDotEntry(const wchar_t* name) { return !wcscmp(name, L".") || !wcscmp(name, L".."); }
+
+}  // namespace
+
+VLBackup* VLBackup::GetInstance() {
+    if (!g_backup) g_backup = new VLBackup();
+    return g_backup;
+}
+
+VLBackup::VLBackup()
+    : m_exitEvent(nullptr),
+      m_worker(this, &VLBackup::_ThreadRealWork),
+      m_stopRequested(FALSE),
+      m_abortRaised(FALSE),
+      m_unfinished(0),
+      m_backupIdentity(),
+      m_targetIdentity(),
+      m_resolver(&GetShellFolderPath) {
+    memset(&m_progress, 0, sizeof(m_progress));
+}
+
+VLBackup::~VLBackup() {
+    if (m_worker.IsRunning()) {
+        StopFiles();
+        m_worker.Stop();
+    }
+    _CloseExitEvent();
+}
+
+BOOL VLBackup::Init() {
+    CSyncLockGuard guard(&m_eventLock);
+    if (m_exitEvent) return TRUE;
+    m_exitEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!m_exitEvent) {
+        g_log.PrintA("<failed> Create Exit Event Failed;");
+        return FALSE;
+    }
+    ResetEvent(m_exitEvent);
+    return TRUE;
+}
+
+BOOL VLBackup::StartBackupFiles(const CString& folder, const VLFolderKindList& kinds) {
+    return _Start("velmarch::VLBackup::StartBackupFiles", folder, kinds, BACKUP_MODE_BACKUP);
+}
+
+BOOL VLBackup::StartRecoverFiles(const CString& folder, const VLFolderKindList& kinds) {
+    return _Start("velmarch::VLBackup::StartRecoverFiles", folder, kinds, BACKUP_MODE_RECOVER);
+}
+
+BOOL VLBackup::_Start(const char* qualifiedName, const CString& folder, const VLFolderKindList& kinds, int mode) {
+    g_log.PrintA("[---begin %s---]", qualifiedName);
+    if (m_worker.IsRunning()) {
+        g_log.PrintA("<failed> a backup or restore is already running");
+        return FALSE;
+    }
+    m_backupFolder = folder;
+    m_kinds = kinds;
+    m_progress.mode = mode;
+    InterlockedExchange(reinterpret_cast<volatile LONG*>(&m_stopRequested), FALSE);
+    {
+        // A stop asked for while nothing ran is not this run's.
+        CSyncLockGuard guard(&m_eventLock);
+        if (m_exitEvent) ResetEvent(m_exitEvent);
+    }
+    if (!m_worker.Start(&VLBackup::_ThreadRealWork, 0)) {
+        g_log.PrintA("<failed> Create Thread Failed, GetLastError = %d", GetLastError());
+        return FALSE;
+    }
+    g_log.PrintA("[---end---] %s", qualifiedName);
+    return TRUE;
+}
+
+void VLBackup::StopFiles() {
+    // The flag alone stops the run (it is also the running copy's cancel
+    // flag); the exit event is set as well for a run that polls only it.
+    InterlockedExchange(reinterpret_cast<volatile LONG*>(&m_stopRequested), TRUE);
+    CSyncLockGuard guard(&m_eventLock);
+    if (m_exitEvent) SetEvent(m_exitEvent);
+}
+
+BOOL VLBackup::IsRunning() const { return m_worker.IsRunning(); }
+
+BOOL VLBackup::WaitUntilIdle(DWORD milliseconds) const { return m_worker.IsFinished(milliseconds); }
+
+void VLBackup::SetUserFolderResolver(UserFolderResolver resolver) {
+    m_resolver = resolver ? resolver : &GetShellFolderPath;
+}
+
+void VLBackup::_CloseExitEvent() {
+    CSyncLockGuard guard(&m_eventLock);
+    if (m_exitEvent) CloseHandle(m_exitEvent);
+    m_exitEvent = nullptr;
+}
+
+DWORD VLBackup::_ThreadRealWork(DWORD) {
+    const int mode = m_progress.mode;
+    if (mode != BACKUP_MODE_BACKUP && mode != BACKUP_MODE_RECOVER) {
+        _CloseExitEvent();
+        return 0;
+    }
+    m_unfinished = 0;
+    m_abortRaised = FALSE;
+    if (!NormaliseFolderPath(m_backupFolder, m_normalBackupFolder)) m_normalBackupFolder.Empty();
+
+    BOOL result = TRUE;
+    for (size_t i = 0; i < m_kinds.size(); ++i) {
+        // A stop ends the run, not only the folder that was being walked.
+        if (_IsStopRequested()) {
+            result = FALSE;
+            break;
+        }
+        const BOOL copied = mode == BACKUP_MODE_BACKUP ? _BackupAllFiles(m_kinds[i]) : _RecoverAllFiles(m_kinds[i]);
+        if (!copied) result = FALSE;
+    }
+
+    const intptr_t unfinished = m_unfinished + (m_abortRaised ? 1 : 0);
+    NotifyEvent(mode == BACKUP_MODE_BACKUP ? EVT_BACKUP_DONE : EVT_RECOVER_DONE, BackupEndEventData(unfinished), 0);
+    _CloseExitEvent();
+    return result ? 1 : 0;
+}
+
+BOOL VLBackup::_BackupAllFiles(int kind) {
+    static const char kName[] = "velmarch::VLBackup::_BackupAllFiles";
+    g_log.PrintA("[---begin %s---]", kName);
+    m_progress.kind = kind;
+
+    CString source;
+    if (!_ResolveUserFolder(kind, source)) return FALSE;
+    const CString target = _KindFolderIn(m_normalBackupFolder, kind);
+    CreateFolderTree(ToExtendedPath(target));
+    // Normalised once it exists, so that a short name in it cannot hide it
+    // from the walk.
+    if (!NormaliseFolderPath(target, m_normalTargetRoot)) m_normalTargetRoot = target;
+
+    if (!_CopyFolder(source, m_normalTargetRoot)) {
+        g_log.PrintA("<failed> copy folder failed");
+        return FALSE;
+    }
+    g_log.PrintA("[---end---] %s", kName);
+    return TRUE;
+}
+
+BOOL VLBackup::_RecoverAllFiles(int kind) {
+    static const char kName[] = "velmarch::VLBackup::_RecoverAllFiles";
+    g_log.PrintA("[---begin %s---]", kName);
+    m_progress.kind = kind;
+
+    if (!_ResolveUserFolder(kind, m_normalTargetRoot)) return FALSE;
+    if (!_CopyFolder(_KindFolderIn(m_normalBackupFolder, kind), m_normalTargetRoot)) {
+        g_log.PrintA("<failed> copy folder failed");
+        return FALSE;
+    }
+    g_log.PrintA("[---end---] %s", kName);
+    return TRUE;
+}
+
+BOOL VLBackup::_ResolveUserFolder(int kind, CString& normalFolder) {
+    CString userFolder;
+    if (!m_resolver(kind, userFolder) || !NormaliseFolderPath(userFolder, normalFolder)) {
+        g_log.PrintA("<failed> GetSystemDirectory failed");
+        _NoteUnfinished();
+        return FALSE;
+    }
+    // Without it every path would hang off the current drive's root.
+    if (m_normalBackupFolder.IsEmpty()) {
+        g_log.PrintA("<failed> no backup folder");
+        _NoteUnfinished();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CString VLBackup::_KindFolderIn(const CString& backupFolder, int kind) const {
+    const wchar_t* name = BackupFolderNameOf(kind);
+    return name ? JoinPath(backupFolder, name) : backupFolder;
+}
+
+// Depth first, each folder's entries in the order the file system gives,
+// as a recursion would visit them; the folders being walked are kept on a
+// list of their own rather than on the thread's stack, so that no depth of
+// tree can overflow it.
+BOOL VLBackup::_CopyFolder(const CString& source, const CString& target) {
+    if (IsSameFolderPath(source, target)) {
+        // A copy onto itself would keep nothing apart from the original.
+        g_log.PrintW(L"<failed> %s is its own target", source.GetString());
+        _NoteUnfinished();
+        return FALSE;
+    }
+    std::vector<WalkFolder> walk(1);
+    if (!_OpenWalkFolder(source, target, walk.back())) {
+        _NoteUnfinished();
+        return FALSE;
+    }
+    // Read once both exist, for the walk's checks against its own output.
+    m_backupIdentity = ReadFolderIdentity(m_normalBackupFolder);
+    m_targetIdentity = ReadFolderIdentity(target);
+    if (IsSameFolderIdentity(ReadFolderIdentity(source), m_targetIdentity)) {
+        g_log.PrintW(L"<failed> %s is its own target", source.GetString());
+        _CloseWalk(walk);
+        _NoteUnfinished();
+        return FALSE;
+    }
+
+    BOOL result = TRUE;
+    while (!walk.empty()) {
+        WIN32_FIND_DATAW entry;
+        if (!_NextWalkEntry(walk.back(), entry)) {
+            if (walk.back().find != INVALID_HANDLE_VALUE && GetLastError() != ERROR_NO_MORE_FILES) {
+                // The rest of this folder cannot be listed.
+                g_log.PrintW(L"<failed> enumerate %s, GetLastError = %d", walk.back().source.GetString(),
+                             GetLastError());
+                _NoteUnfinished();
+                result = FALSE;
+            }
+            if (walk.back().find != INVALID_HANDLE_VALUE) FindClose(walk.back().find);
+            walk.pop_back();
+            continue;
+        }
+        if (IsDotEntry(entry.cFileName)) continue;
+        if (_IsStopRequested()) {
+            result = FALSE;
+            break;
+        }
+
+        const CString entrySource = JoinPath(walk.back().source, entry.cFileName);
+        const CString entryTarget = JoinPath(walk.back().target, entry.cFileName);
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                // A junction or link leads elsewhere, often to a folder that
+                // is copied on its own or to one of its own parents.
+                g_log.PrintW(L"skipped link %s", entrySource.GetString());
+                continue;
+            }
+            if (_IsExcludedFolder(entrySource)) continue;
+            WalkFolder child;
+            if (!_OpenWalkFolder(entrySource, entryTarget, child)) {
+                _NoteUnfinished();
+                result = FALSE;
+                continue;
+            }
+            walk.push_back(child);
+            continue;
+        }
+        if (IsShortcutFileName(entry.cFileName)) continue;
+        if (!_CopyOneFile(entrySource, entryTarget, entry.cFileName)) result = FALSE;
+    }
+    _CloseWalk(walk);
+    return result;
+}
+
+void VLBackup::_CloseWalk(std::vector<WalkFolder>& walk) {
+    for (size_t i = 0; i < walk.size(); ++i)
+        if (walk[i].find != INVALID_HANDLE_VALUE) FindClose(walk[i].find);
+    walk.clear();
+}
+
+BOOL VLBackup::_OpenWalkFolder(const CString& source, const CString& target, WalkFolder& folder) {
+    folder.find = INVALID_HANDLE_VALUE;
+    folder.hasPending = FALSE;
+    folder.source = source;
+    folder.target = target;
+    const DWORD attributes = GetFileAttributesW(ToExtendedPath(source));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        g_log.PrintW(L"<failed> no folder %s", source.GetString());
+        return FALSE;
+    }
+    if (!CreateFolderTree(ToExtendedPath(target))) {
+        g_log.PrintW(L"<failed> create folder %s, GetLastError = %d", target.GetString(), GetLastError());
+        return FALSE;
+    }
+    folder.find = FindFirstFileW(ToExtendedPath(JoinPath(source, L"*")), &folder.pending);
+    if (folder.find != INVALID_HANDLE_VALUE) {
+        folder.hasPending = TRUE;
+        return TRUE;
+    }
+    // A drive root without entries gives "not found": an empty folder.
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return TRUE;
+    g_log.PrintW(L"<failed> enumerate %s, GetLastError = %d", source.GetString(), GetLastError());
+    return FALSE;
+}
+
+BOOL VLBackup::_NextWalkEntry(WalkFolder& folder, WIN32_FIND_DATAW& entry) {
+    if (folder.find == INVALID_HANDLE_VALUE) return FALSE;
+    if (folder.hasPending) {
+        folder.hasPending = FALSE;
+        entry = folder.pending;
+        return TRUE;
+    }
+    return FindNextFileW(folder.find, &entry);
+}
+
+BOOL VLBackup::_IsExcludedFolder(const CString& source) const {
+    // The backup folder is never copied into itself, nor a copy's own
+    // target walked as part of its source.
+    if (IsSameFolderPath(source, m_normalBackupFolder) || IsSameFolderPath(source, m_normalTargetRoot)) return TRUE;
+    // The same folder under another spelling (a junction or substituted
+    // drive in the backup folder's path).
+    const FolderIdentity identity = ReadFolderIdentity(source);
+    return IsSameFolderIdentity(identity, m_backupIdentity) || IsSameFolderIdentity(identity, m_targetIdentity);
+}
+
+BOOL VLBackup::_CopyOneFile(const CString& source, const CString& target, const wchar_t* name) {
+    const size_t capacity = sizeof(m_progress.fileName) / sizeof(m_progress.fileName[0]);
+    wcsncpy(m_progress.fileName, name, capacity - 1);
+    m_progress.fileName[capacity - 1] = 0;
+    NotifyEvent(EVT_BACKUP_FILE, &m_progress, sizeof(m_progress));
+    // A listener may have asked for the stop.
+    if (_IsStopRequested()) return FALSE;
+
+    DWORD error = ERROR_SUCCESS;
+    switch (CopyFileReplacing(source, target, &m_stopRequested, &error)) {
+    case FILE_COPY_DONE:
+        return TRUE;
+    case FILE_COPY_CANCELLED:
+        _IsStopRequested();
+        return FALSE;
+    default:
+        g_log.PrintW(L"<failed> copy %s, GetLastError = %d", source.GetString(), error);
+        _NoteUnfinished();
+        return FALSE;
+    }
+}
+
+BOOL VLBackup::_IsStopRequested() {
+    if (!m_stopRequested) {
+        CSyncLockGuard guard(&m_eventLock);
+        if (m_exitEvent && WaitForSingleObject(m_exitEvent, 0) == WAIT_OBJECT_0) m_stopRequested = TRUE;
+    }
+    if (!m_stopRequested) return FALSE;
+    if (!m_abortRaised) {
+        m_abortRaised = TRUE;
+        g_log.PrintA("<failed> backup files exit by user");
+        NotifyEvent(EVT_BACKUP_ABORTED, nullptr, 0);
+    }
+    return TRUE;
+}
+
+}  // namespace velmarch

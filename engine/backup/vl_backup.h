@@ -1,0 +1,98 @@
+// Backup and restore of the user's folders: a plain recursive copy of the
+// chosen folder kinds into the backup folder ("velmarch_backup_desktop" and
+// its siblings) and back, on a worker thread. EVT_BACKUP_FILE comes before
+// each file; EVT_BACKUP_DONE or EVT_RECOVER_DONE always ends a run and tells
+// how much was left behind (BackupUnfinishedCount); a stopped run raises
+// EVT_BACKUP_ABORTED once before its end event.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "backup_progress_event.h"
+#include "folder_identity.h"
+#include "cstring.h"
+#include "engine_modules.h"
+#include "event_hub.h"
+#include "system/member_thread.h"
+#include "system/sync_lock.h"
+
+namespace velmarch {
+
+class VLBackup : public VLEventDispatcher {
+public:
+    // Where the user folder of a kind is; the shell's current path unless a
+    // test points the kinds elsewhere.
+    typedef BOOL (*UserFolderResolver)(int kind, CString& path);
+
+    // The process-wide object, created on first use and never destroyed.
+    static VLBackup* GetInstance();
+
+    VLBackup();
+    ~VLBackup() override;
+
+    // Creates the exit event when it is missing; each run closes it at its end.
+    BOOL Init();
+    // Refused while a run is going on. kinds: CSIDL values, in order.
+    BOOL StartBackupFiles(const CString& folder, const VLFolderKindList& kinds);
+    BOOL StartRecoverFiles(const CString& folder, const VLFolderKindList& kinds);
+    // Ends the whole run that is going on, from any thread: the file being
+    // copied is abandoned (its target keeps what it had) and no further
+    // folder or kind is started. Nothing when no run is going on.
+    void StopFiles();
+
+    BOOL IsRunning() const;
+    // TRUE once no run is going on, within the given time.
+    BOOL WaitUntilIdle(DWORD milliseconds) const;
+
+    // Set before a run starts; null puts the shell's folders back.
+    void SetUserFolderResolver(UserFolderResolver resolver);
+
+private:
+    // One folder being walked: its open enumeration and where it goes.
+    struct WalkFolder {
+        HANDLE find;
+        WIN32_FIND_DATAW pending;  // the entry that FindFirstFileW handed out
+        BOOL hasPending;
+        CString source;
+        CString target;
+    };
+
+    BOOL _Start(const char* qualifiedName, const CString& folder, const VLFolderKindList& kinds, int mode);
+    DWORD _ThreadRealWork(DWORD);
+    BOOL _BackupAllFiles(int kind);
+    BOOL _RecoverAllFiles(int kind);
+    // The kind's user folder, normalised; FALSE (counted) when there is none
+    // or no usable backup folder.
+    BOOL _ResolveUserFolder(int kind, CString& normalFolder);
+    BOOL _CopyFolder(const CString& source, const CString& target);
+    BOOL _OpenWalkFolder(const CString& source, const CString& target, WalkFolder& folder);
+    BOOL _NextWalkEntry(WalkFolder& folder, WIN32_FIND_DATAW& entry);
+    BOOL _IsExcludedFolder(const CString& source) const;
+    void _CloseWalk(std::vector<WalkFolder>& walk);
+    BOOL _CopyOneFile(const CString& source, const CString& target, const wchar_t* name);
+    BOOL _IsStopRequested();
+    void _NoteUnfinished() { ++m_unfinished; }
+    CString _KindFolderIn(const CString& backupFolder, int kind) const;
+    void _CloseExitEvent();
+
+    // In the order the module has always had them.
+    CString m_backupFolder;
+    HANDLE m_exitEvent;
+    CMemberThread<VLBackup> m_worker;
+    VLFolderKindList m_kinds;
+    BackupProgressEvent m_progress;
+
+    CSyncLock m_eventLock;          // m_exitEvent against a stop from another thread
+    volatile BOOL m_stopRequested;  // sticky for the run; also the copy's cancel flag
+    BOOL m_abortRaised;
+    intptr_t m_unfinished;          // worker only
+    CString m_normalBackupFolder;   // worker only: the folders a walk never enters
+    CString m_normalTargetRoot;
+    FolderIdentity m_backupIdentity;
+    FolderIdentity m_targetIdentity;
+    UserFolderResolver m_resolver;
+};
+
+}  // namespace velmarch
