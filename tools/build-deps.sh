@@ -153,7 +153,7 @@ fi
 
 log "building $KEY ($ARCH) with $JOBS jobs"
 rm -rf "$DEPS"
-WORK=$CACHE/work/$KEY
+WORK=$CACHE/building/$KEY
 rm -rf "$WORK"
 mkdir -p "$DEPS/include" "$DEPS/lib" "$DEPS/src" "$WORK/logs"
 
@@ -217,7 +217,7 @@ build_sources() {
   log "sources (tinyxml $V_TINYXML, 7zip $V_7ZIP, googletest $V_GTEST): $(( $(date +%s) - s )) s"
 }
 
-# OpenSSL is the long step; curl's configure runs beside it.
+# OpenSSL is the long step; curl and the source trees are made beside it.
 ( build_openssl ) & pid_openssl=$!
 ( build_curl ) & pid_curl=$!
 build_sources
