@@ -139,6 +139,14 @@ void VLCoreWrap::Uninit() {
     VLPathProvider::ReleaseInstance();
 }
 
+BOOL VLCoreWrap::StartDownload(const SystemImageInfo& image) {
+    if (!IsDownloaderReady()) {
+        g_log.PrintA("<failed> the image downloader is not initialised yet");
+        return FALSE;
+    }
+    return EngineModules().DownloaderStartDownload(image);
+}
+
 BOOL VLCoreWrap::PauseDownload() { return EngineModules().DownloaderPause(); }
 
 BOOL VLCoreWrap::ResumeDownload() { return EngineModules().DownloaderResume(); }
@@ -158,6 +166,10 @@ BOOL VLCoreWrap::StartRecoverFiles(const CString& folder, const VLFolderKindList
 }
 
 BOOL VLCoreWrap::PrepareReboot() { return EngineModules().RebootRun(); }
+
+const SystemImageList& VLCoreWrap::GetSystemList() const { return EngineModules().ConfigSystemList(); }
+
+const SystemEnvInfo& VLCoreWrap::GetEnvInfo() const { return EngineModules().EnvDetectorEnvInfo(); }
 
 int VLCoreWrap::OnEvent(int eventId, const void* data, int size) {
     _PostEngineEvent(eventId, data, size);

@@ -31,6 +31,8 @@ public:
     // Set before Init: the run repeats inspection and configuration only.
     void SetRedetect(int flag);
 
+    // FALSE (nothing started) until the image downloader is initialised.
+    BOOL StartDownload(const SystemImageInfo& image);
     BOOL PauseDownload();
     BOOL ResumeDownload();
     BOOL StopDownload();
@@ -44,6 +46,11 @@ public:
     BOOL StartRecoverFiles(const CString& folder, const VLFolderKindList& kinds);
 
     BOOL PrepareReboot();
+
+    // The image catalogue and the machine facts themselves, not copies;
+    // read them once EVT_INIT_RESULT has arrived.
+    const SystemImageList& GetSystemList() const;
+    const SystemEnvInfo& GetEnvInfo() const;
 
     // TRUE when no engine thread runs after up to the given time.
     BOOL WaitForEngineThread(DWORD milliseconds) const;

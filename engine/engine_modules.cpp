@@ -17,6 +17,16 @@ BOOL VLEngineModules::NotInstalled(const char* module) {
     return FALSE;
 }
 
+const SystemEnvInfo& VLEngineModules::EnvDetectorEnvInfo() {
+    static const SystemEnvInfo kNone;
+    return kNone;
+}
+
+const SystemImageList& VLEngineModules::ConfigSystemList() {
+    static const SystemImageList kNone;
+    return kNone;
+}
+
 VLEngineModules& EngineModules() { return *g_modules; }
 
 void SetEngineModules(VLEngineModules* modules) { g_modules = modules ? modules : &g_noModules; }

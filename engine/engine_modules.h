@@ -14,11 +14,14 @@
 
 #include <vector>
 
+#include "config/system_image_info.h"
 #include "cstring.h"
+#include "inspect/system_env_info.h"
 
 namespace velmarch {
 
 class VLEventDispatcher;
+typedef std::vector<SystemImageInfo> SystemImageList;
 
 // Folder kinds of a backup or restore: CSIDL values, in the order given.
 typedef std::vector<int> VLFolderKindList;
@@ -33,10 +36,14 @@ public:
     virtual BOOL EnvDetectorInit() { return NotInstalled("machine inspection"); }
     virtual void EnvDetectorSetCancel(int cancel) {}
     virtual void EnvDetectorReleaseInstance() {}
+    // The machine facts; an empty record when the module is not installed.
+    virtual const SystemEnvInfo& EnvDetectorEnvInfo();
 
     // Configuration (VLConfig).
     virtual BOOL ConfigInit() { return NotInstalled("configuration"); }
     virtual void ConfigReleaseInstance() {}
+    // The image catalogue; an empty list when the module is not installed.
+    virtual const SystemImageList& ConfigSystemList();
 
     // Backup and restore (VLBackup).
     virtual VLEventDispatcher* BackupEvents() { return nullptr; }
@@ -51,6 +58,7 @@ public:
     // The image downloader that the façade owns (VLSystemDownloader).
     virtual VLEventDispatcher* DownloaderEvents() { return nullptr; }
     virtual BOOL DownloaderInit() { return NotInstalled("image downloader"); }
+    virtual BOOL DownloaderStartDownload(const SystemImageInfo& image) { return NotInstalled("image downloader"); }
     virtual BOOL DownloaderPause() { return NotInstalled("image downloader"); }
     virtual BOOL DownloaderResume() { return NotInstalled("image downloader"); }
     virtual BOOL DownloaderStop() { return NotInstalled("image downloader"); }

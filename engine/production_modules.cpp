@@ -2,6 +2,7 @@
 
 #include "backup/vl_backup.h"
 #include "config/vl_config.h"
+#include "download/vl_system_downloader.h"
 #include "engine_modules.h"
 #include "inspect/system_env_detector.h"
 
@@ -9,12 +10,21 @@ namespace velmarch {
 
 namespace {
 
+// The façade's image downloader: built on first use and kept for the rest
+// of the process (the façade's shutdown only uninitialises it), so that no
+// static destructor runs it down after the threads are gone.
+VLSystemDownloader* ImageDownloader() {
+    static VLSystemDownloader* downloader = new VLSystemDownloader();
+    return downloader;
+}
+
 class ProductionModules : public VLEngineModules {
 public:
     VLEventDispatcher* EnvDetectorEvents() override { return SystemEnvDetector::GetInstance(); }
     BOOL EnvDetectorInit() override { return SystemEnvDetector::GetInstance()->Init(); }
     void EnvDetectorSetCancel(int cancel) override { SystemEnvDetector::GetInstance()->SetCancel(cancel); }
     void EnvDetectorReleaseInstance() override { SystemEnvDetector::ReleaseInstance(); }
+    const SystemEnvInfo& EnvDetectorEnvInfo() override { return SystemEnvDetector::GetInstance()->GetEnvInfo(); }
     VLEventDispatcher* BackupEvents() override { return VLBackup::GetInstance(); }
     BOOL BackupInit() override { return VLBackup::GetInstance()->Init(); }
     BOOL BackupStartBackupFiles(const CString& folder, const VLFolderKindList& kinds) override {
@@ -25,6 +35,14 @@ public:
     }
     BOOL ConfigInit() override { return VLConfig::GetInstance()->Init(); }
     void ConfigReleaseInstance() override { VLConfig::ReleaseInstance(); }
+    const SystemImageList& ConfigSystemList() override { return VLConfig::GetInstance()->GetSystemList(); }
+    VLEventDispatcher* DownloaderEvents() override { return ImageDownloader(); }
+    BOOL DownloaderInit() override { return ImageDownloader()->Init(); }
+    BOOL DownloaderStartDownload(const SystemImageInfo& image) override { return ImageDownloader()->Start(image); }
+    BOOL DownloaderPause() override { return ImageDownloader()->Pause(); }
+    BOOL DownloaderResume() override { return ImageDownloader()->Resume(); }
+    BOOL DownloaderStop() override { return ImageDownloader()->Stop(); }
+    void DownloaderUninit() override { ImageDownloader()->Uninit(); }
 };
 
 }  // namespace

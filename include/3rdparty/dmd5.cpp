@@ -57,6 +57,7 @@ BOOL DMD5::DigestWhole(FILE* file, ICheckMD5Notify* notify, DWORD steps) {
     m_readBuffer.resize(kChunkSize);
     ULONGLONG done = 0, sinceReport = 0;
     for (;;) {
+        if (notify && notify->IsDigestCancelled()) return FALSE;
         const size_t read = fread(&m_readBuffer[0], 1, kChunkSize, file);
         if (read == 0) break;
         m_context->Update(&m_readBuffer[0], read);

@@ -15,6 +15,10 @@ public:
     virtual void OnMD5Progress(ULONGLONG total, ULONGLONG done) = 0;
     // How many progress calls are wanted over the whole file; 0 means 50.
     virtual DWORD GetProgressSteps() { return 50; }
+    // Asked before each chunk of a whole-file digest: TRUE gives the digest
+    // up (DigestFile then answers null), so that a multi-gigabyte check can
+    // be stopped.
+    virtual BOOL IsDigestCancelled() { return FALSE; }
 
 protected:
     ~ICheckMD5Notify() {}

@@ -24,6 +24,8 @@ e.g. /fault/close/100000/fault/range416/0/http/random-3m.bin
 Unless a kind says otherwise it changes GET answers only; HEAD on a fault path
 is answered as for the plain file, so a download's length query still works.
     close/<N>       the body stops after N bytes and the connection is closed
+    plainclose/<N>  the same, only for a request without a Range header (the
+                    first of a download), so a resumed request gets the rest
     length/<D>      Content-Length is the true length plus D (D may be negative,
                     e.g. -1000 or +10); at most the true bytes are sent, and the
                     connection is closed afterwards. Only 200 and 206 answers.
@@ -74,7 +76,7 @@ NAME_RE = re.compile(r"^[A-Za-z0-9_.-]+$")
 RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 HEAD_ONLY_KINDS = {"headstatus", "headlength", "xlength"}
-KNOWN_KINDS = {"close", "length", "status", "plainstatus", "range416", "range200", "slow", "stall", "record"} | HEAD_ONLY_KINDS
+KNOWN_KINDS = {"close", "plainclose", "length", "status", "plainstatus", "range416", "range200", "slow", "stall", "record"} | HEAD_ONLY_KINDS
 
 
 class BadRequest(Exception):
@@ -257,6 +259,8 @@ class Handler(BaseHTTPRequestHandler):
             return
 
         range_header = self.headers.get("Range")
+        if not range_header and "plainclose" in faults:
+            faults["close"] = faults["plainclose"]
         if not range_header and "plainstatus" in faults:
             self.send_text(int_arg(faults, "plainstatus"), "fault status\n", faults)
             return

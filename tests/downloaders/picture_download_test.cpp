@@ -1,0 +1,187 @@
+// The picture downloader against the local test server: pictures arrive in
+// the icon folder one after the other, each told to every callback on the
+// worker thread; failures are silent and leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../http/http_peers.h"
+#include "download/curl_downloader.h"
+#include "download/vx_res_downloader.h"
+#include "system/sync_lock.h"
+#include "testbed.h"
+
+using velmarch::VXResDownloadCallBack;
+using velmarch::VXResDownloader;
+
+namespace {
+
+class RecordingPictures : public VXResDownloadCallBack {
+public:
+    RecordingPictures() : m_arrived(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    ~RecordingPictures() override { CloseHandle(m_arrived); }
+
+    void OnResDownloaded(const CString& name, const CString& localPath) override {
+        {
+            CSyncLockGuard guard(&m_lock);
+            m_calls.push_back(std::make_pair(name, localPath));
+            m_threads.push_back(GetCurrentThreadId());
+            m_order.push_back(this);
+            if (m_shared) m_shared->push_back(this);
+        }
+        SetEvent(m_arrived);
+    }
+    bool WaitForCalls(size_t count, DWORD milliseconds) {
+        const DWORD start = GetTickCount();
+        while (Calls().size() < count) {
+            if (GetTickCount() - start > milliseconds) return false;
+            WaitForSingleObject(m_arrived, 50);
+        }
+        return true;
+    }
+    std::vector<std::pair<CString, CString>> Calls() {
+        CSyncLockGuard guard(&m_lock);
+        return m_calls;
+    }
+    std::vector<DWORD> Threads() {
+        CSyncLockGuard guard(&m_lock);
+        return m_threads;
+    }
+    // Where every callback notes itself, in call order.
+    std::vector<RecordingPictures*>* m_shared = nullptr;
+
+private:
+    CSyncLock m_lock;
+    std::vector<std::pair<CString, CString>> m_calls;
+    std::vector<DWORD> m_threads;
+    std::vector<RecordingPictures*> m_order;
+    HANDLE m_arrived;
+};
+
+class PictureDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(0, httptest::TestServerPort()) << "the test services are not running";
+        m_manifest = httptest::ReadManifest();
+        const CStringW name(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder = testbed::FreshFolder(L"pictures-" + name);
+        ASSERT_TRUE(testbed::IsInsideScratch(m_folder));
+        m_pictures = VXResDownloader::GetInstance();
+        m_pictures->SetIconFolder(m_folder);
+    }
+    void TearDown() override { VXResDownloader::ReleaseInstance(); }
+
+    CString Url(const std::string& path) const { return httptest::UrlOn(httptest::TestServerPort(), path.c_str()); }
+    CStringW Picture(const wchar_t* name) const { return m_folder + L"\\" + name; }
+
+    CStringW m_folder;
+    VXResDownloader* m_pictures = nullptr;
+    std::map<std::string, std::string> m_manifest;
+};
+
+std::vector<CStringW> FolderEntries(const CStringW& folder) {
+    std::vector<CStringW> entries;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(folder + L"\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const CStringW entry(found.cFileName);
+        if (entry != L"." && entry != L"..") entries.push_back(entry);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
+}  // namespace
+
+TEST_F(PictureDownloadTest, TwoTasksForOneNameAreBothFetchedAndToldToEveryCallbackInOrder) {
+    RecordingPictures first, second;
+    std::vector<RecordingPictures*> order;
+    first.m_shared = &order;
+    second.m_shared = &order;
+    m_pictures->AddCallBack(&first);
+    m_pictures->AddCallBack(&second);
+    ASSERT_TRUE(m_pictures->Init());
+    EXPECT_TRUE(m_pictures->AddTask(L"7", L"png", Url("/http/small-64k.bin")));
+    EXPECT_TRUE(m_pictures->AddTask(L"7", L"png", Url("/http/below-1535999.bin")));
+    ASSERT_TRUE(second.WaitForCalls(2, 60000));
+
+    const CStringW path = Picture(L"7.png");
+    ASSERT_EQ(2u, first.Calls().size());
+    for (const auto& call : first.Calls()) {
+        EXPECT_EQ(CString(L"7"), call.first);
+        EXPECT_EQ(path, call.second);
+    }
+    EXPECT_EQ(first.Calls(), second.Calls());
+    const std::vector<RecordingPictures*> expectedOrder = {&first, &second, &first, &second};
+    EXPECT_EQ(expectedOrder, order);
+    EXPECT_NE(GetCurrentThreadId(), first.Threads()[0]) << "callbacks run on the worker thread";
+    // The second picture replaced the first.
+    EXPECT_EQ(m_manifest["below-1535999.bin"], httptest::FileMd5(path));
+    CString known;
+    EXPECT_TRUE(m_pictures->GetLocalFile(L"7", known));
+    EXPECT_EQ(path, known);
+    EXPECT_EQ(std::vector<CStringW>{L"7.png"}, FolderEntries(m_folder));
+}
+
+TEST_F(PictureDownloadTest, PictureOnDiskIsFoundAndAMissingOneIsNot) {
+    ASSERT_TRUE(httptest::WriteFileBytes(Picture(L"8.png"), "png bytes"));
+    CString path;
+    EXPECT_TRUE(m_pictures->GetLocalFile(L"8", path));
+    EXPECT_EQ(Picture(L"8.png"), path);
+    CString untouched = L"untouched";
+    EXPECT_FALSE(m_pictures->GetLocalFile(L"9", untouched));
+    EXPECT_EQ(CString(L"untouched"), untouched);
+    EXPECT_FALSE(m_pictures->GetLocalFile(L"..\\8", untouched));
+}
+
+TEST_F(PictureDownloadTest, FailedPictureGivesNoCallbackAndLeavesNoFile) {
+    RecordingPictures pictures;
+    m_pictures->AddCallBack(&pictures);
+    ASSERT_TRUE(m_pictures->Init());
+    EXPECT_TRUE(m_pictures->AddTask(L"1", L"png", Url("/fault/status/500/http/small-64k.bin")));
+    EXPECT_TRUE(m_pictures->AddTask(L"2", L"png", Url("/fault/close/30000/http/small-64k.bin")));
+    EXPECT_TRUE(m_pictures->AddTask(L"3", L"png", Url("/http/no-such-picture.png")));
+    EXPECT_TRUE(m_pictures->AddTask(L"4", L"png", Url("/http/small-64k.bin")));
+    ASSERT_TRUE(pictures.WaitForCalls(1, 60000));
+    ASSERT_EQ(1u, pictures.Calls().size());
+    EXPECT_EQ(CString(L"4"), pictures.Calls()[0].first);
+    // The next run finds no partial picture to take for a complete one.
+    EXPECT_EQ(std::vector<CStringW>{L"4.png"}, FolderEntries(m_folder));
+    CString path;
+    EXPECT_FALSE(m_pictures->GetLocalFile(L"2", path));
+}
+
+TEST_F(PictureDownloadTest, PicturesOnlyComeFromWebAddressesUnderPlainNames) {
+    ASSERT_TRUE(m_pictures->Init());
+    EXPECT_FALSE(m_pictures->AddTask(L"5", L"png", L"file:///C:/windows/win.ini"));
+    EXPECT_FALSE(m_pictures->AddTask(L"5", L"png", L"ftp://127.0.0.1/a.png"));
+    EXPECT_FALSE(m_pictures->AddTask(L"..\\..\\5", L"png", Url("/http/small-64k.bin")));
+    EXPECT_FALSE(m_pictures->AddTask(L"CON", L"png", Url("/http/small-64k.bin")));
+    EXPECT_FALSE(m_pictures->AddTask(L"5", L"png:stream", Url("/http/small-64k.bin")));
+    RecordingPictures pictures;
+    m_pictures->AddCallBack(&pictures);
+    EXPECT_TRUE(m_pictures->AddTask(L"6", L"png", Url("/http/small-64k.bin")));
+    ASSERT_TRUE(pictures.WaitForCalls(1, 60000));
+    EXPECT_EQ(std::vector<CStringW>{L"6.png"}, FolderEntries(m_folder));
+}
+
+TEST_F(PictureDownloadTest, ReleaseDuringATransferEndsItSoon) {
+    RecordingPictures pictures;
+    m_pictures->AddCallBack(&pictures);
+    ASSERT_TRUE(m_pictures->Init());
+    // About 30 s at this pace.
+    EXPECT_TRUE(m_pictures->AddTask(L"9", L"png", Url("/fault/slow/50000/http/below-1535999.bin")));
+    const CStringW working = DCurlDownloader::WorkPathFor(Picture(L"9.png"));
+    for (int i = 0; i < 200 && !httptest::FileExists(working); ++i) Sleep(50);
+    ASSERT_TRUE(httptest::FileExists(working)) << "the transfer has begun";
+    Sleep(300);
+
+    const DWORD start = GetTickCount();
+    VXResDownloader::ReleaseInstance();
+    const DWORD took = GetTickCount() - start;
+    EXPECT_LT(took, 5000u);
+    EXPECT_TRUE(pictures.Calls().empty());
+    EXPECT_FALSE(httptest::FileExists(Picture(L"9.png")));
+}
