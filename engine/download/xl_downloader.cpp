@@ -7,8 +7,10 @@
 
 #include <string.h>
 
+#include <new>
+#include <vector>
+
 #include "system/async_log.h"
-#include "system/registry_key.h"
 #include "inspect/ping_probe.h"
 
 const wchar_t DxlDownloader::kRegistrationKey[] = L"Software\\Dornwell\\antivirus\\sysopt";
@@ -151,7 +153,6 @@ DWORD DxlDownloader::_InitThread(DWORD) {
 }
 
 void DxlDownloader::_RegisterHost(const CStringW& hostPath) {
-    CRegistryKey key;
     HKEY opened = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRegistrationKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &opened, nullptr) != ERROR_SUCCESS)
@@ -508,10 +509,12 @@ void DxlDownloader::Uninit() {
             m_wrapper->SetUploadSpeedLimit(0, 0);
             m_wrapper->SetSpeedLimit(0);
             m_wrapper->UnInit();
+            delete m_wrapper;
         } else {
+            // XL_Init still runs inside the library and will call the
+            // wrapper when it returns: both stay, the library mapped.
             m_wrapper->LeaveLoaded();
         }
-        delete m_wrapper;
         m_wrapper = nullptr;
     }
     {
