@@ -6,7 +6,7 @@
     make_bin_res.py loader OUT
     make_bin_res.py boot-record OUT
     make_bin_res.py floppy OUT MKFS_FAT MCOPY
-    make_bin_res.py engine-archive OUT SEVEN_ZIP WORK_DIR
+    make_bin_res.py engine-archive OUT SEVEN_ZIP WORK_DIR FILE...
 
 SETTINGS is config_settings.ini (the scrambling byte of the local
 configuration and the server configuration's key). The loader, boot-record
@@ -120,23 +120,21 @@ def make_floppy(out, mkfs_fat, mcopy):
     write_if_changed(out, data)
 
 
-def make_engine_archive(out, seven_zip, work):
-    """A solid 7z archive compressed with LZMA and BCJ2, files at the top
-    level only, shaped like the outside download engine's archive."""
+def make_engine_archive(out, seven_zip, work, *files):
+    """The download engine's archive: a solid 7z archive compressed with
+    LZMA and BCJ2, files at the top level only. files are the stand-in
+    engine's library and host as built; the engine's zlib is a marker file."""
     work = os.path.abspath(work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    names = {
-        "xldl.dll": b"BRENVOX STAND-IN: the download engine library belongs here.\r\n",
-        "minithunderplatform.exe": b"BRENVOX STAND-IN: the download engine host belongs here.\r\n",
-        "xlzlib1.dll": b"BRENVOX STAND-IN: the download engine's zlib belongs here.\r\n",
-        "xlstandin.txt": b"This archive is a stand-in for the outside download engine.\r\n",
-    }
-    for name, marker in names.items():
-        # Some call-like bytes give the BCJ2 filter something to convert.
-        body = marker + b"".join(bytes((0xE8, i, 0, 0, 0)) for i in range(256))
-        with open(os.path.join(work, name), "wb") as handle:
-            handle.write(body)
+    names = []
+    for path in files:
+        name = os.path.basename(path)
+        shutil.copyfile(path, os.path.join(work, name))
+        names.append(name)
+    with open(os.path.join(work, "xlzlib1.dll"), "wb") as handle:
+        handle.write(b"BRENVOX STAND-IN ENGINE: no compression library is needed.\r\n")
+    names.append("xlzlib1.dll")
     archive = os.path.join(work, "engine.7z")
     subprocess.run([seven_zip, "a", "-t7z", "-ms=on", "-mf=BCJ2", "-m0=LZMA", "-bd", "-y", archive]
                    + sorted(names), cwd=work, check=True, stdout=subprocess.DEVNULL)
@@ -153,9 +151,11 @@ def main(argv):
         "loader": (make_loader, 1),
         "boot-record": (make_boot_record, 1),
         "floppy": (make_floppy, 3),
-        "engine-archive": (make_engine_archive, 3),
+        "engine-archive": (make_engine_archive, -3),
     }
-    if len(argv) < 2 or argv[1] not in commands or len(argv) - 2 != commands[argv[1]][1]:
+    wanted = commands[argv[1]][1] if len(argv) >= 2 and argv[1] in commands else 0
+    count = len(argv) - 2
+    if not wanted or (count != wanted if wanted > 0 else count < -wanted):
         sys.exit(__doc__)
     function, _ = commands[argv[1]]
     function(*argv[2:])

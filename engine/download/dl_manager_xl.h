@@ -1,0 +1,79 @@
+// The table of one task manager's engine tasks: creates tasks in the
+// process-wide engine host with itself as their listener, keeps the last
+// counters the host reported for each, and turns the host's reports into
+// calls of the listener functions its owner registered.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <vector>
+
+#include "cstring.h"
+#include "system/sync_lock.h"
+#include "download/xl_downloader.h"
+
+class IDTManagerCallBack;
+
+typedef std::vector<CStringW> DTUrlList;
+
+// The task handle handed around by the task manager.
+struct DLTaskXL {
+    volatile LONG engineId;  // 0 until the host has created the task
+    DTUrlList urls;          // only the first is used
+    CStringW path;
+    CStringW md5;
+
+    DLTaskXL() : engineId(0) {}
+};
+
+// (state code, task, user data): 0 finished, 1 new progress, else an error.
+typedef void (*DTStateListener)(int state, DLTaskXL* task, void* userData);
+typedef std::map<DTStateListener, void*> DTListenerMap;
+// (bytes received, total bytes, speed, second speed, user data).
+typedef void (*DTQueryFunction)(LONGLONG done, LONGLONG total, LONGLONG speed, LONGLONG secondSpeed,
+                                void* userData);
+
+struct DLTaskCounters {
+    LONGLONG total;
+    LONGLONG received;
+    int speed;
+    int secondSpeed;
+    float fraction;
+
+    DLTaskCounters() : total(0), received(0), speed(0), secondSpeed(0), fraction(0.0f) {}
+};
+
+class DLManagerXL : public DxlDownloader::CallBack {
+public:
+    DLManagerXL();
+    virtual ~DLManagerXL();
+    DLManagerXL(const DLManagerXL&) = delete;
+    DLManagerXL& operator=(const DLManagerXL&) = delete;
+
+    int OnTaskProgress(int taskId, LONGLONG total, LONGLONG received, int speed, int secondSpeed,
+                       float fraction) override;
+    int OnTaskStatus(int taskId, int state) override;
+
+    void Start(const wchar_t* engineFolder, DTListenerMap* listeners, IDTManagerCallBack* continueInterface);
+    DLTaskXL* CreateTask(const DTUrlList* urls, const wchar_t* md5Text, const wchar_t* path);
+    BOOL ResumeTask(DLTaskXL* task);
+    BOOL PauseTask(DLTaskXL* task);
+    void DeleteTask(DLTaskXL* task);
+    int GetTaskCount();
+    void QueryTask(DLTaskXL* task, DTQueryFunction function, void* userData);
+    void Shutdown();
+
+private:
+    typedef std::map<DLTaskXL*, DLTaskCounters> TaskTable;
+
+    // The object's engine id, or -1 when it is not in the table.
+    LONG _EngineIdOf(DLTaskXL* task);
+    DLTaskXL* _FindByEngineId(int taskId);
+    void _Notify(int state, DLTaskXL* task);
+
+    DTListenerMap* m_listeners;
+    IDTManagerCallBack* m_continue;
+    CSyncLock m_lock;
+    TaskTable m_table;
+};

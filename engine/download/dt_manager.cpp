@@ -1,0 +1,186 @@
+#include "download/dt_manager.h"
+
+#include "system/async_log.h"
+
+CDTManager::CDTManager()
+    : m_closing(0),
+      m_flag(0),
+      m_initListeners(nullptr),
+      m_currentTask(nullptr),
+      m_callback(nullptr),
+      m_doneEvent(nullptr),
+      m_doneResult(0),
+      m_lastState(0),
+      m_doneTask(nullptr) {}
+
+CDTManager::~CDTManager() {
+    if (m_doneEvent) CloseHandle(m_doneEvent);
+}
+
+BOOL CDTManager::_IsClosing() { return InterlockedCompareExchange(&m_closing, 0, 0) == 1; }
+
+BOOL CDTManager::_IsKnownTask(DTTaskHandle task) {
+    CSyncLockGuard guard(&m_lock);
+    return m_createdTasks.find(task) != m_createdTasks.end();
+}
+
+void CDTManager::Setup(const wchar_t* engineFolder, IDownloadCallback* callback) {
+    if (!m_doneEvent) m_doneEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_listeners[&CDTManager::__DtStateChangeNotifyCallBack] = this;
+    Init(engineFolder, &m_listeners);
+    m_callback = callback;
+}
+
+void CDTManager::Init(const wchar_t* engineFolder, DTListenerMap* listeners) {
+    CSyncLockGuard guard(&m_lock);
+    m_table.Start(engineFolder, listeners, this);
+    m_initListeners = listeners;
+}
+
+void CDTManager::Release() { delete this; }
+
+DTTaskHandle CDTManager::CreateTask(const DTUrlList* urls, const wchar_t* md5Text, const wchar_t* path) {
+    if (_IsClosing()) return nullptr;
+    DTTaskHandle task = m_table.CreateTask(urls, md5Text, path);
+    if (task) {
+        CSyncLockGuard guard(&m_lock);
+        m_createdTasks[task] = 0;
+    }
+    return task;
+}
+
+// The table calls the host outside this manager's lock: the host may wait
+// for the engine (up to its readiness wait), and a worker thread ended while
+// holding this lock would leave every later call of the manager blocked.
+void CDTManager::ResumeTask(DTTaskHandle task) {
+    if (!task || _IsClosing() || !_IsKnownTask(task)) return;
+    m_table.ResumeTask(task);
+}
+
+void CDTManager::PauseTask(DTTaskHandle task) {
+    if (!task || _IsClosing() || !_IsKnownTask(task)) return;
+    m_table.PauseTask(task);
+}
+
+void CDTManager::DeleteTask(DTTaskHandle task) {
+    if (!task || _IsClosing()) return;
+    {
+        CSyncLockGuard guard(&m_lock);
+        if (!m_createdTasks.erase(task)) return;
+    }
+    m_table.DeleteTask(task);
+}
+
+int CDTManager::GetTaskCount() {
+    if (_IsClosing()) return 0;
+    CSyncLockGuard guard(&m_lock);
+    return m_table.GetTaskCount();
+}
+
+void CDTManager::QueryTask(DTTaskHandle task, DTQueryFunction function, void* userData) {
+    if (_IsClosing() || !_IsKnownTask(task)) return;
+    m_table.QueryTask(task, function, userData);
+}
+
+void CDTManager::Uninit() {
+    InterlockedExchange(&m_closing, 1);
+    m_table.Shutdown();
+    CSyncLockGuard guard(&m_lock);
+    m_createdTasks.clear();
+}
+
+BOOL CDTManager::SetFlag(BYTE flag) {
+    const BYTE previous = m_flag;
+    m_flag = flag;
+    return previous != 0;
+}
+
+BOOL CDTManager::CanContinue(void*, void*, void*) { return !_IsClosing(); }
+
+int CDTManager::DownloadAndWait(const wchar_t* url, const wchar_t* path, const wchar_t* md5Text, HANDLE exitEvent) {
+    if (m_currentTask || !m_doneEvent || !url || !*url) return 0;
+    // An end reported after the previous wait was over (the task's status
+    // and a stop together) must not end this wait.
+    InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&m_doneTask), nullptr);
+    ResetEvent(m_doneEvent);
+
+    DTUrlList urls(1, CStringW(url));
+    DTTaskHandle task = CreateTask(&urls, md5Text, path);
+    if (!task) return 0;
+    m_currentTask = task;
+
+    HANDLE events[2] = {m_doneEvent, exitEvent};
+    const DWORD count = exitEvent ? 2 : 1;
+    BOOL stopped = FALSE;
+    for (;;) {
+        const DWORD woken = WaitForMultipleObjects(count, events, FALSE, INFINITE);
+        if (woken == WAIT_OBJECT_0 + 1) {
+            stopped = TRUE;
+            break;
+        }
+        if (woken != WAIT_OBJECT_0) break;
+        // Only this task's own end counts; Shutdown sets the event without
+        // a task.
+        DTTaskHandle ended = static_cast<DTTaskHandle>(
+            InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&m_doneTask), nullptr, nullptr));
+        if (ended == task || _IsClosing()) break;
+    }
+    const BOOL finished = InterlockedCompareExchange(&m_doneResult, 0, 0) == 1 &&
+                          InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&m_doneTask),
+                                                            nullptr, nullptr) == task;
+    DeleteCurrentTask();
+    if (stopped) return 1;
+    return finished ? 1 : 0;
+}
+
+void CDTManager::ResumeCurrentTask() {
+    DTTaskHandle task = m_currentTask;
+    if (task) ResumeTask(task);
+}
+
+void CDTManager::PauseCurrentTask() {
+    DTTaskHandle task = m_currentTask;
+    if (task) PauseTask(task);
+}
+
+void CDTManager::DeleteCurrentTask() {
+    DTTaskHandle task = m_currentTask;
+    if (!task) return;
+    DeleteTask(task);
+    m_currentTask = nullptr;
+}
+
+void CDTManager::Shutdown() {
+    if (m_doneEvent) SetEvent(m_doneEvent);
+    DeleteCurrentTask();
+    Uninit();
+    if (m_doneEvent) {
+        CloseHandle(m_doneEvent);
+        m_doneEvent = nullptr;
+    }
+}
+
+void CDTManager::__DtStateChangeNotifyCallBack(int state, DLTaskXL* task, void* manager) {
+    CDTManager* self = static_cast<CDTManager*>(manager);
+    if (!self) return;
+    const char* name = "__DtStateChangeNotifyCallBack";
+    if (state == DxlDownloader::kStatusProgress) {
+        self->QueryTask(task, &CDTManager::_OnQueriedProgress, self);
+        g_log.PrintA("%s, xldownload QueryTask.", name);
+        return;
+    }
+    // The result and the task are written before the event is set.
+    InterlockedExchange(&self->m_doneResult, state == DxlDownloader::kStatusFinished ? 1 : 0);
+    InterlockedExchange(&self->m_lastState, state);
+    InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&self->m_doneTask), task);
+    if (self->m_doneEvent) SetEvent(self->m_doneEvent);
+    if (state == DxlDownloader::kStatusFinished)
+        g_log.PrintA("%s, xldownload finished.", name);
+    else
+        g_log.PrintA("%s, xldownload error, error code is %d.", name, state);
+}
+
+void CDTManager::_OnQueriedProgress(LONGLONG done, LONGLONG total, LONGLONG speed, LONGLONG, void* manager) {
+    CDTManager* self = static_cast<CDTManager*>(manager);
+    if (self && self->m_callback) self->m_callback->OnDownloadProgress(total, done, static_cast<double>(speed));
+}

@@ -1,0 +1,218 @@
+// Downloads through the stand-in engine against the local test server: the
+// file arrives byte for byte, and every failure the engine can be made to
+// show ends in the engine's success or in a 0 that sends the caller to HTTP,
+// within a bounded time.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine_support.h"
+#include "../http/http_peers.h"
+#include "download/curl_downloader.h"
+#include "download/xl_downloader.h"
+#include "testbed.h"
+
+using namespace enginetest;
+
+namespace {
+
+const DWORD kHangGuardMs = 90000;  // far above the slowest case (about 12 s)
+
+class EngineDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(0, httptest::TestServerPort());
+        m_exit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_digests = httptest::ReadManifest();
+        ASSERT_FALSE(m_digests["random-3m.bin"].empty());
+    }
+    void TearDown() override {
+        if (m_setUp) m_manager.Shutdown();
+        CloseHandle(m_exit);
+    }
+    void Start(const char* name, const char* settings) {
+        m_bed = MakeEngineBed(name);
+        ASSERT_TRUE(testbed::IsInsideScratch(m_bed.root));
+        if (settings) WriteEngineSettings(m_bed, settings);
+        RegistrationFlagLock flag;
+        m_manager.Setup(m_bed.module, &m_progress);
+        m_setUp = true;
+        m_target = m_bed.root + L"image.tmp";
+    }
+    CStringW Url(const char* path) { return httptest::UrlOn(httptest::TestServerPort(), path); }
+    // Runs one download; fails the test on a hang.
+    int Download(const CStringW& url) {
+        BoundedDownload run(m_manager, url, m_target, m_exit);
+        EXPECT_TRUE(run.Finished(kHangGuardMs)) << "the download did not end";
+        return run.Result();
+    }
+    void ExpectFallBack(const char* name, const char* settings, const char* path, int state);
+    void ExpectTargetIs(const char* name) {
+        EXPECT_EQ(m_digests[name], httptest::FileMd5(m_target)) << "target differs from " << name;
+    }
+
+    CDTManager m_manager;
+    CountingCallback m_progress;
+    EngineBed m_bed;
+    CStringW m_target;
+    HANDLE m_exit = nullptr;
+    bool m_setUp = false;
+    std::map<std::string, std::string> m_digests;
+};
+
+TEST_F(EngineDownloadTest, EngineTaskMovesTheFileByteForByte) {
+    Start("bytes", nullptr);
+    EXPECT_EQ(1, Download(Url("/http/random-3m.bin")));
+    ExpectTargetIs("random-3m.bin");
+    EXPECT_EQ(0, m_manager.LastState());
+    EXPECT_GT(m_progress.calls, 0);
+    // The finished task has left the table, so pause and resume go nowhere.
+    EXPECT_EQ(0, m_manager.GetTaskCount());
+    EXPECT_FALSE(httptest::FileExists(m_target + L".xlpart"));
+}
+
+TEST_F(EngineDownloadTest, SecondDownloadOfTheSameManagerWorksAfterTheFirst) {
+    Start("twice", nullptr);
+    EXPECT_EQ(1, Download(Url("/http/small-64k.bin")));
+    ExpectTargetIs("small-64k.bin");
+    EXPECT_EQ(1, Download(Url("/http/random-3m.bin")));
+    ExpectTargetIs("random-3m.bin");
+}
+
+TEST_F(EngineDownloadTest, InstantFinishIsStillReported) {
+    // The task is over before the host first looks at it.
+    Start("instant", "instant=finish");
+    EXPECT_EQ(1, Download(Url("/http/small-64k.bin")));
+    ExpectTargetIs("small-64k.bin");
+}
+
+}  // namespace
+
+// The failure branches, one test each so each runs in a process of its own
+// (the engine host is one per process and counts failed start-ups): each
+// must answer 0, which sends the caller to HTTP, and the HTTP fall-back then
+// writes the same path from byte 0. state is the engine's state code of the
+// end, -1 when no task could be created.
+void EngineDownloadTest::ExpectFallBack(const char* name, const char* settings, const char* path, int state) {
+    Start(name, settings);
+    EXPECT_EQ(0, Download(Url(path)));
+    if (state >= 0) EXPECT_EQ(state, m_manager.LastState());
+    EXPECT_EQ(0, m_manager.GetTaskCount());
+    int code = 0;
+    DCurlDownloader http;
+    EXPECT_EQ(0, http.Download(Url("/http/small-64k.bin"), m_target, code));
+    ExpectTargetIs("small-64k.bin");
+}
+
+TEST_F(EngineDownloadTest, FailedInitFallsBack) { ExpectFallBack("init", "init=fail", "/http/small-64k.bin", -1); }
+TEST_F(EngineDownloadTest, SlowInitFallsBack) {
+    ExpectFallBack("slowinit", "initDelayMs=4000", "/http/small-64k.bin", -1);
+}
+TEST_F(EngineDownloadTest, RefusedTaskFallsBack) {
+    ExpectFallBack("create", "create=fail", "/http/small-64k.bin", -1);
+}
+TEST_F(EngineDownloadTest, EngineErrorFallsBack) { ExpectFallBack("fail5", "fail=5", "/http/small-64k.bin", 4); }
+TEST_F(EngineDownloadTest, NoRouteKindFallsBack) { ExpectFallBack("fail64", "fail=64", "/http/small-64k.bin", 12); }
+TEST_F(EngineDownloadTest, StallAtStartFallsBack) { ExpectFallBack("stall", "stall=1", "/http/small-64k.bin", 12); }
+TEST_F(EngineDownloadTest, StallMidTransferFallsBack) {
+    ExpectFallBack("hold", "holdAfter=1000000", "/http/random-3m.bin", 12);
+}
+TEST_F(EngineDownloadTest, FailingQueriesFallBack) {
+    ExpectFallBack("queryfail", "queryfail=1", "/http/small-64k.bin", 4);
+}
+TEST_F(EngineDownloadTest, ServerErrorFallsBack) {
+    ExpectFallBack("status404", nullptr, "/fault/status/404/http/small-64k.bin", 4);
+}
+TEST_F(EngineDownloadTest, CutConnectionFallsBack) {
+    ExpectFallBack("cut", nullptr, "/fault/close/100000/http/random-3m.bin", 4);
+}
+
+TEST_F(EngineDownloadTest, StoppedWhileWaitingReturnsOneAndDeletesTheTask) {
+    Start("stop", "throttle=100000");
+    BoundedDownload run(m_manager, Url("/http/random-3m.bin"), m_target, m_exit);
+    Sleep(1500);
+    EXPECT_EQ(1, m_manager.GetTaskCount());
+    SetEvent(m_exit);
+    ASSERT_TRUE(run.Finished(kHangGuardMs));
+    EXPECT_EQ(1, run.Result());
+    EXPECT_EQ(0, m_manager.GetTaskCount());
+    EXPECT_FALSE(httptest::FileExists(m_target + L".xlpart"));
+    // The stop does not leak into the next download.
+    ResetEvent(m_exit);
+    EXPECT_EQ(1, Download(Url("/http/small-64k.bin")));
+    ExpectTargetIs("small-64k.bin");
+}
+
+TEST_F(EngineDownloadTest, SecondWaitWhileOneRunsAnswersZeroAtOnce) {
+    Start("second", "throttle=200000");
+    BoundedDownload first(m_manager, Url("/http/random-3m.bin"), m_target, m_exit);
+    Sleep(1000);
+    const DWORD before = GetTickCount();
+    EXPECT_EQ(0, m_manager.DownloadAndWait(Url("/http/small-64k.bin"), m_bed.root + L"other.tmp", L"", m_exit));
+    EXPECT_LT(GetTickCount() - before, 1000u);
+    SetEvent(m_exit);
+    EXPECT_TRUE(first.Finished(kHangGuardMs));
+}
+
+TEST_F(EngineDownloadTest, PauseAndResumeContinueFromTheBytesHeld) {
+    Start("pause", "throttle=600000");
+    const std::string record = httptest::UniqueName("xlpause");
+    const CStringW url = Url((std::string("/fault/record/") + record + "/http/random-3m.bin").c_str());
+    BoundedDownload run(m_manager, url, m_target, m_exit);
+    Sleep(1500);
+    m_manager.PauseCurrentTask();
+    Sleep(1500);
+    const LONGLONG held = httptest::FileSize(m_target + L".xlpart");
+    EXPECT_GT(held, 0);
+    Sleep(1500);
+    EXPECT_EQ(held, httptest::FileSize(m_target + L".xlpart")) << "a paused task kept moving";
+    EXPECT_FALSE(run.Finished(0));
+    m_manager.ResumeCurrentTask();
+    ASSERT_TRUE(run.Finished(kHangGuardMs));
+    EXPECT_EQ(1, run.Result());
+    ExpectTargetIs("random-3m.bin");
+    ASSERT_GE(httptest::RecordCount(record), 2);
+    EXPECT_NE(std::string::npos, httptest::RecordHead(record, 2).find("bytes=" + std::to_string(held) + "-"));
+}
+
+TEST_F(EngineDownloadTest, ReleasedLibraryThatDiffersFromTheArchiveIsNotLoaded) {
+    m_bed = MakeEngineBed("changed");
+    const CStringW dll = m_bed.module + L"\\xldl.dll";
+    CStringA bytes = testbed::ReadFileBytes(dll);
+    ASSERT_FALSE(bytes.IsEmpty());
+    bytes += "x";
+    ASSERT_TRUE(testbed::WriteFileBytes(dll, bytes.GetString(), bytes.GetLength()));
+    {
+        RegistrationFlagLock flag;
+        m_manager.Setup(m_bed.module, &m_progress);
+    }
+    m_setUp = true;
+    m_target = m_bed.root + L"image.tmp";
+    EXPECT_EQ(0, Download(Url("/http/small-64k.bin")));
+    EXPECT_EQ(nullptr, GetModuleHandleW(dll));
+}
+
+TEST_F(EngineDownloadTest, AfterUninitNothingIsCreated) {
+    Start("uninit", nullptr);
+    m_manager.Uninit();
+    DTUrlList urls(1, Url("/http/small-64k.bin"));
+    EXPECT_EQ(nullptr, m_manager.CreateTask(&urls, L"", m_target));
+    EXPECT_EQ(0, m_manager.GetTaskCount());
+    EXPECT_EQ(0, m_manager.DownloadAndWait(Url("/http/small-64k.bin"), m_target, L"", m_exit));
+}
+
+TEST_F(EngineDownloadTest, ForeignHandlesAndEmptyRequestsDoNothing) {
+    Start("foreign", nullptr);
+    DLTaskXL foreign;
+    foreign.engineId = 0x1001;
+    m_manager.PauseTask(&foreign);
+    m_manager.ResumeTask(&foreign);
+    m_manager.DeleteTask(&foreign);
+    DTUrlList none;
+    EXPECT_EQ(nullptr, m_manager.CreateTask(&none, L"", m_target));
+    EXPECT_EQ(nullptr, m_manager.CreateTask(nullptr, L"", m_target));
+    DTUrlList urls(1, Url("/http/small-64k.bin"));
+    EXPECT_EQ(nullptr, m_manager.CreateTask(&urls, L"", L""));
+    EXPECT_EQ(0, m_manager.GetTaskCount());
+}

@@ -1,0 +1,85 @@
+#include "engine_support.h"
+
+#include <process.h>
+
+#include "testbed.h"
+
+namespace enginetest {
+
+namespace {
+
+void CopyTree(const CStringW& from, const CStringW& to) {
+    CreateDirectoryW(to, nullptr);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(from + L"\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const CStringW name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CopyTree(from + L"\\" + name, to + L"\\" + name);
+        else
+            CopyFileW(from + L"\\" + name, to + L"\\" + name, FALSE);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+}  // namespace
+
+EngineBed MakeEngineBed(const char* name) {
+    EngineBed bed;
+    bed.root = testbed::FreshFolder(CStringW(L"xlengine-") + CStringW(name)) + L"\\";
+    bed.module = bed.root + L"xlmodule";
+    CopyTree(testbed::FixturesFolder(L"xlengine") + L"\\engine", bed.module);
+    return bed;
+}
+
+void WriteEngineSettings(const EngineBed& bed, const char* lines) {
+    CStringA text = CStringA("[engine]\r\n") + lines + "\r\n";
+    testbed::WriteFileBytes(bed.module + L"\\xlstandin.ini", text.GetString(), text.GetLength());
+}
+
+void ClearRegistrationFlag() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Dornwell\\antivirus\\sysopt", 0, KEY_SET_VALUE, &key) ==
+        ERROR_SUCCESS) {
+        RegDeleteValueW(key, L"register_xldownloader");
+        RegCloseKey(key);
+    }
+}
+
+RegistrationFlagLock::RegistrationFlagLock() {
+    m_mutex = CreateMutexW(nullptr, FALSE, L"BrenvoxEngineTestRegistrationFlag");
+    if (m_mutex) WaitForSingleObject(m_mutex, 60000);
+}
+
+RegistrationFlagLock::~RegistrationFlagLock() {
+    if (!m_mutex) return;
+    ReleaseMutex(m_mutex);
+    CloseHandle(m_mutex);
+}
+
+BoundedDownload::BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent)
+    : m_manager(manager), m_url(url), m_path(path), m_exit(exitEvent), m_result(-1), m_elapsed(0) {
+    m_started = GetTickCount();
+    m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &Run, this, 0, nullptr));
+}
+
+BoundedDownload::~BoundedDownload() {
+    // A hung wait is left behind (the test has failed already); the
+    // process ends with the test.
+    if (m_thread) CloseHandle(m_thread);
+}
+
+bool BoundedDownload::Finished(DWORD milliseconds) {
+    return m_thread && WaitForSingleObject(m_thread, milliseconds) == WAIT_OBJECT_0;
+}
+
+unsigned __stdcall BoundedDownload::Run(void* self) {
+    BoundedDownload* run = static_cast<BoundedDownload*>(self);
+    run->m_result = run->m_manager.DownloadAndWait(run->m_url, run->m_path, L"", run->m_exit);
+    run->m_elapsed = GetTickCount() - run->m_started;
+    return 0;
+}
+
+}  // namespace enginetest
