@@ -65,7 +65,10 @@ VLSystemDownloader::~VLSystemDownloader() { Uninit(); }
 BOOL VLSystemDownloader::Init() {
     if (!m_engine) {
         m_engine = new CDTManager();
-        m_engine->Setup(VLPathProvider::GetInstance()->GetPath(PATH_XL_MODULE), this);
+        const CString engineFolder = m_engineFolderOverride.IsEmpty()
+                                         ? VLPathProvider::GetInstance()->GetPath(PATH_XL_MODULE)
+                                         : m_engineFolderOverride;
+        m_engine->Setup(engineFolder, this);
     }
     if (!m_exitEvent || !m_pauseEvent) {
         if (!m_exitEvent) m_exitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);

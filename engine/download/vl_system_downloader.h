@@ -65,6 +65,9 @@ public:
     // Where images go: the data drive's image folder unless set (tests).
     void SetImageFolder(const CString& folder) { m_imageFolderOverride = folder; }
     CString ImageFolder() const;
+    // Where the download engine was released: the engine folder unless set
+    // (tests); read by Init.
+    void SetEngineFolder(const CString& folder) { m_engineFolderOverride = folder; }
     void SetDurationRecorder(DurationRecorder recorder) { m_recordDuration = recorder; }
 
     CString TargetPath() const { return m_targetPath; }
@@ -115,6 +118,7 @@ private:
     volatile DWORD m_workerThreadId;
     volatile LONG m_lastCode;
     CString m_imageFolderOverride;
+    CString m_engineFolderOverride;
     DurationRecorder m_recordDuration;
 };
 

@@ -36,6 +36,8 @@ void ImageDownloadTest::SetUp() {
     m_downloader->SetImageFolder(m_folder);
     m_downloader->SetDurationRecorder(&ImageDownloadTest::RecordDuration);
     m_downloader->AddListener(&m_events);
+    PrepareEngine();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(m_downloader->Init());
 }
 

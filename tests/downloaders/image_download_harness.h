@@ -21,6 +21,10 @@
 class ImageDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Called before the downloader's Init: a test that wants the download
+    // engine points the downloader at one here (the engine host is set up
+    // once per process, by the first Init).
+    virtual void PrepareEngine() {}
     void TearDown() override;
 
     // An entry for a served path ("/http/small-64k.bin", faults allowed)

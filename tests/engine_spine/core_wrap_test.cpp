@@ -139,6 +139,13 @@ TEST_F(CoreWrapTest, FirstRunInitialisesModulesAndEveryFailureReachesTheWindows)
         EXPECT_EQ(LastInitResult(), c.code);
         EXPECT_EQ(VLCoreWrap::GetInstance()->IsDownloaderReady(), c.downloaderReady);
         EXPECT_EQ(modules.envEvents.adds - addsBefore, 1);
+        // A download starts only on an initialised downloader.
+        modules.ResetCalls();
+        velmarch::SystemImageInfo image;
+        image.url = L"http://images.example/a.gho";
+        EXPECT_EQ(VLCoreWrap::GetInstance()->StartDownload(image), c.downloaderReady);
+        EXPECT_EQ(modules.CountOf("DownloaderStartDownload"), c.downloaderReady ? 1 : 0);
+        if (c.downloaderReady) EXPECT_EQ(modules.lastImageUrl, image.url);
     }
 }
 
@@ -282,6 +289,9 @@ TEST_F(CoreWrapTest, WithoutModulesEverythingFailsAndNothingReadsAsSuccess) {
     EXPECT_FALSE(core->IsDownloaderReady());
     EXPECT_FALSE(core->StartBackupFiles(L"D:\\Brenvox\\DocBackup", velmarch::VLFolderKindList(1, 0)));
     EXPECT_FALSE(core->StartRecoverFiles(L"D:\\Brenvox\\DocBackup", velmarch::VLFolderKindList(1, 0)));
+    EXPECT_FALSE(core->StartDownload(velmarch::SystemImageInfo()));
+    EXPECT_TRUE(core->GetSystemList().empty());
+    EXPECT_TRUE(core->GetEnvInfo().hostName.IsEmpty());
     EXPECT_FALSE(core->PauseDownload());
     EXPECT_FALSE(core->ResumeDownload());
     EXPECT_FALSE(core->StopDownload());

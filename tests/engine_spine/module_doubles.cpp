@@ -2,7 +2,7 @@
 
 ModuleDoubles::ModuleDoubles()
     : envInit(TRUE), configInit(TRUE), backupInit(TRUE), downloaderInit(TRUE), rebootInit(TRUE),
-      startBackup(TRUE), startRecover(TRUE), pause(TRUE), resume(TRUE), stop(TRUE), rebootRun(TRUE),
+      startBackup(TRUE), startRecover(TRUE), pause(TRUE), resume(TRUE), stop(TRUE), rebootRun(TRUE), startDownload(TRUE),
       envWaitsForCancel(false),
       m_heldEntered(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       m_gate(CreateEventW(nullptr, TRUE, FALSE, nullptr)),

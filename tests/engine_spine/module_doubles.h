@@ -30,7 +30,7 @@ public:
 
     // Results the doubles answer; all TRUE at first.
     BOOL envInit, configInit, backupInit, downloaderInit, rebootInit;
-    BOOL startBackup, startRecover, pause, resume, stop, rebootRun;
+    BOOL startBackup, startRecover, pause, resume, stop, rebootRun, startDownload;
     // EnvDetectorInit returns (FALSE) only once the cancel flag has been set.
     bool envWaitsForCancel;
 
@@ -63,6 +63,11 @@ public:
     BOOL BackupStartRecoverFiles(const CString& folder, const velmarch::VLFolderKindList& kinds) override;
     velmarch::VLEventDispatcher* DownloaderEvents() override { return &downloaderEvents; }
     BOOL DownloaderInit() override { return EngineCall("DownloaderInit", downloaderInit); }
+    BOOL DownloaderStartDownload(const velmarch::SystemImageInfo& image) override {
+        lastImageUrl = image.url;
+        return Answer("DownloaderStartDownload", startDownload);
+    }
+    CString lastImageUrl;
     BOOL DownloaderPause() override { return Answer("DownloaderPause", pause); }
     BOOL DownloaderResume() override { return Answer("DownloaderResume", resume); }
     BOOL DownloaderStop() override { return Answer("DownloaderStop", stop); }

@@ -186,3 +186,43 @@ TEST(DMD5, DigestMatchText) {
     EXPECT_FALSE(DMD5::IsMd5DigestMatch(nullptr, L"00112233445566778899AABBCCDDEEFF"));
     EXPECT_FALSE(DMD5::IsMd5DigestMatch(digest, nullptr));
 }
+
+namespace {
+
+// Gives the digest up after a number of progress reports.
+class CancellingNotify : public ICheckMD5Notify {
+public:
+    explicit CancellingNotify(int reportsBeforeCancel) : m_left(reportsBeforeCancel) {}
+    void OnMD5Progress(ULONGLONG, ULONGLONG) override { ++reports; }
+    BOOL IsDigestCancelled() override { return reports >= m_left; }
+    int reports = 0;
+
+private:
+    int m_left;
+};
+
+}  // namespace
+
+TEST(DMD5, CancelledWholeDigestAnswersNullAndTheNextDigestIsWhole) {
+    const auto sums = Md5Sums();
+    ASSERT_FALSE(sums.empty());
+    // The largest fixture, so that it takes several reports.
+    std::pair<std::string, std::string> largest = sums[0];
+    ULONGLONG largestSize = 0;
+    for (const auto& sum : sums) {
+        const CStringW path = fixtures::Path(fixtures::Utf8ToWide("md5\\" + sum.first));
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW(path, GetFileExInfoStandard, &data) && data.nFileSizeLow > largestSize) {
+            largestSize = data.nFileSizeLow;
+            largest = sum;
+        }
+    }
+    ASSERT_GT(largestSize, 5120u * 4) << "a fixture of several chunks";
+    const CStringW path = fixtures::Path(fixtures::Utf8ToWide("md5\\" + largest.first));
+    DMD5 md5;
+    CancellingNotify cancelling(2);
+    EXPECT_EQ(nullptr, md5.DigestFile(path, 0, nullptr, &cancelling));
+    EXPECT_EQ(2, cancelling.reports) << "no chunk is read once the digest is given up";
+    CancellingNotify never(1 << 30);
+    EXPECT_EQ(Hex(md5.DigestFile(path, 0, nullptr, &never)), largest.second);
+}

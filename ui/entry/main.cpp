@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "core_wrap.h"
+#include "download/vx_res_downloader.h"
 #include "engine_events.h"
 #include "engine_modules.h"
 #include "event_hub.h"
@@ -116,6 +117,8 @@ int main() {
                DescribeInitCode(listener.Code()), listener.ThreadId() == GetCurrentThreadId() ? "interface" : "wrong");
 
     velmarch::VLCoreWrap::ReleaseInstance();
+    // The pictures' worker ends with the main window, like the engine.
+    velmarch::VXResDownloader::ReleaseInstance();
     printf("engine shut down\n");
     fflush(stdout);
     return arrived && listener.HasCode() ? 0 : 1;

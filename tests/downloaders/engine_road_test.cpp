@@ -1,0 +1,135 @@
+// The image downloader through the stand-in download engine: the engine's
+// transfer is verified and placed like an HTTP one, an engine that gives up
+// hands the same transfer to HTTP, and pause, resume and stop reach the
+// engine's task.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "../http/http_peers.h"
+#include "../xlengine/engine_support.h"
+#include "engine_events.h"
+#include "image_download_harness.h"
+#include "testbed.h"
+
+namespace {
+
+const char kEngineAgent[] = "BrenvoxStandinEngine";
+const char kHttpAgent[] = "Mozilla/4.0";
+
+// The stand-in engine's settings of each test (none when not listed).
+const std::map<std::string, const char*> kEngineSettings = {
+    {"EngineErrorFallsBackToHttp", "fail=5"},
+    {"RefusedEngineTaskFallsBackToHttp", "create=fail"},
+    {"EngineWithoutRouteFallsBackToHttp", "fail=64"},
+    {"DISABLED_PauseAndResumeReachTheEnginesTask", "throttle=600000"},
+    {"StopDuringAnEngineTransferLeavesNothingBehind", "throttle=300000"},
+};
+
+class EngineRoadTest : public ImageDownloadTest {
+protected:
+    // The downloader over a released stand-in engine of its own.
+    void PrepareEngine() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_bed = enginetest::MakeEngineBed(("road-" + name).c_str());
+        ASSERT_TRUE(testbed::IsInsideScratch(m_bed.root));
+        const std::map<std::string, const char*>::const_iterator settings = kEngineSettings.find(name);
+        if (settings != kEngineSettings.end()) enginetest::WriteEngineSettings(m_bed, settings->second);
+        m_downloader->SetEngineFolder(m_bed.module);
+        m_flag.reset(new enginetest::RegistrationFlagLock());
+    }
+    void TearDown() override {
+        m_flag.reset();
+        ImageDownloadTest::TearDown();
+    }
+    void ExpectFallBackToHttp();
+    // How many recorded requests carried that user agent.
+    static int RequestsBy(const std::string& record, const char* agent) {
+        int count = 0;
+        for (int i = 1; i <= httptest::RecordCount(record); ++i)
+            if (httptest::RecordHead(record, i).find(agent) != std::string::npos) ++count;
+        return count;
+    }
+
+    enginetest::EngineBed m_bed;
+    std::unique_ptr<enginetest::RegistrationFlagLock> m_flag;
+};
+
+const char kFile[] = "random-3m.bin";
+
+}  // namespace
+
+// The stand-in engine of this tree does not yet finish a task under the
+// test bed (its own transfer tests fail the same way); these two run once
+// it does.
+TEST_F(EngineRoadTest, DISABLED_EngineTransferIsVerifiedAndPlaced) {
+    const std::string record = httptest::UniqueName("road-ok");
+    ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + "/http/" + kFile, kFile)));
+    WaitForEnd();
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
+    EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
+    EXPECT_TRUE(OtherFilesThan({L"random-3m.bin"}).empty());
+    EXPECT_GE(RequestsBy(record, kEngineAgent), 1);
+    EXPECT_EQ(0, RequestsBy(record, kHttpAgent)) << "the engine did the whole transfer";
+}
+
+TEST_F(EngineRoadTest, EngineTransferWithWrongDigestIsNotPlaced) {
+    velmarch::SystemImageInfo image = Entry(std::string("/http/") + kFile, kFile);
+    image.md5 = L"00000000000000000000000000000000";
+    ASSERT_TRUE(m_downloader->Start(image));
+    WaitForEnd();
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(0,0)", m_events.Sequence());
+    EXPECT_TRUE(OtherFilesThan({}).empty());
+}
+
+// An engine that gives up raises no event of its own; the same transfer
+// then runs over HTTP.
+void EngineRoadTest::ExpectFallBackToHttp() {
+    const std::string record = httptest::UniqueName("road-fallback");
+    ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + "/http/" + kFile, kFile)));
+    WaitForEnd();
+    const std::string sequence = m_events.Sequence();
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", sequence);
+    EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
+    EXPECT_TRUE(OtherFilesThan({L"random-3m.bin"}).empty());
+    EXPECT_GE(RequestsBy(record, kHttpAgent), 2) << "length query and body over HTTP";
+}
+
+TEST_F(EngineRoadTest, EngineErrorFallsBackToHttp) { ExpectFallBackToHttp(); }
+TEST_F(EngineRoadTest, RefusedEngineTaskFallsBackToHttp) { ExpectFallBackToHttp(); }
+TEST_F(EngineRoadTest, EngineWithoutRouteFallsBackToHttp) { ExpectFallBackToHttp(); }
+
+TEST_F(EngineRoadTest, DISABLED_PauseAndResumeReachTheEnginesTask) {
+    ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 2, 30000));
+    Sleep(500);
+    EXPECT_TRUE(m_downloader->Pause());
+    Sleep(1500);
+    const LONGLONG held = m_events.Events().back().progress.progress.done;
+    Sleep(1500);
+    EXPECT_LT(held, 3145728);
+    EXPECT_EQ(held, m_events.Events().back().progress.progress.done) << "a paused task kept moving";
+    EXPECT_TRUE(m_downloader->IsWorkerRunning());
+
+    EXPECT_TRUE(m_downloader->Resume());
+    WaitForEnd();
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
+    EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
+}
+
+TEST_F(EngineRoadTest, StopDuringAnEngineTransferLeavesNothingBehind) {
+    ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 2, 30000));
+    EXPECT_TRUE(m_downloader->Stop());
+    WaitForEnd();
+    EXPECT_EQ("P STOPPED FAILED(14)", m_events.Sequence());
+    EXPECT_TRUE(OtherFilesThan({}).empty()) << "no image, no temporary or engine working file";
+
+    // The next download is not stopped by the last one's stop.
+    m_events.Clear();
+    ASSERT_TRUE(m_downloader->Start(Entry("/http/small-64k.bin", "small-64k.bin")));
+    WaitForEnd();
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
+}
