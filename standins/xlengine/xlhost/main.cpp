@@ -88,6 +88,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         transfer.stopped = true;
         return 0;
     }
+    // A stop is seen between body blocks as well as in the progress
+    // callback, which the library calls only now and then.
+    if (!StillWanted(transfer)) {
+        transfer.stopped = true;
+        return 0;
+    }
     DWORD written = 0;
     if (!WriteFile(transfer.file, data, static_cast<DWORD>(bytes), &written, nullptr) || written != bytes) return 0;
     transfer.received += bytes;
@@ -150,7 +156,8 @@ void Finish(const Transfer& transfer, LONG state, LONG errorKind) {
     slot.received = transfer.received;
     if (state == kXLTaskFinished) slot.total = transfer.received;
     slot.speed = 0;
-    if (slot.command == kCommandStop) slot.command = kCommandIdle;
+    // A transfer runs once per start: only a new XL_StartTask runs it again.
+    slot.command = kCommandIdle;
     slot.busy = 0;
 }
 
