@@ -56,11 +56,13 @@ struct Transfer {
     bool stopped;
 };
 
+// Read without the area's mutex (two aligned 32-bit words), since it is
+// asked for every body block and the mutex is a system call.
 bool StillWanted(const Transfer& transfer) {
     if (g_quit) return false;
-    AreaLock lock;
-    const StandinSlot& slot = g_area->slots[transfer.slotIndex];
-    return slot.id == transfer.id && slot.command == kCommandRun;
+    StandinSlot& slot = g_area->slots[transfer.slotIndex];
+    return InterlockedCompareExchange(&slot.id, 0, 0) == transfer.id &&
+           InterlockedCompareExchange(&slot.command, 0, 0) == kCommandRun;
 }
 
 void Publish(Transfer& transfer, LONGLONG total) {
@@ -135,6 +137,7 @@ CURLcode Request(Transfer& transfer, const std::string& url, long& status) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "BrenvoxStandinEngine/1.0");
     curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(transfer.offset));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
