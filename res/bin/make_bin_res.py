@@ -123,7 +123,7 @@ def make_floppy(out, mkfs_fat, mcopy):
 def make_engine_archive(out, seven_zip, work, *files):
     """The download engine's archive: a solid 7z archive compressed with
     LZMA and BCJ2, files at the top level only. files are the stand-in
-    engine's library and host as built; the engine's zlib is a marker file."""
+    engine's library, host and compression library as built."""
     work = os.path.abspath(work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -132,9 +132,6 @@ def make_engine_archive(out, seven_zip, work, *files):
         name = os.path.basename(path)
         shutil.copyfile(path, os.path.join(work, name))
         names.append(name)
-    with open(os.path.join(work, "xlzlib1.dll"), "wb") as handle:
-        handle.write(b"BRENVOX STAND-IN ENGINE: no compression library is needed.\r\n")
-    names.append("xlzlib1.dll")
     archive = os.path.join(work, "engine.7z")
     subprocess.run([seven_zip, "a", "-t7z", "-ms=on", "-mf=BCJ2", "-m0=LZMA", "-bd", "-y", archive]
                    + sorted(names), cwd=work, check=True, stdout=subprocess.DEVNULL)

@@ -97,7 +97,9 @@ TEST_F(EngineDownloadTest, InstantFinishIsStillReported) {
 void EngineDownloadTest::ExpectFallBack(const char* name, const char* settings, const char* path, int state) {
     Start(name, settings);
     EXPECT_EQ(0, Download(Url(path)));
-    if (state >= 0) EXPECT_EQ(state, m_manager.LastState());
+    if (state >= 0) {
+        EXPECT_EQ(state, m_manager.LastState());
+    }
     EXPECT_EQ(0, m_manager.GetTaskCount());
     int code = 0;
     DCurlDownloader http;

@@ -56,11 +56,13 @@ struct Transfer {
     bool stopped;
 };
 
+// Read without the area's mutex (two aligned 32-bit words), since it is
+// asked for every body block and the mutex is a system call.
 bool StillWanted(const Transfer& transfer) {
     if (g_quit) return false;
-    AreaLock lock;
-    const StandinSlot& slot = g_area->slots[transfer.slotIndex];
-    return slot.id == transfer.id && slot.command == kCommandRun;
+    StandinSlot& slot = g_area->slots[transfer.slotIndex];
+    return InterlockedCompareExchange(&slot.id, 0, 0) == transfer.id &&
+           InterlockedCompareExchange(&slot.command, 0, 0) == kCommandRun;
 }
 
 void Publish(Transfer& transfer, LONGLONG total) {
@@ -85,6 +87,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         // A transfer that stops moving in the middle: it stays "running"
         // with no new bytes until it is stopped.
         while (StillWanted(transfer)) Sleep(50);
+        transfer.stopped = true;
+        return 0;
+    }
+    // A stop is seen between body blocks as well as in the progress
+    // callback, which the library calls only now and then.
+    if (!StillWanted(transfer)) {
         transfer.stopped = true;
         return 0;
     }
@@ -129,6 +137,7 @@ CURLcode Request(Transfer& transfer, const std::string& url, long& status) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "BrenvoxStandinEngine/1.0");
     curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(transfer.offset));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -150,7 +159,8 @@ void Finish(const Transfer& transfer, LONG state, LONG errorKind) {
     slot.received = transfer.received;
     if (state == kXLTaskFinished) slot.total = transfer.received;
     slot.speed = 0;
-    if (slot.command == kCommandStop) slot.command = kCommandIdle;
+    // A transfer runs once per start: only a new XL_StartTask runs it again.
+    slot.command = kCommandIdle;
     slot.busy = 0;
 }
 
