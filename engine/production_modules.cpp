@@ -1,6 +1,7 @@
 #include "production_modules.h"
 
 #include "backup/vl_backup.h"
+#include "boot/vl_reboot.h"
 #include "config/vl_config.h"
 #include "engine_modules.h"
 #include "inspect/system_env_detector.h"
@@ -25,6 +26,9 @@ public:
     }
     BOOL ConfigInit() override { return VLConfig::GetInstance()->Init(); }
     void ConfigReleaseInstance() override { VLConfig::ReleaseInstance(); }
+    BOOL RebootInit() override { return VLReboot::GetInstance()->Init(); }
+    BOOL RebootRun() override { return VLReboot::GetInstance()->Run(); }
+    void RebootReleaseInstance() override { VLReboot::ReleaseInstance(); }
 };
 
 }  // namespace
