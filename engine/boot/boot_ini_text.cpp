@@ -89,8 +89,17 @@ CStringA AddBootIniEntry(const CStringA& text, const char* entryPath, const char
         if (SectionName(lines[i].text, name)) {
             inLoader = name == "boot loader";
             inSystems = name == "operating systems";
-            if (inLoader && !haveLoader) haveLoader = true, loaderLast = i;
-            if (inSystems && !haveSystems) haveSystems = true, systemsLast = i;
+            // Only the first section of a name is edited.
+            if (inLoader && haveLoader) inLoader = false;
+            if (inSystems && haveSystems) inSystems = false;
+            if (inLoader) {
+                haveLoader = true;
+                loaderLast = i;
+            }
+            if (inSystems) {
+                haveSystems = true;
+                systemsLast = i;
+            }
             continue;
         }
         CStringA trimmed(lines[i].text);

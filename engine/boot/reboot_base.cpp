@@ -72,6 +72,13 @@ BOOL VLRebootBase::_CopyBootFile(const CString& source, const wchar_t* name) {
     return TRUE;
 }
 
+BOOL VLRebootBase::_BeginPreparation(BootSources& sources) {
+    ReadBootSources(sources);
+    CString command;
+    if (!_MakeImagingCommand(sources, command)) return FALSE;
+    return _CopyBootFile(sources.loaderFile, kBootLoaderName) && _CopyBootFile(sources.floppyImageFile, kBootFloppyName);
+}
+
 BOOL VLRebootBase::PrepareBoot() {
     BootSources sources;
     ReadBootSources(sources);

@@ -53,6 +53,10 @@ protected:
     static BOOL _MakeImagingCommand(const BootSources& sources, CString& command);
     // Copies a released file to C:\name, replacing an earlier copy.
     static BOOL _CopyBootFile(const CString& source, const wchar_t* name);
+    // The first steps of every flavour: reads the sources, checks that the
+    // imaging command can be made (so that a boot entry is never left
+    // without its command), and copies the loader and the floppy image.
+    static BOOL _BeginPreparation(BootSources& sources);
 };
 
 }  // namespace velmarch

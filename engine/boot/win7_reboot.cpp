@@ -85,14 +85,7 @@ BOOL VLWin7Reboot::_CreateEntry() {
 
 BOOL VLWin7Reboot::PrepareBoot() {
     BootSources sources;
-    ReadBootSources(sources);
-    // A command file that cannot be written must not leave a boot entry
-    // behind: check it before the boot store is touched.
-    CString command;
-    if (!_MakeImagingCommand(sources, command)) return FALSE;
-
-    if (!_CopyBootFile(sources.loaderFile, kBootLoaderName)) return FALSE;
-    if (!_CopyBootFile(sources.floppyImageFile, kBootFloppyName)) return FALSE;
+    if (!_BeginPreparation(sources)) return FALSE;
     if (!_CopyBootFile(sources.mbrLoaderFile, kBootRecordName)) return FALSE;
     if (!_ExportStore()) return FALSE;
     if (!_DeleteEarlierEntry()) return FALSE;

@@ -76,13 +76,7 @@ BOOL VLXpReboot::_EditBootIni(const CString& bootIni) {
 
 BOOL VLXpReboot::PrepareBoot() {
     BootSources sources;
-    ReadBootSources(sources);
-    // Checked before anything changes: no boot entry without its command.
-    CString command;
-    if (!_MakeImagingCommand(sources, command)) return FALSE;
-
-    if (!_CopyBootFile(sources.loaderFile, kBootLoaderName)) return FALSE;
-    if (!_CopyBootFile(sources.floppyImageFile, kBootFloppyName)) return FALSE;
+    if (!_BeginPreparation(sources)) return FALSE;
     const CString bootIni = FindBootIni();
     if (bootIni.IsEmpty()) {
         g_log.PrintA("<failed> boot.ini not found");
