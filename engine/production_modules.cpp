@@ -1,20 +1,31 @@
 #include "production_modules.h"
 
 #include "backup/vl_backup.h"
+#include "boot/vl_reboot.h"
 #include "config/vl_config.h"
 #include "download/vl_system_downloader.h"
 #include "engine_modules.h"
 #include "inspect/system_env_detector.h"
+#include "report/vl_report.h"
 
 namespace velmarch {
 
 namespace {
 
+// The statistics keep how long the last image download took.
+void RecordDownloadDuration(LONGLONG seconds) {
+    VLReport::GetInstance()->SetFieldNumber(L"vrkm_sysDownload", L"time", seconds);
+}
+
 // The façade's image downloader: built on first use and kept for the rest
 // of the process (the façade's shutdown only uninitialises it), so that no
 // static destructor runs it down after the threads are gone.
 VLSystemDownloader* ImageDownloader() {
-    static VLSystemDownloader* downloader = new VLSystemDownloader();
+    static VLSystemDownloader* downloader = [] {
+        VLSystemDownloader* made = new VLSystemDownloader();
+        made->SetDurationRecorder(RecordDownloadDuration);
+        return made;
+    }();
     return downloader;
 }
 
@@ -43,6 +54,9 @@ public:
     BOOL DownloaderResume() override { return ImageDownloader()->Resume(); }
     BOOL DownloaderStop() override { return ImageDownloader()->Stop(); }
     void DownloaderUninit() override { ImageDownloader()->Uninit(); }
+    BOOL RebootInit() override { return VLReboot::GetInstance()->Init(); }
+    BOOL RebootRun() override { return VLReboot::GetInstance()->Run(); }
+    void RebootReleaseInstance() override { VLReboot::ReleaseInstance(); }
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build make python3 dpkg-dev pkg-config
+  cmake ninja-build make python3 python3-cryptography dpkg-dev pkg-config
   g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64

@@ -15,6 +15,7 @@ source "$(dirname "$0")/build.sh"
 TESTBED="$BUILD/test/testbed"
 phase "test bed" bash "$ROOT/tools/testbed.sh" "$TESTBED" "$ARCH"
 phase "fixtures" bash "$ROOT/tools/make-fixtures.sh" "$TESTBED/fixtures"
+phase "stand-ins" bash "$ROOT/tools/install-standins.sh" "$TESTBED" "$BUILD/test"
 
 source "$ROOT/tools/lib/session.sh"
 trap session_stop EXIT

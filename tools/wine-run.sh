@@ -32,6 +32,14 @@ else
   unset DISPLAY
 fi
 [ "$prefix_name" = p32 ] && export WINEARCH=win32
+# The program starts in C:\ of its prefix, as it would on a real machine: a
+# host folder is no drive of the prefix, and every process the program
+# starts would complain that it cannot open it.
+[ $# -ge 1 ] || { echo "usage: wine-run.sh <program> [arguments]" >&2; exit 97; }
+program=$1; shift
+[ -e "$program" ] && program=$(readlink -f "$program")
+cd "$WINEPREFIX/drive_c"
+set -- "$program" "$@"
 if [ "$(cat "$BRENVOX_TESTBED/arch")" = x86_64 ]; then
   export WINELOADER=/usr/lib/wine/wine64
   exec env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 /usr/lib/wine/wine64 "$@"

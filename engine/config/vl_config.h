@@ -59,6 +59,7 @@ public:
     const SystemImageList& GetSystemList() const { return m_systemList; }
     const SoftList& GetSoftList() const { return m_softList; }
     CString GetReportUrl() const { return m_reportUrl; }
+    void SetReportUrl(const CString& url) { m_reportUrl = url; }
     // 0 makes the image downloader verify every image's digest.
     int GetControlOpen() const { return m_controlOpen; }
     CString GetImageFilePath() const { return m_imageFilePath; }

@@ -24,7 +24,7 @@ const std::map<std::string, const char*> kEngineSettings = {
     {"EngineErrorFallsBackToHttp", "fail=5"},
     {"RefusedEngineTaskFallsBackToHttp", "create=fail"},
     {"EngineWithoutRouteFallsBackToHttp", "fail=64"},
-    {"DISABLED_PauseAndResumeReachTheEnginesTask", "throttle=600000"},
+    {"PauseAndResumeReachTheEnginesTask", "throttle=600000"},
     {"StopDuringAnEngineTransferLeavesNothingBehind", "throttle=300000"},
 };
 
@@ -64,7 +64,7 @@ const char kFile[] = "random-3m.bin";
 // The stand-in engine of this tree does not yet finish a task under the
 // test bed (its own transfer tests fail the same way); these two run once
 // it does.
-TEST_F(EngineRoadTest, DISABLED_EngineTransferIsVerifiedAndPlaced) {
+TEST_F(EngineRoadTest, EngineTransferIsVerifiedAndPlaced) {
     const std::string record = httptest::UniqueName("road-ok");
     ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + "/http/" + kFile, kFile)));
     WaitForEnd();
@@ -101,7 +101,7 @@ TEST_F(EngineRoadTest, EngineErrorFallsBackToHttp) { ExpectFallBackToHttp(); }
 TEST_F(EngineRoadTest, RefusedEngineTaskFallsBackToHttp) { ExpectFallBackToHttp(); }
 TEST_F(EngineRoadTest, EngineWithoutRouteFallsBackToHttp) { ExpectFallBackToHttp(); }
 
-TEST_F(EngineRoadTest, DISABLED_PauseAndResumeReachTheEnginesTask) {
+TEST_F(EngineRoadTest, PauseAndResumeReachTheEnginesTask) {
     ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
     ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 2, 30000));
     Sleep(500);

@@ -58,6 +58,10 @@ Reports (for the statistics tests)
     GET /posts/<name>/count     the number of records stored for <name>, decimal
     GET /posts/<name>/<N>       the N-th stored body (1-based), 404 when none
     GET /posts/<name>/<N>.head  its request head
+    GET /posts/<name>/<N>.report  the N-th body read as a statistics post
+        (report_codec.py: "crc=<n>&data=<base64>", CRC checked, decrypted
+        with the settings' key and vector, padding checked): 200 with
+        "ok\n" and the plain text, or "bad <reason>\n"
 Tests inside Wine cannot see host folders, so they read the records back over
 HTTP; faults work on these paths too (/fault/status/500/report/x).
 """
@@ -338,9 +342,12 @@ class Handler(BaseHTTPRequestHandler):
         if item == "count":
             self.send_text(200, "%d" % self.server.count_posts(name), faults, head_only=head)
             return
-        match = re.match(r"^(\d+)(\.head)?$", item)
-        data = self.server.read_post(name, int(match.group(1)), ".head" if match.group(2) else ".body") \
+        match = re.match(r"^(\d+)(\.head|\.report)?$", item)
+        suffix = match.group(2) if match else None
+        data = self.server.read_post(name, int(match.group(1)), ".head" if suffix == ".head" else ".body") \
             if match else None
+        if data is not None and suffix == ".report":
+            data = decoded_report(data)
         if data is None:
             self.send_text(404, "no such record\n", faults, head_only=head)
             return
@@ -350,6 +357,15 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         if not head:
             self.send_body_bytes(data, faults)
+
+
+def decoded_report(body):
+    # Imported here: only the statistics tests need the cryptography package.
+    import report_codec
+    try:
+        return ("ok\n" + report_codec.decode_post(body)).encode("utf-8")
+    except (ValueError, UnicodeDecodeError) as error:
+        return ("bad %s\n" % error).encode("utf-8")
 
 
 class Server(ThreadingHTTPServer):

@@ -1,0 +1,31 @@
+// Reading what the boot-store tool prints: the identifier of an entry in a
+// listing, and the identifier of an entry it has just created.
+#pragma once
+
+#include <windows.h>
+
+#include "cstring.h"
+
+namespace velmarch {
+
+// TRUE for "{...}" holding only letters, digits and '-': a GUID or one of
+// the well-known names such as {current}. Anything else must not go into a
+// command line.
+BOOL IsBootEntryId(const CString& id);
+
+enum EarlierEntry {
+    kNoEarlierEntry = 0,
+    kEarlierEntryFound,
+    kEarlierEntryUnreadable,  // the title is there but no usable identifier before it
+};
+
+// The identifier of the first entry titled title in a listing: the last
+// "{...}" before the title's first occurrence.
+EarlierEntry FindEarlierBootEntry(const CString& listing, const CString& title, CString& id);
+
+// The identifier in a creation message such as "The entry {...} was
+// successfully created.": the first "{...}". FALSE when there is none or it
+// is not an identifier.
+BOOL ReadCreatedEntryId(const CString& output, CString& id);
+
+}  // namespace velmarch

@@ -1,0 +1,95 @@
+#include "boot/hidden_command.h"
+
+#include <string>
+
+#include "system/sys_utils.h"
+
+namespace velmarch {
+
+namespace {
+
+const DWORD kChunkBytes = 4096;
+// A hang guard far above the second or so a boot-store command takes.
+const DWORD kEndWaitMilliseconds = 60000;
+
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE handle = nullptr) : m_handle(handle) {}
+    ~ScopedHandle() { Close(); }
+    void Close() {
+        if (m_handle && m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+        m_handle = nullptr;
+    }
+    HANDLE* Out() { return &m_handle; }
+    HANDLE Get() const { return m_handle; }
+
+private:
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    HANDLE m_handle;
+};
+
+BOOL StartProcess(const CString& program, const CString& commandLine, HANDLE output, PROCESS_INFORMATION& process) {
+    STARTUPINFOW startup;
+    GetStartupInfoW(&startup);
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    // CreateProcessW may write into the command line.
+    CString line(commandLine);
+    BOOL isWow64 = FALSE;
+    if (QueryIsWow64(&isWow64) && isWow64) {
+        PVOID redirection = nullptr;
+        if (!DisableFsRedirection(&redirection)) return FALSE;
+        const BOOL started = CreateProcessW(program, line.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                            &startup, &process);
+        RevertFsRedirection(redirection);
+        return started;
+    }
+    return CreateProcessW(program, line.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                          &process);
+}
+
+}  // namespace
+
+CString SystemToolPath(const wchar_t* fileName) {
+    wchar_t folder[MAX_PATH] = {0};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return CString();
+    CString path(folder);
+    if (folder[length - 1] != L'\\') path += L'\\';
+    return path + fileName;
+}
+
+BOOL RunHiddenCommand(const CString& program, const CString& commandLine, CString& output, DWORD& exitCode) {
+    output.Empty();
+    exitCode = static_cast<DWORD>(-1);
+    if (program.IsEmpty()) return FALSE;
+
+    SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    ScopedHandle readEnd, writeEnd;
+    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), &inheritable, 0)) return FALSE;
+    // Only the write end goes to the child: a child holding the read end
+    // too would keep the pipe open after it ended.
+    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+
+    PROCESS_INFORMATION process = {};
+    if (!StartProcess(program, commandLine, writeEnd.Get(), process)) return FALSE;
+    ScopedHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    writeEnd.Close();
+
+    std::string bytes;
+    char chunk[kChunkBytes];
+    DWORD read = 0;
+    while (ReadFile(readEnd.Get(), chunk, sizeof(chunk), &read, nullptr) && read > 0) bytes.append(chunk, read);
+
+    if (WaitForSingleObject(processHandle.Get(), kEndWaitMilliseconds) != WAIT_OBJECT_0) return FALSE;
+    if (!GetExitCodeProcess(processHandle.Get(), &exitCode)) return FALSE;
+    output = ATL::ToWide(bytes.data(), CP_ACP, static_cast<int>(bytes.size()));
+    return TRUE;
+}
+
+}  // namespace velmarch

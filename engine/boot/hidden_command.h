@@ -1,0 +1,24 @@
+// Runs a console tool of the system without a window and collects what it
+// prints, for the boot-store commands of the boot preparation.
+#pragma once
+
+#include <windows.h>
+
+#include "cstring.h"
+
+namespace velmarch {
+
+// The full path of a program in the system folder (such as
+// C:\Windows\system32\bcdedit.exe). A 32-bit process on 64-bit Windows
+// reaches the 64-bit tools through it because RunHiddenCommand turns the
+// file-system redirection off around the start.
+CString SystemToolPath(const wchar_t* fileName);
+
+// Starts program (a full path; no search) with the command line hidden,
+// its standard output and error going into a pipe, and waits for it to end.
+// TRUE when it started and ended; output is what it printed (ANSI code
+// page), exitCode its exit code. Under WOW64 a failure to turn the
+// redirection off means the program is not started (FALSE).
+BOOL RunHiddenCommand(const CString& program, const CString& commandLine, CString& output, DWORD& exitCode);
+
+}  // namespace velmarch

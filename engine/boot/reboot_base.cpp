@@ -1,0 +1,106 @@
+#include "boot/reboot_base.h"
+
+#include "boot/imaging_command.h"
+#include "config/vl_config.h"
+#include "inspect/system_env_detector.h"
+#include "system/async_log.h"
+
+namespace velmarch {
+
+const wchar_t kBootRoot[] = L"C:\\";
+const wchar_t kBootLoaderName[] = L"tqldr";
+const wchar_t kBootFloppyName[] = L"tqdos.ima";
+const wchar_t kBootRecordName[] = L"tqldr.mbr";
+const wchar_t kImagingCommandName[] = L"tqgo.dat";
+const wchar_t kBootEntryTitle[] = L"RerOra Rorudura";
+
+namespace {
+
+void ReadEngineSources(BootSources& sources) {
+    const VLConfig* config = VLConfig::GetInstance();
+    sources.loaderFile = config->GetLoaderFilePath();
+    sources.floppyImageFile = config->GetFloppyImageFilePath();
+    sources.mbrLoaderFile = config->GetMbrLoaderFilePath();
+    sources.imageFilePath = config->GetImageFilePath();
+    sources.logicalDisks = SystemEnvDetector::GetInstance()->GetEnvInfo().logicalDisks;
+}
+
+BootSourcesReader g_reader = nullptr;
+
+BOOL WriteAll(HANDLE file, const char* data, DWORD size) {
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+}  // namespace
+
+void SetBootSourcesReader(BootSourcesReader reader) { g_reader = reader; }
+
+void ReadBootSources(BootSources& sources) {
+    sources = BootSources();
+    (g_reader ? g_reader : ReadEngineSources)(sources);
+}
+
+CString BootRootFile(const wchar_t* name) { return CString(kBootRoot) + name; }
+
+BOOL VLRebootBase::_MakeImagingCommand(const BootSources& sources, CString& command) {
+    switch (FormatImagingCommand(sources.imageFilePath, sources.logicalDisks, command)) {
+    case kImagingCommandOk:
+        return TRUE;
+    case kImagePathWithoutDrive:
+        g_log.PrintA("<failed> reboot get ghofile disk name failed");
+        return FALSE;
+    case kImagePathNotCarriable:
+        g_log.PrintW(L"<failed> image path cannot go into the boot command: %s", sources.imageFilePath.GetString());
+        return FALSE;
+    case kVolumeNotFound:
+        return FALSE;
+    case kVolumeNumbersInvalid:
+    default:
+        g_log.PrintA("<failed> reboot volume numbers unusable");
+        return FALSE;
+    }
+}
+
+BOOL VLRebootBase::_CopyBootFile(const CString& source, const wchar_t* name) {
+    const CString target = BootRootFile(name);
+    if (source.IsEmpty() || !CopyFileW(source, target, FALSE)) {
+        g_log.PrintW(L"<failed> copy %s to %s failed, GetLastError = %d", source.GetString(), target.GetString(),
+                     static_cast<int>(GetLastError()));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL VLRebootBase::_BeginPreparation(BootSources& sources) {
+    ReadBootSources(sources);
+    CString command;
+    if (!_MakeImagingCommand(sources, command)) return FALSE;
+    return _CopyBootFile(sources.loaderFile, kBootLoaderName) && _CopyBootFile(sources.floppyImageFile, kBootFloppyName);
+}
+
+BOOL VLRebootBase::PrepareBoot() {
+    BootSources sources;
+    ReadBootSources(sources);
+    CString command;
+    if (!_MakeImagingCommand(sources, command)) return FALSE;
+    const CStringA bytes = ATL::ToNarrow(command, CP_ACP);
+
+    HANDLE file = CreateFileW(BootRootFile(kImagingCommandName), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        g_log.PrintA("<failed> create ghost.bat file failed");
+        return FALSE;
+    }
+    BOOL ok = WriteAll(file, bytes.GetString(), static_cast<DWORD>(bytes.GetLength()));
+    if (!ok) {
+        g_log.PrintA("<failed> write ghost.bat file failed");
+    } else {
+        FlushFileBuffers(file);
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+}  // namespace velmarch

@@ -1,0 +1,61 @@
+// The usage statistics of one run: named tables of text fields that the
+// windows and the image downloader fill while the tool runs, sent to the
+// statistics server named by the catalogue when the tool ends. Each table
+// goes out as one encrypted POST together with the common "public" fields.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+
+#include "cstring.h"
+
+namespace velmarch {
+
+class VLReport {
+public:
+    typedef std::map<CString, CString> FieldMap;
+    typedef std::map<CString, FieldMap> TableMap;
+
+    // Built on first use with every table's defaults; lives until the
+    // process ends.
+    static VLReport* GetInstance();
+
+    void SetFieldNumber(const CString& table, const CString& field, LONGLONG value);
+    void SetFieldText(const CString& table, const CString& field, const CString& text);
+
+    // Sends every table but "public", in name order, and stops at the first
+    // table the server did not accept. Only the first call of a run sends;
+    // later calls return what the first one found. TRUE when every table
+    // was accepted.
+    BOOL Report();
+    BOOL HasReported() const { return m_reported; }
+
+    // The table's fields, or null.
+    const FieldMap* GetTable(const CString& table) const;
+    const FieldMap& GetPublicFields() const { return m_publicFields; }
+
+    // The post text "crc=%d&data=%s" of a JSON body. E_FAIL for an empty
+    // body or when it cannot be encrypted.
+    HRESULT _GenerateReportData(const CString& body, CString& post);
+    // The compact JSON body of one table with the public fields.
+    CString _BuildTableBody(const CString& table, const FieldMap& fields) const;
+    // The sending behind Report, every time it is called.
+    BOOL _SendAll();
+
+private:
+    VLReport();
+    VLReport(const VLReport&) = delete;
+    VLReport& operator=(const VLReport&) = delete;
+
+    FieldMap& _Fields(const CString& table);
+    // 1: accepted; 0: this table could not be sent; -1: stop the report.
+    int _SendTable(const CString& table, const FieldMap& fields);
+
+    TableMap m_tables;
+    FieldMap m_publicFields;
+    BOOL m_reported;
+    BOOL m_accepted;
+};
+
+}  // namespace velmarch

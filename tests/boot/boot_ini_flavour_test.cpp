@@ -1,0 +1,163 @@
+// The boot.ini road (Windows XP and the other NTLDR systems): C:\boot.ini
+// in the prefix's drive_c.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "boot/boot_ini_text.h"
+#include "boot/xp_reboot.h"
+#include "boot_bed.h"
+
+using namespace velmarch;
+using namespace boottest;
+
+namespace {
+
+const char kUserBootIni[] =
+    "; written by the installer\r\n"
+    "[boot loader]\r\n"
+    "timeout=30\r\n"
+    "default=multi(0)disk(0)rdisk(0)partition(1)\\WINDOWS\r\n"
+    "\r\n"
+    "[operating systems]\r\n"
+    "multi(0)disk(0)rdisk(0)partition(1)\\WINDOWS=\"Microsoft Windows XP Professional\" /noexecute=optin /fastdetect\r\n"
+    "; a second system\r\n"
+    "multi(0)disk(0)rdisk(0)partition(2)\\WINDOWS=\"Windows XP \xCF\xB5\xCD\xB3\" /fastdetect\r\n"
+    "C:\\CMDCONS\\BOOTSECT.DAT=\"Microsoft Windows Recovery Console\" /cmdcons\r\n";
+
+const char kEditedBootIni[] =
+    "; written by the installer\r\n"
+    "[boot loader]\r\n"
+    "timeout=3\r\n"
+    "default=C:\\tqldr\r\n"
+    "\r\n"
+    "[operating systems]\r\n"
+    "multi(0)disk(0)rdisk(0)partition(1)\\WINDOWS=\"Microsoft Windows XP Professional\" /noexecute=optin /fastdetect\r\n"
+    "; a second system\r\n"
+    "multi(0)disk(0)rdisk(0)partition(2)\\WINDOWS=\"Windows XP \xCF\xB5\xCD\xB3\" /fastdetect\r\n"
+    "C:\\CMDCONS\\BOOTSECT.DAT=\"Microsoft Windows Recovery Console\" /cmdcons\r\n"
+    "C:\\tqldr=\"RerOra Rorudura\"\r\n";
+
+const char kOneLineCommand[] =
+    "ghost.exe -noide -nousb -clone,mode=pload,src=\"2:1\\Brenvox\\Ghost\\xp.GHO:1\",dst=\"1:1\" -fro -crcignore "
+    "-sure -fx";
+
+const DWORD kBootIniAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+class BootIniFlavour : public BootBed {
+protected:
+    void SetUp() override {
+        BootBed::SetUp();
+        if (HasFatalFailure()) return;
+        // The image on the first partition of the second disk.
+        Sources().imageFilePath = L"D:\\Brenvox\\Ghost\\xp.GHO";
+        Sources().logicalDisks[1] = Volume(L"D:", 1, 1);
+        WriteBytes(L"C:\\boot.ini", kUserBootIni);
+        ASSERT_TRUE(SetFileAttributesW(L"C:\\boot.ini", kBootIniAttributes));
+    }
+    // Files other than the preparation's own left in C:\ (temporaries).
+    static int StrayFilesInRoot() {
+        int count = 0;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(L"C:\\*.tmp", &data);
+        if (find == INVALID_HANDLE_VALUE) return 0;
+        do ++count;
+        while (FindNextFileW(find, &data));
+        FindClose(find);
+        return count;
+    }
+};
+
+TEST_F(BootIniFlavour, AddsTheEntryAndKeepsEverythingElse) {
+    VLXpReboot flavour;
+    ASSERT_TRUE(flavour.PrepareBoot());
+    EXPECT_EQ(kEditedBootIni, ReadBytes(L"C:\\boot.ini"));
+    EXPECT_EQ(kBootIniAttributes, GetFileAttributesW(L"C:\\boot.ini") & (kBootIniAttributes | FILE_ATTRIBUTE_ARCHIVE) &
+                                      ~FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(kUserBootIni, ReadBytes(L"C:\\boot.bk"));
+    EXPECT_TRUE(ReadBytes(L"C:\\tqldr") == loader);
+    EXPECT_TRUE(ReadBytes(L"C:\\tqdos.ima") == floppy);
+    EXPECT_FALSE(Exists(L"C:\\tqldr.mbr"));
+    EXPECT_EQ(kOneLineCommand, ReadBytes(L"C:\\tqgo.dat"));
+    EXPECT_FALSE(Exists(L"C:\\boot.bktemp"));
+    EXPECT_EQ(0, StrayFilesInRoot());
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(BootIniFlavour, SecondPreparationKeepsOneEntryAndTheFirstBackup) {
+    VLXpReboot flavour;
+    ASSERT_TRUE(flavour.PrepareBoot());
+    ASSERT_TRUE(flavour.PrepareBoot());
+    EXPECT_EQ(kEditedBootIni, ReadBytes(L"C:\\boot.ini"));
+    EXPECT_EQ(kUserBootIni, ReadBytes(L"C:\\boot.bk"));
+}
+
+TEST_F(BootIniFlavour, ExistingBackupIsNeverOverwritten) {
+    WriteBytes(L"C:\\boot.bk", "[boot loader]\r\ntimeout=5\r\n");
+    VLXpReboot flavour;
+    ASSERT_TRUE(flavour.PrepareBoot());
+    EXPECT_EQ("[boot loader]\r\ntimeout=5\r\n", ReadBytes(L"C:\\boot.bk"));
+    EXPECT_EQ(kEditedBootIni, ReadBytes(L"C:\\boot.ini"));
+}
+
+TEST_F(BootIniFlavour, NoBootIniFails) {
+    SetFileAttributesW(L"C:\\boot.ini", FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(L"C:\\boot.ini");
+    ASSERT_TRUE(VLXpReboot::FindBootIni().IsEmpty());
+    VLXpReboot flavour;
+    EXPECT_FALSE(flavour.PrepareBoot());
+    EXPECT_FALSE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_FALSE(Exists(L"C:\\boot.ini"));
+}
+
+TEST_F(BootIniFlavour, UnusableImageLeavesBootIniAlone) {
+    Sources().imageFilePath = L"D:\\Brenvox\\Ghost\\x\"p.GHO";
+    VLXpReboot flavour;
+    EXPECT_FALSE(flavour.PrepareBoot());
+    EXPECT_EQ(kUserBootIni, ReadBytes(L"C:\\boot.ini"));
+    EXPECT_FALSE(Exists(L"C:\\boot.bk"));
+    EXPECT_FALSE(Exists(L"C:\\tqldr"));
+}
+
+TEST_F(BootIniFlavour, BootIniThatCannotBeReplacedIsKept) {
+    // Open without sharing delete: the file cannot be replaced.
+    HANDLE holder = CreateFileW(L"C:\\boot.ini", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    VLXpReboot flavour;
+    const BOOL prepared = flavour.PrepareBoot();
+    CloseHandle(holder);
+    if (prepared) GTEST_SKIP() << "this system replaces files that are open";
+    EXPECT_EQ(kUserBootIni, ReadBytes(L"C:\\boot.ini"));
+    EXPECT_EQ(kBootIniAttributes, GetFileAttributesW(L"C:\\boot.ini") & kBootIniAttributes);
+    EXPECT_FALSE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_EQ(0, StrayFilesInRoot());
+}
+
+// The text edit on its own, case by case.
+TEST(BootIniText, Edits) {
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        // Nothing at all: both sections are made.
+        {"", "[boot loader]\r\ntimeout=3\r\ndefault=C:\\tqldr\r\n[operating systems]\r\nC:\\tqldr=\"RerOra Rorudura\"\r\n"},
+        // Keys in another case and with blanks, an entry of ours already there.
+        {"[Boot Loader]\r\nTimeOut = 10\r\nDEFAULT=multi(0)\\WINDOWS\r\n[Operating Systems]\r\nc:\\TQLDR=old\r\n"
+         "multi(0)\\WINDOWS=\"XP\"\r\n",
+         "[Boot Loader]\r\ntimeout=3\r\ndefault=C:\\tqldr\r\n[Operating Systems]\r\nC:\\tqldr=\"RerOra Rorudura\"\r\n"
+         "multi(0)\\WINDOWS=\"XP\"\r\n"},
+        // No timeout or default yet, sections in the other order, LF ends, no final end.
+        {"[operating systems]\nmulti(0)\\WINDOWS=\"XP\"\n\n[boot loader]\n; keep\nredirect=COM1",
+         "[operating systems]\nmulti(0)\\WINDOWS=\"XP\"\nC:\\tqldr=\"RerOra Rorudura\"\n\n[boot loader]\n; keep\n"
+         "redirect=COM1\ntimeout=3\ndefault=C:\\tqldr\n"},
+        // Only [boot loader]: [operating systems] is added at the end.
+        {"[boot loader]\r\ntimeout=1\r\n",
+         "[boot loader]\r\ntimeout=3\r\ndefault=C:\\tqldr\r\n[operating systems]\r\nC:\\tqldr=\"RerOra Rorudura\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        EXPECT_STREQ(c.after, AddBootIniEntry(c.before, "C:\\tqldr", "RerOra Rorudura", 3).GetString());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The pieces of the preparation: the imaging command, reading the tool's
+// answers, running it hidden, and the choice of flavour.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "boot/bcd_output.h"
+#include "boot/hidden_command.h"
+#include "boot/imaging_command.h"
+#include "boot/vl_reboot.h"
+#include "boot/win7_reboot.h"
+#include "boot/xp_reboot.h"
+#include "boot_bed.h"
+#include "engine_modules.h"
+#include "inspect/os_version.h"
+#include "inspect/table_machine_facts.h"
+#include "production_modules.h"
+
+using namespace velmarch;
+using namespace boottest;
+
+namespace {
+
+TEST(ImagingCommand, Forms) {
+    std::vector<LogicalDiskEntry> volumes = {Volume(L"C:", 0, 1), Volume(L"D:", 1, 1), Volume(L"E:", 0, 3)};
+    CString command;
+    ASSERT_EQ(kImagingCommandOk, FormatImagingCommand(L"D:\\Brenvox\\Ghost\\name.GHO", volumes, command));
+    EXPECT_STREQ(L"ghost.exe -noide -nousb -clone,mode=pload,src=\"2:1\\Brenvox\\Ghost\\name.GHO:1\",dst=\"1:1\" "
+                 L"-fro -crcignore -sure -fx",
+                 command.GetString());
+    ASSERT_EQ(kImagingCommandOk, FormatImagingCommand(L"E:\\Brenvox\\Ghost\\my image-1.GHO", volumes, command));
+    EXPECT_STREQ(L"ghost.exe -noide -nousb -clone,mode=pload,src=\"1:3\\Brenvox\\Ghost\\my image-1.GHO:1\","
+                 L"dst=\"1:1\" -fro -crcignore -sure -fx -batch \r\nif errorlevel 0 fixact 1 /activate:1 >nul",
+                 command.GetString());
+    // A later entry of the same drive replaces an earlier one.
+    volumes.push_back(Volume(L"C:", 2, 4));
+    ASSERT_EQ(kImagingCommandOk, FormatImagingCommand(L"D:\\a.GHO", volumes, command));
+    EXPECT_NE(-1, command.Find(L"dst=\"3:4\""));
+    // Exact names: "d:" is not "D:".
+    EXPECT_EQ(kVolumeNotFound, FormatImagingCommand(L"d:\\a.GHO", volumes, command));
+    EXPECT_TRUE(command.IsEmpty());
+    EXPECT_EQ(kImagePathWithoutDrive, FormatImagingCommand(L"a.GHO", volumes, command));
+    EXPECT_EQ(kImagePathWithoutDrive, FormatImagingCommand(L"D:a.GHO", volumes, command));
+    EXPECT_EQ(kImagePathNotCarriable, FormatImagingCommand(L"D:\\", volumes, command));
+    EXPECT_EQ(kImagePathNotCarriable, FormatImagingCommand(L"D:\\a\\\\b.GHO", volumes, command));
+    EXPECT_EQ(kImagePathNotCarriable, FormatImagingCommand(L"D:\\a\\b.GHO\t", volumes, command));
+    EXPECT_EQ(kImagePathNotCarriable, FormatImagingCommand(L"D:\\a:b.GHO", volumes, command));
+    std::vector<LogicalDiskEntry> noPartition = {Volume(L"C:", 0, 0), Volume(L"D:", 0, 2)};
+    EXPECT_EQ(kVolumeNumbersInvalid, FormatImagingCommand(L"D:\\a.GHO", noPartition, command));
+}
+
+TEST(BcdOutput, EarlierEntry) {
+    const CString listing =
+        L"Windows Boot Manager\r\n--------------------\r\nidentifier              {bootmgr}\r\n"
+        L"displayorder            {current}\r\n                        {0aaaaaaa-1111-2222-3333-444444444444}\r\n\r\n"
+        L"Real-mode Boot Sector\r\n---------------------\r\nidentifier              "
+        L"{0aaaaaaa-1111-2222-3333-444444444444}\r\ndevice                  partition=C:\r\n"
+        L"path                    \\tqldr.mbr\r\ndescription             RerOra Rorudura\r\n";
+    CString id;
+    EXPECT_EQ(kEarlierEntryFound, FindEarlierBootEntry(listing, L"RerOra Rorudura", id));
+    EXPECT_STREQ(L"{0aaaaaaa-1111-2222-3333-444444444444}", id.GetString());
+    EXPECT_EQ(kNoEarlierEntry, FindEarlierBootEntry(listing, L"Other", id));
+    EXPECT_EQ(kEarlierEntryUnreadable, FindEarlierBootEntry(L"description RerOra Rorudura", L"RerOra Rorudura", id));
+    EXPECT_EQ(kEarlierEntryUnreadable, FindEarlierBootEntry(L"} RerOra Rorudura", L"RerOra Rorudura", id));
+    EXPECT_EQ(kEarlierEntryUnreadable,
+              FindEarlierBootEntry(L"identifier {a\" & del x} RerOra Rorudura", L"RerOra Rorudura", id));
+
+    EXPECT_TRUE(ReadCreatedEntryId(L"The entry {9d9c1f2e-0b1a-4c3d-8e7f-001122334455} was successfully created.\r\n",
+                                   id));
+    EXPECT_STREQ(L"{9d9c1f2e-0b1a-4c3d-8e7f-001122334455}", id.GetString());
+    EXPECT_FALSE(ReadCreatedEntryId(L"The operation completed successfully.\r\n", id));
+    EXPECT_FALSE(ReadCreatedEntryId(L"} then {", id));
+    EXPECT_FALSE(ReadCreatedEntryId(L"{}", id));
+    EXPECT_TRUE(id.IsEmpty());
+}
+
+class HiddenCommand : public BootBed {};
+
+TEST_F(HiddenCommand, RunsTheSystemToolByItsPath) {
+    const CString program = SystemToolPath(L"bcdedit.exe");
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_STREQ((CString(system) + L"\\bcdedit.exe").GetString(), program.GetString());
+
+    CString output;
+    DWORD exitCode = 0;
+    ASSERT_TRUE(RunHiddenCommand(program, L"\"" + program + L"\" /timeout 7", output, exitCode));
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_STREQ(L"The operation completed successfully.\r\n", output.GetString());
+    EXPECT_EQ(std::vector<std::string>{"/timeout 7"}, Calls());
+
+    WriteSettings("reply /enum 42 Access is denied.\r\n");
+    ASSERT_TRUE(RunHiddenCommand(program, L"bcdedit /enum", output, exitCode));
+    EXPECT_EQ(42u, exitCode);
+    EXPECT_STREQ(L"Access is denied.\r\n", output.GetString());
+
+    EXPECT_FALSE(RunHiddenCommand(CString(system) + L"\\no-such-tool.exe", L"no-such-tool", output, exitCode));
+    EXPECT_FALSE(RunHiddenCommand(L"", L"bcdedit /enum", output, exitCode));
+}
+
+MachineDescription Windows(DWORD major, DWORD minor, BYTE productType) {
+    MachineDescription machine;
+    machine.major = major;
+    machine.minor = minor;
+    machine.productType = productType;
+    machine.trueVersionKnown = TRUE;
+    machine.trueMajor = major;
+    machine.trueMinor = minor;
+    return machine;
+}
+
+class FlavourChoice : public BootBed {
+protected:
+    void Install(const MachineDescription& machine) {
+        facts.reset(new CTableMachineFacts(machine));
+        SetMachineFacts(facts.get());
+        ForgetOsVersionId();
+    }
+    void TearDown() override {
+        VLReboot::ReleaseInstance();
+        SetEngineModules(nullptr);
+        SetMachineFacts(nullptr);
+        ForgetOsVersionId();
+        BootBed::TearDown();
+    }
+    std::unique_ptr<CTableMachineFacts> facts;
+};
+
+TEST_F(FlavourChoice, ByWindowsVersion) {
+    struct Case {
+        DWORD major, minor;
+        BYTE productType;
+        bool bootStore;
+    } cases[] = {
+        {5, 1, VER_NT_WORKSTATION, false},  // XP
+        {5, 2, VER_NT_SERVER, false},       // Server 2003
+        {6, 0, VER_NT_WORKSTATION, true},   // Vista
+        {6, 1, VER_NT_SERVER, true},        // Server 2008 R2
+        {6, 1, VER_NT_WORKSTATION, true},   // 7
+        {10, 0, VER_NT_WORKSTATION, true},  // 10
+        {6, 2, VER_NT_SERVER, false},       // Server 2012: id 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << " type " << int(c.productType));
+        Install(Windows(c.major, c.minor, c.productType));
+        VLReboot::ReleaseInstance();
+        VLReboot* reboot = VLReboot::GetInstance();
+        EXPECT_FALSE(reboot->Run());  // no flavour before Init
+        ASSERT_TRUE(reboot->Init());
+        EXPECT_EQ(c.bootStore, dynamic_cast<VLWin7Reboot*>(reboot->GetFlavour()) != nullptr);
+        EXPECT_EQ(!c.bootStore, dynamic_cast<VLXpReboot*>(reboot->GetFlavour()) != nullptr);
+    }
+}
+
+// The engine's own module table on a machine that says it is Windows XP.
+TEST_F(FlavourChoice, XpMachineThroughTheEngineModules) {
+    Install(Windows(5, 1, VER_NT_WORKSTATION));
+    WriteBytes(L"C:\\boot.ini", "[boot loader]\r\ntimeout=30\r\ndefault=multi(0)\\WINDOWS\r\n[operating systems]\r\n"
+                                "multi(0)\\WINDOWS=\"XP\"\r\n");
+    InstallProductionModules();
+    ASSERT_TRUE(EngineModules().RebootInit());
+    ASSERT_TRUE(EngineModules().RebootRun());
+    EXPECT_EQ("[boot loader]\r\ntimeout=3\r\ndefault=C:\\tqldr\r\n[operating systems]\r\nmulti(0)\\WINDOWS=\"XP\"\r\n"
+              "C:\\tqldr=\"RerOra Rorudura\"\r\n",
+              ReadBytes(L"C:\\boot.ini"));
+    EXPECT_TRUE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_TRUE(Calls().empty());
+    EngineModules().RebootReleaseInstance();
+    EXPECT_FALSE(EngineModules().RebootRun());
+}
+
+TEST_F(FlavourChoice, Windows7MachineThroughTheEngineModules) {
+    Install(Windows(6, 1, VER_NT_WORKSTATION));
+    InstallProductionModules();
+    ASSERT_TRUE(EngineModules().RebootInit());
+    ASSERT_TRUE(EngineModules().RebootRun());
+    EXPECT_EQ(8u, Calls().size());
+    EXPECT_TRUE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_FALSE(Exists(L"C:\\boot.ini"));
+}
+
+}  // namespace
