@@ -1,7 +1,7 @@
 #include "boot/win7_reboot.h"
 
 #include "boot/bcd_output.h"
-#include "boot/hidden_command.h"
+#include "system_tool.h"
 #include "system/async_log.h"
 
 namespace velmarch {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "download/curl_handles.h"
 #include "system/async_log.h"
 
 namespace {
@@ -19,48 +20,11 @@ const LONGLONG kBytesPerTryUnit = 102400;
 // the curl tool's 100 KiB keeps pace with it and memory stays flat.
 const long kReceiveBufferBytes = 100 * 1024;
 
-// Catalogue URLs are outside input: a file:// or ftp:// address must never
-// make the downloader copy something local or talk another protocol, also
-// not through a redirect.
-const char kAllowedProtocols[] = "http,https";
-
 // The two libcurl codes this downloader acts on.
 const int kCurlTimedOut = CURLE_OPERATION_TIMEDOUT;     // 28
 const int kCurlAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
 
 bool IsBodyStatus(long status) { return status == 200 || status == 206; }
-
-// Frees a header list on every path out of a request.
-class HeaderList {
-public:
-    HeaderList() : m_list(nullptr) {}
-    ~HeaderList() { if (m_list) curl_slist_free_all(m_list); }
-    HeaderList(const HeaderList&) = delete;
-    HeaderList& operator=(const HeaderList&) = delete;
-
-    bool Add(const char* line) {
-        curl_slist* grown = curl_slist_append(m_list, line);
-        if (!grown) return false;
-        m_list = grown;
-        return true;
-    }
-    curl_slist* Get() const { return m_list; }
-
-private:
-    curl_slist* m_list;
-};
-
-class EasyHandle {
-public:
-    EasyHandle() : m_easy(curl_easy_init()) {}
-    ~EasyHandle() { if (m_easy) curl_easy_cleanup(m_easy); }
-    EasyHandle(const EasyHandle&) = delete;
-    EasyHandle& operator=(const EasyHandle&) = delete;
-    CURL* Get() const { return m_easy; }
-
-private:
-    CURL* m_easy;
-};
 
 size_t AppendHeaderBlock(char* data, size_t size, size_t count, void* userdata) {
     static_cast<std::string*>(userdata)->append(data, size * count);
@@ -71,10 +35,10 @@ size_t AppendHeaderBlock(char* data, size_t size, size_t count, void* userdata) 
 // libcurl's code of the step that failed.
 int RequestHeaderText(const CStringW& url, std::string& headerText) {
     headerText.clear();
-    EasyHandle easy;
+    CurlEasyHandle easy;
     if (!easy.Get()) return CURLE_FAILED_INIT;
     CStringA narrowUrl = ATL::ToNarrow(url, CP_ACP);
-    HeaderList headers;
+    CurlHeaderList headers;
     if (!headers.Add("Content-Type: application/octet-stream") || !headers.Add("User-Agent: Mozilla/4.0") ||
         !headers.Add("Accept: */*"))
         return CURLE_OUT_OF_MEMORY;
@@ -82,8 +46,7 @@ int RequestHeaderText(const CStringW& url, std::string& headerText) {
     std::string received;
     CURL* h = easy.Get();
     CURLcode rc = curl_easy_setopt(h, CURLOPT_URL, narrowUrl.GetString());
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    if (rc == CURLE_OK) rc = RestrictToWebProtocols(h);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.Get());
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_HEADER, 1L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
@@ -331,13 +294,12 @@ int DCurlDownloader::ExecuteDownload(CurlExecuter& task, long timeLimitSeconds, 
     CURL* h = static_cast<CURL*>(task.easy);
     if (!h || task.info.url.IsEmpty()) return CURLE_FAILED_INIT;
     CStringA narrowUrl = ATL::ToNarrow(task.info.url, CP_ACP);
-    HeaderList headers;
+    CurlHeaderList headers;
     if (!headers.Add("Accept: */*") || !headers.Add("Accept-Encoding: *") || !headers.Add("User-Agent: Mozilla/4.0"))
         return CURLE_OUT_OF_MEMORY;
 
     CURLcode rc = curl_easy_setopt(h, CURLOPT_URL, narrowUrl.GetString());
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    if (rc == CURLE_OK) rc = RestrictToWebProtocols(h);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.Get());
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_HEADER, 0L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_TIMEOUT, timeLimitSeconds);

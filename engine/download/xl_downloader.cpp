@@ -12,6 +12,7 @@
 
 #include "system/async_log.h"
 #include "inspect/ping_probe.h"
+#include "system_tool.h"
 
 const wchar_t DxlDownloader::kRegistrationKey[] = L"Software\\Dornwell\\antivirus\\sysopt";
 const wchar_t DxlDownloader::kRegistrationValue[] = L"register_xldownloader";
@@ -170,12 +171,9 @@ void DxlDownloader::_RegisterHost(const CStringW& hostPath) {
 }
 
 void DxlDownloader::_AddFirewallException(const CStringW& hostPath) {
-    // The system's own netsh by full path, never one found through the
-    // current directory or the search path.
-    wchar_t system[MAX_PATH] = {0};
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
-    const CStringW netsh = JoinPath(CStringW(system), L"netsh.exe");
+    const CStringW system = velmarch::SystemFolder();
+    if (system.IsEmpty()) return;
+    const CStringW netsh = velmarch::SystemToolPath(L"netsh.exe");
     CStringW rule = hostPath.Mid(hostPath.ReverseFind(L'\\') + 1);
     const int dot = rule.ReverseFind(L'.');
     if (dot > 0) rule = rule.Left(dot);

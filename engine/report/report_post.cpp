@@ -1,14 +1,11 @@
 #include "report/report_post.h"
 
-#include <curl/curl.h>
+#include "download/curl_handles.h"
 
 namespace velmarch {
 
 namespace {
 
-// Only the web's own schemes: the address comes from the downloaded
-// catalogue and must not reach files or other protocols.
-const char kAllowedProtocols[] = "http,https";
 const long kTimeLimitSeconds = 10;
 
 size_t AppendReplyBlock(char* data, size_t size, size_t count, void* user) {
@@ -19,34 +16,20 @@ size_t AppendReplyBlock(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-class HeaderList {
-public:
-    HeaderList() : m_list(nullptr) {}
-    ~HeaderList() { curl_slist_free_all(m_list); }
-    void Add(const char* line) {
-        curl_slist* grown = curl_slist_append(m_list, line);
-        if (grown) m_list = grown;
-    }
-    curl_slist* Get() const { return m_list; }
-
-private:
-    curl_slist* m_list;
-};
-
 }  // namespace
 
 int PostReportData(const char* url, const char* body, size_t length, std::string& reply) {
-    CURL* h = curl_easy_init();
-    if (!h) return 2;
-    HeaderList headers;
-    headers.Add("Content-Type: application/x-www-form-urlencoded");
-    headers.Add("User-Agent: Mozilla/4.0");
-    headers.Add("Accept: */*");
+    CurlEasyHandle easy;
+    CURL* h = easy.Get();
+    if (!h) return CURLE_FAILED_INIT;
+    CurlHeaderList headers;
+    if (!headers.Add("Content-Type: application/x-www-form-urlencoded") || !headers.Add("User-Agent: Mozilla/4.0") ||
+        !headers.Add("Accept: */*"))
+        return CURLE_OUT_OF_MEMORY;
     std::string received;
 
     CURLcode rc = curl_easy_setopt(h, CURLOPT_URL, url ? url : "");
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    if (rc == CURLE_OK) rc = RestrictToWebProtocols(h);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_POST, 1L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_POSTFIELDS, body ? body : "");
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? length : 0));
@@ -69,8 +52,8 @@ int PostReportData(const char* url, const char* body, size_t length, std::string
             result = static_cast<int>(status);
         }
     }
+    // The list must not outlive this call while the handle still points at it.
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    curl_easy_cleanup(h);
     return result;
 }
 

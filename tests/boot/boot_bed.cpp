@@ -1,6 +1,6 @@
 #include "boot_bed.h"
 
-#include "boot/hidden_command.h"
+#include "system_tool.h"
 #include "testbed.h"
 
 using namespace velmarch;

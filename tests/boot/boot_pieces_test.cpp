@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "boot/bcd_output.h"
-#include "boot/hidden_command.h"
+#include "system_tool.h"
 #include "boot/imaging_command.h"
 #include "boot/vl_reboot.h"
 #include "boot/win7_reboot.h"

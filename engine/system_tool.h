@@ -1,5 +1,7 @@
-// Runs a console tool of the system without a window and collects what it
-// prints, for the boot-store commands of the boot preparation.
+// The system's own tools: found by full path in the system folder, never
+// through the current directory or the search path, and run without a
+// window (the boot-store commands of the boot preparation, the firewall
+// exception of the download engine).
 #pragma once
 
 #include <windows.h>
@@ -7,6 +9,9 @@
 #include "cstring.h"
 
 namespace velmarch {
+
+// The system folder (such as C:\Windows\system32), empty when unknown.
+CString SystemFolder();
 
 // The full path of a program in the system folder (such as
 // C:\Windows\system32\bcdedit.exe). A 32-bit process on 64-bit Windows

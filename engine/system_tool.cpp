@@ -1,4 +1,4 @@
-#include "boot/hidden_command.h"
+#include "system_tool.h"
 
 #include <string>
 
@@ -55,12 +55,17 @@ BOOL StartProcess(const CString& program, const CString& commandLine, HANDLE out
 
 }  // namespace
 
-CString SystemToolPath(const wchar_t* fileName) {
+CString SystemFolder() {
     wchar_t folder[MAX_PATH] = {0};
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return CString();
-    CString path(folder);
-    if (folder[length - 1] != L'\\') path += L'\\';
+    return CString(folder);
+}
+
+CString SystemToolPath(const wchar_t* fileName) {
+    CString path = SystemFolder();
+    if (path.IsEmpty()) return path;
+    if (path[path.GetLength() - 1] != L'\\') path += L'\\';
     return path + fileName;
 }
 
