@@ -71,7 +71,7 @@ CURL_CPPFLAGS="$TARGET_CPPFLAGS -DCURL_STATICLIB
   -DCURL_DISABLE_GOPHER -DCURL_DISABLE_MQTT -DCURL_DISABLE_NTLM_WB"
 CURL_CPPFLAGS=$(echo $CURL_CPPFLAGS)
 
-log() { echo "build-deps: $*"; }
+log() { echo "build-deps: $*" >&2; }  # stdout carries only the deps folder
 die() { echo "build-deps: error: $*" >&2; exit 1; }
 
 for tool in "$CC_TARGET" "$CROSS-ar" "$CROSS-ranlib" "$CROSS-windres" dpkg-source apt-get make; do

@@ -45,7 +45,7 @@ openssl enc -aes-128-cfb -K "$key" -iv "$key" -nopad -nosalt \
 python3 "$ROOT/tools/testserver/server.py" --root "$CATALOGUE/www" --port-file "$CATALOGUE/port" --port 18080 \
         </dev/null >"$CATALOGUE/server.log" 2>&1 &
 CATALOGUE_PID=$!
-trap 'kill $CATALOGUE_PID 2>/dev/null; session_stop' EXIT
+trap 'kill $CATALOGUE_PID 2>/dev/null || true; session_stop' EXIT
 for _ in $(seq 50); do [ -s "$CATALOGUE/port" ] && break; sleep 0.1; done
 [ -s "$CATALOGUE/port" ] || { echo "demo: the catalogue server did not start (port 18080 taken?)"; cat "$CATALOGUE/server.log"; exit 1; }
 

@@ -42,6 +42,8 @@ session_start() {  # <testbed> <arch> <services-state-dir>
 }
 
 session_stop() {
+  # Runs from exit traps: every step is tried, whatever failed before it.
+  set +e
   local prefix
   for prefix in "${SESSION_PREFIXES[@]}"; do
     WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
