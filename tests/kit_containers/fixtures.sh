@@ -21,5 +21,6 @@ cat > "$1/60001.xml" <<'XML'
   <class name="fx_hoverfont" hoverfont="0600"/>
   <class name="fx_gdiplustext" crtext="FFFFFF" gdiplus="1" textmode="25"/>
   <class name="fx_force" textmode="24"/>
+  <class name="fx_gdimeasure" gdipluscalctxt="1"/>
 </style>
 XML
