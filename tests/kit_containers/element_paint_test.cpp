@@ -259,6 +259,49 @@ TEST_F(ElementPaintTest, TextIsDrawnInsideTheTextRectangleWithGdiAndGdiplus) {
     }
 }
 
+// The first and last rows with ink of a painted element.
+struct InkRows {
+    int first, last;
+};
+
+InkRows PaintedRows(const char* style, const wchar_t* text) {
+    TestCanvas canvas(100, 40, kWhite);
+    PlainItem element;
+    element.SetAttribute("class", style, TRUE);
+    element.SetInnerText(text);
+    const RECT rect = MakeRect(0, 5, 100, 35);
+    element.SetRect(&rect);
+    element.RedrawRegion(canvas.dc(), NULL);
+    InkRows rows = {-1, -1};
+    for (int y = 0; y < 40; ++y) {
+        if (canvas.CountDifferent(kWhite, 0, y, 100, y + 1) == 0) continue;
+        if (rows.first < 0) rows.first = y;
+        rows.last = y;
+    }
+    return rows;
+}
+
+TEST_F(ElementPaintTest, AYaHeiInterfaceLiftsTextUnlessTheStyleSwitchesItOff) {
+    VxFontPool::Instance().SetDefaultFont(L"微软雅黑", -12);
+    ASSERT_TRUE(IsDefaultFontYaHei());
+    const struct {
+        const char* corrected;
+        const char* plain;
+        int lift;  // for the default font (d = 0)
+    } cases[] = {
+        {"fx_bottom", "fx_bottom_plain", 2},
+        {"fx_top", "fx_top_plain", 3},
+        {"fx_centre", "fx_centre", 0},
+    };
+    for (const auto& c : cases) {
+        const InkRows corrected = PaintedRows(c.corrected, L"HHH");
+        const InkRows plain = PaintedRows(c.plain, L"HHH");
+        ASSERT_GE(plain.first, 0) << c.plain;
+        EXPECT_EQ(plain.first - c.lift, corrected.first) << c.corrected;
+        EXPECT_EQ(plain.last - c.lift, corrected.last) << c.corrected;
+    }
+}
+
 struct YaHeiCase {
     RECT rect;
     UINT format;
