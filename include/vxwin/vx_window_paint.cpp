@@ -182,11 +182,13 @@ void CVxWindow::OnPaint(HDC dc) {
     }
 
     if (!style->GetGdiplus() || !DrawGdiplusText(dc, m_innerText, textRect, GetTextAlpha(), m_textFormat, *style)) {
-        const bool shadowDrawn =
-            style->GetShadow() && DrawShadowTextDynamic(dc, m_innerText, m_innerText.GetLength(), &textRect,
-                                                        m_textFormat, ::GetTextColor(dc), style->GetShadowColor(), 2,
-                                                        2) > 0;
-        if (!shadowDrawn) DrawTextW(dc, m_innerText, m_innerText.GetLength(), &textRect, m_textFormat);
+        // Where the shadow cannot be drawn the text is drawn plainly.
+        bool drawn = false;
+        if (style->GetShadow()) {
+            drawn = DrawShadowTextDynamic(dc, m_innerText, m_innerText.GetLength(), &textRect, m_textFormat,
+                                          ::GetTextColor(dc), style->GetShadowColor(), 2, 2) > 0;
+        }
+        if (!drawn) DrawTextW(dc, m_innerText, m_innerText.GetLength(), &textRect, m_textFormat);
     }
     EndDraw(dc, &state);
 }

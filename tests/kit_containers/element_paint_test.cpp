@@ -259,6 +259,30 @@ TEST_F(ElementPaintTest, TextIsDrawnInsideTheTextRectangleWithGdiAndGdiplus) {
     }
 }
 
+TEST_F(ElementPaintTest, AShadowedStyleDrawsTheShadowColourBesideTheText) {
+    for (const char* style : {"fx_shadow", "fx_text"}) {
+        TestCanvas canvas(120, 30, 0);
+        PlainItem element;
+        CStringA xml;
+        xml.Format("<testitem class=\"%s\" crbg=\"000000\">HHHH</testitem>", style);
+        Prepare(element, xml, MakeRect(0, 0, 120, 30));
+        element.RedrawRegion(canvas.dc(), NULL);
+        int shadow = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                const uint32_t pixel = canvas.Rgb(x, y);
+                shadow += (pixel >> 16) > 0x80 && ((pixel >> 8) & 0xFF) < 0x40;
+            }
+        }
+        EXPECT_GT(canvas.CountDifferent(0, 0, 0, 120, 30), 20) << style;
+        if (strcmp(style, "fx_shadow") == 0) {
+            EXPECT_GT(shadow, 5) << "red shadow pixels";
+        } else {
+            EXPECT_EQ(0, shadow);
+        }
+    }
+}
+
 // The first and last rows with ink of a painted element.
 struct InkRows {
     int first, last;

@@ -27,5 +27,6 @@ cat > "$1/60001.xml" <<'XML'
   <class name="fx_top" crtext="000000" textmode="20"/>
   <class name="fx_top_plain" crtext="000000" textmode="20" yhresizedisable="1"/>
   <class name="fx_centre" crtext="000000" textmode="24"/>
+  <class name="fx_shadow" crtext="FFFFFF" textmode="20" shadow="1" crshadow="FF0000"/>
 </style>
 XML
