@@ -19,6 +19,28 @@ session_start() {  # <testbed> <arch> <services-state-dir>
     # shellcheck disable=SC1091
     [ -f "$state/env" ] && source "$state/env"
   fi
+  # The display comes first: Wine's desktop process binds to the display of
+  # the first program of a session, and a desktop started without one
+  # refuses every window later. So every program of the session, wineboot
+  # included, gets the same display. A caller's own display (the demo on a
+  # desktop) wins over a private Xvfb.
+  if [ -n "${BRENVOX_SESSION_DISPLAY:-}" ]; then
+    export BRENVOX_XVFB_DISPLAY=$BRENVOX_SESSION_DISPLAY
+  else
+    local display
+    for display in $(seq 90 140); do
+      [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
+      Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+      SESSION_XVFB_PID=$!
+      export BRENVOX_XVFB_DISPLAY=":$display"
+      break
+    done
+    local i
+    for i in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X${BRENVOX_XVFB_DISPLAY#:}" ] && break
+      sleep 0.1
+    done
+  fi
   for prefix in "$testbed"/p64 "$testbed"/p32; do
     [ -d "$prefix/drive_c" ] || continue
     SESSION_PREFIXES+=("$prefix")
@@ -27,16 +49,9 @@ session_start() {  # <testbed> <arch> <services-state-dir>
     local arch_env=()
     [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
     env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" wineserver -p
-    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" "${arch_env[@]}" \
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" \
+        DISPLAY="$BRENVOX_XVFB_DISPLAY" "${arch_env[@]}" \
         "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
-  done
-  local display
-  for display in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    SESSION_XVFB_PID=$!
-    export BRENVOX_XVFB_DISPLAY=":$display"
-    break
   done
   export BRENVOX_TESTBED="$testbed"
 }
