@@ -47,7 +47,7 @@
 
 // "customradio" CVxSelfDefineRadioBox
 
-// "richtext" CVxRichText
+#include "controls/vx_richtext.h"
 
 // "link" CVxLink
 
@@ -109,7 +109,7 @@ const VxElementFactory kBuiltinFactories[] = {
     // 18
     // "customradio" CVxSelfDefineRadioBox
     // 19
-    // "richtext" CVxRichText
+    &VxCreateIfTag<CVxRichText>,  // "richtext"
     // 20
     // "link" CVxLink
     // 21

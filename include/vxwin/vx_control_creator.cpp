@@ -26,7 +26,7 @@
 
 // "shadowtext" CVXShadowText
 
-// "richtextex" CVxRichTextEx
+#include "controls/vx_richtext_ex.h"
 
 // "imgex2" CVxImageEx2
 
@@ -36,7 +36,7 @@
 
 // "dlgbtnEx2" CVxDlgBtnEx2
 
-// "richtext2" CVxRichText2Wnd
+#include "controls/vx_richtext2_wnd.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ const VxElementFactory kExtendedFactories[] = {
     // 7
     // "shadowtext" CVXShadowText
     // 8
-    // "richtextex" CVxRichTextEx
+    &VxCreateIfTag<CVxRichTextEx>,  // "richtextex"
     // 9
     // "imgex2" CVxImageEx2
     // 10
@@ -69,7 +69,7 @@ const VxElementFactory kExtendedFactories[] = {
     // 12
     // "dlgbtnEx2" CVxDlgBtnEx2
     // 13
-    // "richtext2" CVxRichText2Wnd
+    &VxCreateIfTag<CVxRichText2Wnd>,  // "richtext2"
     // end
     &VxCreateNothing,
 };

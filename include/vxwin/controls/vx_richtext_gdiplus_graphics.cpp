@@ -22,7 +22,7 @@ void ApplyTextModeToFormat(UINT textMode, Gdiplus::StringFormat* format) {
     if (!format) return;
     if (textMode & DT_CENTER) format->SetAlignment(Gdiplus::StringAlignmentCenter);
     if (textMode & DT_VCENTER) format->SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    if (textMode & DT_SINGLELINE) format->SetFormatFlags(format->GetFormatFlags() | Gdiplus::StringFormatFlagsLineLimit);
+    if (textMode & DT_SINGLELINE) format->SetFormatFlags(Gdiplus::StringFormatFlagsLineLimit);
     if (textMode & DT_END_ELLIPSIS) format->SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
     if (textMode & DT_WORD_ELLIPSIS) format->SetTrimming(Gdiplus::StringTrimmingEllipsisWord);
     if (textMode & DT_PATH_ELLIPSIS) format->SetTrimming(Gdiplus::StringTrimmingEllipsisPath);
