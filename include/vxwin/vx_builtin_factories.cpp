@@ -23,19 +23,19 @@
 
 // "scrollimg" CVxImageScroll
 
-// "progress" CVxProgress
+#include "controls/vx_progress.h"  // "progress" CVxProgress
 
-// "progressex" CVxProgressEx
+#include "controls/vx_progress.h"  // "progressex" CVxProgressEx
 
 // "imgbtn" CVxImageBtnWnd
 
 // "skinbtn" CVxSkinBtnWnd
 
-// "realwnd" CVxRealWnd
+#include "controls/vx_real_wnd.h"  // "realwnd" CVxRealWnd
 
-// "realwnd2" CVxRealWnd2
+#include "controls/vx_real_wnd.h"  // "realwnd2" CVxRealWnd2
 
-// "hr" CVxLine
+#include "controls/vx_line.h"  // "hr" CVxLine
 
 // "check" CVxCheckBox
 
@@ -63,7 +63,7 @@
 
 // "imgrotale" CVxImageRotale
 
-// "slider" VxSlider
+#include "controls/vx_slider.h"  // "slider" VxSlider
 
 #include "vx_dialog_button.h"
 
@@ -85,19 +85,19 @@ const VxElementFactory kBuiltinFactories[] = {
     // 6
     // "scrollimg" CVxImageScroll
     // 7
-    // "progress" CVxProgress
+    &VxCreateIfTag<CVxProgress>,  // "progress"
     // 8
-    // "progressex" CVxProgressEx
+    &VxCreateIfTag<CVxProgressEx>,  // "progressex"
     // 9
     // "imgbtn" CVxImageBtnWnd
     // 10
     // "skinbtn" CVxSkinBtnWnd
     // 11
-    // "realwnd" CVxRealWnd
+    &VxCreateIfTag<CVxRealWnd>,  // "realwnd"
     // 12
-    // "realwnd2" CVxRealWnd2
+    &VxCreateIfTag<CVxRealWnd2>,  // "realwnd2"
     // 13
-    // "hr" CVxLine
+    &VxCreateIfTag<CVxLine>,  // "hr"
     // 14
     // "check" CVxCheckBox
     // 15
@@ -125,7 +125,7 @@ const VxElementFactory kBuiltinFactories[] = {
     // 26
     // "imgrotale" CVxImageRotale
     // 27
-    // "slider" VxSlider
+    &VxCreateIfTag<VxSlider>,  // "slider"
     // 28
     &VxCreateContainerIfTag<CVxDialogButton>,  // "dlgbtn"
     // 29
