@@ -47,7 +47,7 @@
 
 // "customradio" CVxSelfDefineRadioBox
 
-#include "controls/vx_richtext.h"
+#include "controls/vx_richtext.h"  // "richtext" CVxRichText
 
 // "link" CVxLink
 

@@ -16,17 +16,17 @@
 
 #include "controls/vx_list_item.h"  // "listitem" CVxListItem
 
-// "rundrect" CVxRoundRect
+#include "controls/vx_round_rect.h"  // "rundrect" CVxRoundRect
 
-// "rundrectpath" CVxRoundRectPath
+#include "controls/vx_round_rect.h"  // "rundrectpath" CVxRoundRectPath
 
 // "expendimg" CVxExpendImg
 
 #include "controls/vx_real_wnd.h"  // "realwndex" CVxRealWndEx
 
-// "shadowtext" CVXShadowText
+#include "controls/vx_shadow_text.h"  // "shadowtext" CVXShadowText
 
-#include "controls/vx_richtext_ex.h"
+#include "controls/vx_richtext_ex.h"  // "richtextex" CVxRichTextEx
 
 // "imgex2" CVxImageEx2
 
@@ -36,7 +36,7 @@
 
 // "dlgbtnEx2" CVxDlgBtnEx2
 
-#include "controls/vx_richtext2_wnd.h"
+#include "controls/vx_richtext2_wnd.h"  // "richtext2" CVxRichText2Wnd
 
 namespace {
 
@@ -49,15 +49,15 @@ const VxElementFactory kExtendedFactories[] = {
     // 2
     &VxCreateContainerIfTag<CVxListItem>,  // "listitem"
     // 3
-    // "rundrect" CVxRoundRect
+    &VxCreateIfTag<CVxRoundRect>,  // "rundrect"
     // 4
-    // "rundrectpath" CVxRoundRectPath
+    &VxCreateIfTag<CVxRoundRectPath>,  // "rundrectpath"
     // 5
     // "expendimg" CVxExpendImg
     // 6
     &VxCreateIfTag<CVxRealWndEx>,  // "realwndex"
     // 7
-    // "shadowtext" CVXShadowText
+    &VxCreateIfTag<CVXShadowText>,  // "shadowtext"
     // 8
     &VxCreateIfTag<CVxRichTextEx>,  // "richtextex"
     // 9
