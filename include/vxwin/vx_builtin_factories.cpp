@@ -41,7 +41,7 @@
 
 // "icon" CVxIconWnd
 
-// "tabctrl" CVxTabCtrl
+#include "controls/vx_tab_ctrl.h"  // "tabctrl" CVxTabCtrl
 
 // "radio" CVxRadioBox
 
@@ -103,7 +103,7 @@ const VxElementFactory kBuiltinFactories[] = {
     // 15
     // "icon" CVxIconWnd
     // 16
-    // "tabctrl" CVxTabCtrl
+    &VxCreateContainerIfTag<CVxTabCtrl>,  // "tabctrl"
     // 17
     // "radio" CVxRadioBox
     // 18
