@@ -15,6 +15,7 @@
 #include "tinyxml.h"
 #include "vxwin/controls/vx_richtext_graphics.h"
 #include "vxwin/controls/vx_richtext_markup.h"
+#include "vxwin/controls/vx_value_notify.h"
 #include "vxwin/vx_font_pool.h"
 #include "vxwin/vx_notify.h"
 #include "vxwin/vx_resource_loader.h"
@@ -213,6 +214,12 @@ private:
         Notice notice = {header->code, wParam, header->idFrom, header->hwndFrom, 0, std::string(), 0, 0, RECT()};
         if (header->code == NM_VX_INVALIDATE) {
             notice.rect = reinterpret_cast<const VxInvalidateNotify*>(lParam)->rect;
+        } else if (header->code == NM_VX_TAB_SELCHANGE || header->code == NM_VX_TAB_HOVER) {
+            VxValueNotify* value = reinterpret_cast<VxValueNotify*>(lParam);
+            notice.itemId = value->id;
+            notice.value1 = value->value1;
+            notice.value2 = value->value2;
+            if (header->code == NM_VX_TAB_SELCHANGE) value->veto = self->vetoSelection;
         } else {
             const VxItemNotify* item = reinterpret_cast<const VxItemNotify*>(lParam);
             notice.itemId = item->itemId;

@@ -35,6 +35,19 @@ session_start() {  # <testbed> <arch> <services-state-dir>
     [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
     Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     SESSION_XVFB_PID=$!
+    # Ready once its socket is there; another run may have taken the same
+    # number a moment before, and then this Xvfb ends and the next is tried.
+    local tries
+    for tries in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$display" ] && break
+      kill -0 "$SESSION_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if ! kill -0 "$SESSION_XVFB_PID" 2>/dev/null || [ ! -e "/tmp/.X11-unix/X$display" ]; then
+      kill "$SESSION_XVFB_PID" 2>/dev/null || true
+      SESSION_XVFB_PID=
+      continue
+    fi
     export BRENVOX_XVFB_DISPLAY=":$display"
     break
   done

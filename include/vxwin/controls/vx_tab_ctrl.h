@@ -46,7 +46,7 @@ public:
 
     // The title format: centred on one line, no prefix, an ellipsis where
     // it is too long.
-    static const UINT kTitleFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+    static constexpr UINT kTitleFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 
 private:
     SIZE TabSize() const;
