@@ -23,5 +23,10 @@ cat > "$1/60001.xml" <<'XML'
   <class name="rt_shape" crbg="FF0000" alphabg="255"/>
   <class name="rt_tabs" crtext="000000" x-margin="0" y-margin="0"/>
   <class name="rt_tabs_margin" x-margin="6" y-margin="4"/>
+  <class name="rt_sheet_tabs" crbg="E4EAF2" crtext="1F2A37" crhover="0B5394" x-margin="4" y-margin="4"/>
+  <class name="rt_sheet_page" crbg="FFFFFF"/>
+  <class name="rt_sheet_text" crtext="1F2A37" linespacing="22" spacing="2" x-margin="6" y-margin="4" crbg="F7F9FC"/>
+  <class name="rt_sheet_blue" crtext="0060C0" crbg="DCE8F7" textmode="0"/>
+  <class name="rt_sheet_glow" crtext="1F2A37" textmode="25"/>
 </style>
 XML
