@@ -19,17 +19,6 @@ session_start() {  # <testbed> <arch> <services-state-dir>
     # shellcheck disable=SC1091
     [ -f "$state/env" ] && source "$state/env"
   fi
-  for prefix in "$testbed"/p64 "$testbed"/p32; do
-    [ -d "$prefix/drive_c" ] || continue
-    SESSION_PREFIXES+=("$prefix")
-    # Started with its output away from ctest's pipes: Wine's background
-    # processes inherit it, and ctest would wait for them to close it.
-    local arch_env=()
-    [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
-    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" wineserver -p
-    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" "${arch_env[@]}" \
-        "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
-  done
   local display
   for display in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
@@ -50,6 +39,22 @@ session_start() {  # <testbed> <arch> <services-state-dir>
     fi
     export BRENVOX_XVFB_DISPLAY=":$display"
     break
+  done
+  for prefix in "$testbed"/p64 "$testbed"/p32; do
+    [ -d "$prefix/drive_c" ] || continue
+    SESSION_PREFIXES+=("$prefix")
+    # Started with its output away from ctest's pipes: Wine's background
+    # processes inherit it, and ctest would wait for them to close it.
+    local arch_env=()
+    [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
+    # With the display: the desktop process that wineboot starts serves
+    # every window of the session, and one started without a display would
+    # make every later window fail.
+    local display_env=()
+    [ -n "${BRENVOX_XVFB_DISPLAY:-}" ] && display_env=(DISPLAY="$BRENVOX_XVFB_DISPLAY")
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" "${display_env[@]}" wineserver -p
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" "${arch_env[@]}" \
+        "${display_env[@]}" "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
   done
   export BRENVOX_TESTBED="$testbed"
 }
