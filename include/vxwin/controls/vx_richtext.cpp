@@ -4,6 +4,7 @@
 
 #include "seams/shell_open.h"
 #include "tinyxml.h"
+#include "vx_host_item_notify.h"
 #include "vx_richtext_canvas.h"
 #include "vxwin/vx_font_pool.h"
 #include "vxwin/vx_hex.h"
@@ -204,22 +205,13 @@ void CVxRichText::OnLButtonUp(POINT point) {
 
 // A link with an address opens it, as an element with "href" does, and only
 // when it is a web or mail address: the markup may come from outside.
-// Every other link is reported like the host's own clicks, with idFrom -1.
+// Every other link is reported like the host's own clicks.
 void CVxRichText::ClickLink(const VxMarkupLink& link) {
     if (!link.href.IsEmpty()) {
         OpenLink(link.href, LINK_WEB | LINK_MAILTO);
         return;
     }
-    HWND host = GetContainer();
-    if (!host || !IsWindow(host)) return;
-    VxItemNotify notify = {};
-    notify.header.hwndFrom = host;
-    notify.header.idFrom = VX_HOST_NOTIFY_ID;
-    notify.header.code = NM_VX_CLICK;
-    notify.itemId = static_cast<UINT>(link.id);
-    notify.tag = GetTagName();
-    notify.mouseEvent = 0;
-    SendMessageW(host, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&notify));
+    SendHostItemNotify(GetContainer(), NM_VX_CLICK, static_cast<UINT>(link.id), GetTagName());
 }
 
 BOOL CVxRichText::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

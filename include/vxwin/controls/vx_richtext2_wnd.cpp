@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "tinyxml.h"
+#include "vx_host_item_notify.h"
 #include "vxwin/vx_hex.h"
 #include "vxwin/vx_notify.h"
 #include "vxwin/vx_style.h"
@@ -132,20 +133,9 @@ void CVxRichText2Wnd::SetObjectState(CVxRichtextObjBase* object, DWORD remove, D
     if (object->NeedRedrawWhenStateChange()) Redraw();
 }
 
-// Reported like every other event of the host: idFrom -1, so that the
-// windows' message maps, which take the host's own events only, see it.
 void CVxRichText2Wnd::NotifyObject(CVxRichtextObjBase* object, UINT code) {
     if (!object || object->GetNotifyCode() == 0) return;
-    HWND host = GetContainer();
-    if (!host || !IsWindow(host)) return;
-    VxItemNotify notify = {};
-    notify.header.hwndFrom = host;
-    notify.header.idFrom = VX_HOST_NOTIFY_ID;
-    notify.header.code = code;
-    notify.itemId = static_cast<UINT>(object->GetId());
-    notify.tag = NULL;
-    notify.mouseEvent = 0;
-    SendMessageW(host, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&notify));
+    SendHostItemNotify(GetContainer(), code, static_cast<UINT>(object->GetId()), NULL);
 }
 
 void CVxRichText2Wnd::OnMouseMove(const VxPointF& point) {
