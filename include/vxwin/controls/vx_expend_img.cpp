@@ -70,9 +70,18 @@ void CVxExpendImg::Paint(HDC dc) {
     GdiFlush();
 
     const int W = box.width, H = box.height;
+    {
+        // The grid must be out of this DC before it is blended onto the target.
+        VxMemoryDC gridDC(dc, grid.GetHandle());
+        ComposeGrid(gridDC, picture, S, W, H);
+    }
+    GdiFlush();
+    AlphaBlendBitmap(dc, box.rect.left, box.rect.top, W, H, grid, 0, 0, W, H, static_cast<BYTE>(m_skinAlpha));
+}
+
+void CVxExpendImg::ComposeGrid(HDC gridDC, const CVxBitmap& picture, SIZE S, int W, int H) const {
     const int L = m_marginLeft, R = m_marginRight, T = m_marginTop, B = m_marginBottom;
     const int mw = std::min(static_cast<int>(S.cx), W), mh = std::min(static_cast<int>(S.cy), H);
-    VxMemoryDC gridDC(dc, grid.GetHandle());
     if (L && T) BlendPiece(gridDC, picture, Piece(0, 0, L, T, 0, 0, L, T));
     if (R && T) BlendPiece(gridDC, picture, Piece(W - R, 0, R, T, S.cx - R, 0, R, T));
     if (L && B) BlendPiece(gridDC, picture, Piece(0, H - B, L, B, 0, S.cy - B, L, B));
@@ -86,8 +95,6 @@ void CVxExpendImg::Paint(HDC dc) {
     } else {
         BlendPiece(gridDC, picture, Piece(L, T, W - L - R, H - T - B, L, T, mw - L - R, mh - T - B));
     }
-    GdiFlush();
-    AlphaBlendBitmap(dc, box.rect.left, box.rect.top, W, H, grid, 0, 0, W, H, static_cast<BYTE>(m_skinAlpha));
 }
 
 void VxPaintWindowShadow(HDC dc, const RECT& rect) {

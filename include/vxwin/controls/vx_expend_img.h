@@ -7,6 +7,7 @@
 #pragma once
 
 #include "vx_control_support.h"
+#include "vxwin/vx_bitmap.h"
 
 class CVxExpendImg : public CVxWindow {
 public:
@@ -20,6 +21,8 @@ public:
 
 private:
     void Paint(HDC dc);
+    // The nine pieces of the skin's picture (of size S) into a W x H grid.
+    void ComposeGrid(HDC gridDC, const CVxBitmap& picture, SIZE S, int W, int H) const;
 
     int m_skinAlpha;
     int m_marginLeft;
