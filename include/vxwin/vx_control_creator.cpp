@@ -20,7 +20,7 @@
 
 // "rundrectpath" CVxRoundRectPath
 
-// "expendimg" CVxExpendImg
+#include "controls/vx_expend_img.h"
 
 #include "controls/vx_real_wnd.h"  // "realwndex" CVxRealWndEx
 
@@ -28,13 +28,13 @@
 
 // "richtextex" CVxRichTextEx
 
-// "imgex2" CVxImageEx2
+#include "controls/vx_image_elements.h"
 
 #include "controls/vx_line.h"  // "hrex" CVxLineEx
 
 #include "controls/vx_list_scroll_bar.h"  // "listscrollbar" CVxWindowScollBar
 
-// "dlgbtnEx2" CVxDlgBtnEx2
+#include "controls/vx_dlg_btn_ex2.h"
 
 // "richtext2" CVxRichText2Wnd
 
@@ -53,7 +53,7 @@ const VxElementFactory kExtendedFactories[] = {
     // 4
     // "rundrectpath" CVxRoundRectPath
     // 5
-    // "expendimg" CVxExpendImg
+    &VxCreateIfTag<CVxExpendImg>,  // "expendimg"
     // 6
     &VxCreateIfTag<CVxRealWndEx>,  // "realwndex"
     // 7
@@ -61,13 +61,13 @@ const VxElementFactory kExtendedFactories[] = {
     // 8
     // "richtextex" CVxRichTextEx
     // 9
-    // "imgex2" CVxImageEx2
+    &VxCreateIfTag<CVxImageEx2>,  // "imgex2"
     // 10
     &VxCreateIfTag<CVxLineEx>,  // "hrex"
     // 11
     &VxCreateIfTag<CVxWindowScollBar>,  // "listscrollbar"
     // 12
-    // "dlgbtnEx2" CVxDlgBtnEx2
+    &VxCreateIfTag<CVxDlgBtnEx2>,  // "dlgbtnEx2"
     // 13
     // "richtext2" CVxRichText2Wnd
     // end
