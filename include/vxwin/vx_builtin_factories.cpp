@@ -23,19 +23,19 @@
 
 #include "controls/vx_image_elements.h"
 
-#include "controls/vx_progress.h"  // "progress" CVxProgress
+#include "controls/vx_progress.h"
 
-#include "controls/vx_progress.h"  // "progressex" CVxProgressEx
+#include "controls/vx_progress.h"
 
 #include "controls/vx_image_btn_wnd.h"
 
 #include "controls/vx_skin_buttons.h"
 
-#include "controls/vx_real_wnd.h"  // "realwnd" CVxRealWnd
+#include "controls/vx_real_wnd.h"
 
-#include "controls/vx_real_wnd.h"  // "realwnd2" CVxRealWnd2
+#include "controls/vx_real_wnd.h"
 
-#include "controls/vx_line.h"  // "hr" CVxLine
+#include "controls/vx_line.h"
 
 #include "controls/vx_check_boxes.h"
 
@@ -63,7 +63,7 @@
 
 #include "controls/vx_image_elements.h"
 
-#include "controls/vx_slider.h"  // "slider" VxSlider
+#include "controls/vx_slider.h"
 
 #include "vx_dialog_button.h"
 

@@ -12,9 +12,9 @@
 
 // The header of each class, in the order of the table.
 
-#include "controls/vx_list_wnd.h"  // "listwnd" CVxListWnd
+#include "controls/vx_list_wnd.h"
 
-#include "controls/vx_list_item.h"  // "listitem" CVxListItem
+#include "controls/vx_list_item.h"
 
 // "rundrect" CVxRoundRect
 
@@ -22,7 +22,7 @@
 
 #include "controls/vx_expend_img.h"
 
-#include "controls/vx_real_wnd.h"  // "realwndex" CVxRealWndEx
+#include "controls/vx_real_wnd.h"
 
 // "shadowtext" CVXShadowText
 
@@ -30,9 +30,9 @@
 
 #include "controls/vx_image_elements.h"
 
-#include "controls/vx_line.h"  // "hrex" CVxLineEx
+#include "controls/vx_line.h"
 
-#include "controls/vx_list_scroll_bar.h"  // "listscrollbar" CVxWindowScollBar
+#include "controls/vx_list_scroll_bar.h"
 
 #include "controls/vx_dlg_btn_ex2.h"
 
