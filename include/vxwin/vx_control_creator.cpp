@@ -12,29 +12,29 @@
 
 // The header of each class, in the order of the table.
 
-#include "controls/vx_list_wnd.h"  // "listwnd" CVxListWnd
+#include "controls/vx_list_wnd.h"
 
-#include "controls/vx_list_item.h"  // "listitem" CVxListItem
+#include "controls/vx_list_item.h"
 
 #include "controls/vx_round_rect.h"  // "rundrect" CVxRoundRect
 
 #include "controls/vx_round_rect.h"  // "rundrectpath" CVxRoundRectPath
 
-// "expendimg" CVxExpendImg
+#include "controls/vx_expend_img.h"
 
-#include "controls/vx_real_wnd.h"  // "realwndex" CVxRealWndEx
+#include "controls/vx_real_wnd.h"
 
 #include "controls/vx_shadow_text.h"  // "shadowtext" CVXShadowText
 
 #include "controls/vx_richtext_ex.h"  // "richtextex" CVxRichTextEx
 
-// "imgex2" CVxImageEx2
+#include "controls/vx_image_elements.h"
 
-#include "controls/vx_line.h"  // "hrex" CVxLineEx
+#include "controls/vx_line.h"
 
-#include "controls/vx_list_scroll_bar.h"  // "listscrollbar" CVxWindowScollBar
+#include "controls/vx_list_scroll_bar.h"
 
-// "dlgbtnEx2" CVxDlgBtnEx2
+#include "controls/vx_dlg_btn_ex2.h"
 
 #include "controls/vx_richtext2_wnd.h"  // "richtext2" CVxRichText2Wnd
 
@@ -53,7 +53,7 @@ const VxElementFactory kExtendedFactories[] = {
     // 4
     &VxCreateIfTag<CVxRoundRectPath>,  // "rundrectpath"
     // 5
-    // "expendimg" CVxExpendImg
+    &VxCreateIfTag<CVxExpendImg>,  // "expendimg"
     // 6
     &VxCreateIfTag<CVxRealWndEx>,  // "realwndex"
     // 7
@@ -61,13 +61,13 @@ const VxElementFactory kExtendedFactories[] = {
     // 8
     &VxCreateIfTag<CVxRichTextEx>,  // "richtextex"
     // 9
-    // "imgex2" CVxImageEx2
+    &VxCreateIfTag<CVxImageEx2>,  // "imgex2"
     // 10
     &VxCreateIfTag<CVxLineEx>,  // "hrex"
     // 11
     &VxCreateIfTag<CVxWindowScollBar>,  // "listscrollbar"
     // 12
-    // "dlgbtnEx2" CVxDlgBtnEx2
+    &VxCreateIfTag<CVxDlgBtnEx2>,  // "dlgbtnEx2"
     // 13
     &VxCreateIfTag<CVxRichText2Wnd>,  // "richtext2"
     // end

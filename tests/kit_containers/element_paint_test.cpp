@@ -245,14 +245,19 @@ TEST_F(ElementPaintTest, TheTextPainterKeepsTheStylesFormatUnlessToldToFollowIt)
     EXPECT_EQ(0u, empty.GetTextFormat()) << "an empty text paints nothing, not even the set-up";
 }
 
+// Paints the text in the style on black, the element's own background.
+void PaintOnBlack(TestCanvas& canvas, const char* style, const char* text, const RECT& rect) {
+    PlainItem element;
+    CStringA xml;
+    xml.Format("<testitem class=\"%s\" crbg=\"000000\">%s</testitem>", style, text);
+    Prepare(element, xml, rect);
+    EXPECT_TRUE(element.RedrawRegion(canvas.dc(), NULL));
+}
+
 TEST_F(ElementPaintTest, TextIsDrawnInsideTheTextRectangleWithGdiAndGdiplus) {
     for (const char* style : {"fx_text", "fx_gdiplustext"}) {
         TestCanvas canvas(160, 40, 0);
-        PlainItem element;
-        CStringA xml;
-        xml.Format("<testitem class=\"%s\" crbg=\"000000\">一二三四</testitem>", style);
-        Prepare(element, xml, MakeRect(20, 5, 140, 35));
-        EXPECT_TRUE(element.RedrawRegion(canvas.dc(), NULL));
+        PaintOnBlack(canvas, style, "一二三四", MakeRect(20, 5, 140, 35));
         EXPECT_GT(canvas.CountDifferent(0, 20, 5, 140, 35), 40) << style;
         EXPECT_EQ(0, canvas.CountDifferent(0, 0, 0, 20, 40)) << style << ": nothing left of the element";
         EXPECT_EQ(0, canvas.CountDifferent(0, 140, 0, 160, 40)) << style << ": nothing right of it";
@@ -262,11 +267,7 @@ TEST_F(ElementPaintTest, TextIsDrawnInsideTheTextRectangleWithGdiAndGdiplus) {
 TEST_F(ElementPaintTest, AShadowedStyleDrawsTheShadowColourBesideTheText) {
     for (const char* style : {"fx_shadow", "fx_text"}) {
         TestCanvas canvas(120, 30, 0);
-        PlainItem element;
-        CStringA xml;
-        xml.Format("<testitem class=\"%s\" crbg=\"000000\">HHHH</testitem>", style);
-        Prepare(element, xml, MakeRect(0, 0, 120, 30));
-        element.RedrawRegion(canvas.dc(), NULL);
+        PaintOnBlack(canvas, style, "HHHH", MakeRect(0, 0, 120, 30));
         int shadow = 0;
         for (int y = 0; y < 30; ++y) {
             for (int x = 0; x < 120; ++x) {

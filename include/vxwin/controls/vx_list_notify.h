@@ -10,7 +10,8 @@
 #include "vxwin/vx_notify.h"
 
 enum VxListEvent {
-    // The list's scroll bar; each is the row event minus 20.
+    // The list's scroll bar: the same happenings as a row's, numbered in
+    // an order of their own (VxBarEventOf).
     BarClick = 1,
     BarLButtonDown = 2,
     BarRButtonUp = 3,
@@ -36,7 +37,8 @@ enum VxListEvent {
     ChildDoubleClick = 107,
 };
 
-const int kVxBarEventOffset = 20;
+// The bar's number for what a row would report as rowEvent.
+int VxBarEventOf(int rowEvent);
 
 // The texts belong to the sender and live only while the message is handled.
 struct VxListNotify {

@@ -24,6 +24,27 @@ int Clamp(int value, int low, int high) { return value < low ? low : (value > hi
 
 }  // namespace
 
+int VxBarEventOf(int rowEvent) {
+    switch (rowEvent) {
+    case RowHover:
+        return BarHover;
+    case RowLButtonDown:
+        return BarLButtonDown;
+    case RowClick:
+        return BarClick;
+    case RowRButtonDown:
+        return BarRButtonDown;
+    case RowRButtonUp:
+        return BarRButtonUp;
+    case RowLeave:
+        return BarLeave;
+    case RowDoubleClick:
+        return BarDoubleClick;
+    default:
+        return rowEvent;
+    }
+}
+
 CVxListWnd::CVxListWnd()
     : m_updateRegion(NULL),
       m_wheelStep(0),
@@ -353,7 +374,7 @@ LRESULT CVxListWnd::NotifyListEvent(DWORD handle, int rowEvent) {
     notify.hdr.idFrom = VX_HOST_NOTIFY_ID;
     notify.hdr.code = NM_VX_LIST_EVENT;
     notify.listId = GetCmdID();
-    notify.event = bar ? rowEvent - kVxBarEventOffset : rowEvent;
+    notify.event = bar ? VxBarEventOf(rowEvent) : rowEvent;
     notify.itemIndex = bar ? -1 : IndexOfRow(handle);
     notify.listTag = GetTagName();
     notify.itemId = element->GetCmdID();
