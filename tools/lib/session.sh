@@ -32,13 +32,21 @@ session_start() {  # <testbed> <arch> <services-state-dir>
       [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
       Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
       SESSION_XVFB_PID=$!
+      # Ready once its socket is there; another run may have taken the same
+      # number a moment before, and then this Xvfb ends and the next is tried.
+      local tries
+      for tries in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$display" ] && break
+        kill -0 "$SESSION_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+      done
+      if ! kill -0 "$SESSION_XVFB_PID" 2>/dev/null || [ ! -e "/tmp/.X11-unix/X$display" ]; then
+        kill "$SESSION_XVFB_PID" 2>/dev/null || true
+        SESSION_XVFB_PID=
+        continue
+      fi
       export BRENVOX_XVFB_DISPLAY=":$display"
       break
-    done
-    local i
-    for i in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X${BRENVOX_XVFB_DISPLAY#:}" ] && break
-      sleep 0.1
     done
   fi
   for prefix in "$testbed"/p64 "$testbed"/p32; do
@@ -48,10 +56,11 @@ session_start() {  # <testbed> <arch> <services-state-dir>
     # processes inherit it, and ctest would wait for them to close it.
     local arch_env=()
     [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
-    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" wineserver -p
-    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" \
-        DISPLAY="$BRENVOX_XVFB_DISPLAY" "${arch_env[@]}" \
-        "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
+    local display_env=()
+    [ -n "${BRENVOX_XVFB_DISPLAY:-}" ] && display_env=(DISPLAY="$BRENVOX_XVFB_DISPLAY")
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" "${display_env[@]}" wineserver -p
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" "${arch_env[@]}" \
+        "${display_env[@]}" "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
   done
   export BRENVOX_TESTBED="$testbed"
 }
