@@ -11,7 +11,15 @@ DEMO="$BUILD/demo"
 phase "demo prefix" bash "$ROOT/tools/testbed.sh" "$DEMO/testbed" "$ARCH"
 source "$ROOT/tools/lib/session.sh"
 trap session_stop EXIT
+# A desktop display of the user wins over the session's own Xvfb.
+export BRENVOX_SESSION_DISPLAY=${DISPLAY:-}
 phase "services and Wine session" session_start "$DEMO/testbed" "$ARCH" "$DEMO/services"
+# On the user's desktop a window manager frames and lists the program's
+# windows; the test bed's setting for a bare Xvfb would hide them from it.
+if [ -n "$BRENVOX_SESSION_DISPLAY" ]; then
+  BRENVOX_TESTBED="$DEMO/testbed" bash "$ROOT/tools/wine-run.sh" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f \
+    >/dev/null 2>&1 || true
+fi
 
 # The catalogue server the program's local configuration names
 # (127.0.0.1:18080), serving the sample catalogue encrypted by openssl with
@@ -59,5 +67,4 @@ bash "$ROOT/tools/install-standins.sh" "$DEMO/testbed" "$TREE"
 mkdir -p "$DEMO/testbed/fixtures/demo"
 cp "$ROOT/standins/demo/machine.ini" "$DEMO/testbed/fixtures/demo/machine.ini"
 echo "== running $PROGRAM"
-# A desktop display of the user wins over the script's own Xvfb.
-BRENVOX_MACHINE_FILE='T:\demo\machine.ini' BRENVOX_XVFB_DISPLAY=${DISPLAY:-${BRENVOX_XVFB_DISPLAY:-}} BRENVOX_TESTBED="$DEMO/testbed" BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$PROGRAM" "$@"
+BRENVOX_MACHINE_FILE='T:\demo\machine.ini' BRENVOX_TESTBED="$DEMO/testbed" BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$PROGRAM" "$@"

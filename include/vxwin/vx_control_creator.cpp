@@ -12,31 +12,31 @@
 
 // The header of each class, in the order of the table.
 
-// "listwnd" CVxListWnd
+#include "controls/vx_list_wnd.h"
 
-// "listitem" CVxListItem
+#include "controls/vx_list_item.h"
 
-// "rundrect" CVxRoundRect
+#include "controls/vx_round_rect.h"  // "rundrect" CVxRoundRect
 
-// "rundrectpath" CVxRoundRectPath
+#include "controls/vx_round_rect.h"  // "rundrectpath" CVxRoundRectPath
 
-// "expendimg" CVxExpendImg
+#include "controls/vx_expend_img.h"
 
-// "realwndex" CVxRealWndEx
+#include "controls/vx_real_wnd.h"
 
-// "shadowtext" CVXShadowText
+#include "controls/vx_shadow_text.h"  // "shadowtext" CVXShadowText
 
-// "richtextex" CVxRichTextEx
+#include "controls/vx_richtext_ex.h"  // "richtextex" CVxRichTextEx
 
-// "imgex2" CVxImageEx2
+#include "controls/vx_image_elements.h"
 
-// "hrex" CVxLineEx
+#include "controls/vx_line.h"
 
-// "listscrollbar" CVxWindowScollBar
+#include "controls/vx_list_scroll_bar.h"
 
-// "dlgbtnEx2" CVxDlgBtnEx2
+#include "controls/vx_dlg_btn_ex2.h"
 
-// "richtext2" CVxRichText2Wnd
+#include "controls/vx_richtext2_wnd.h"  // "richtext2" CVxRichText2Wnd
 
 namespace {
 
@@ -45,31 +45,31 @@ CVxWindow* VxCreateNothing(const char*, IVxControlCreator*) { return NULL; }
 
 const VxElementFactory kExtendedFactories[] = {
     // 1
-    // "listwnd" CVxListWnd, made with VxCreateContainerIfTag
+    &VxCreateContainerIfTag<CVxListWnd>,  // "listwnd"
     // 2
-    // "listitem" CVxListItem, made with VxCreateContainerIfTag
+    &VxCreateContainerIfTag<CVxListItem>,  // "listitem"
     // 3
-    // "rundrect" CVxRoundRect
+    &VxCreateIfTag<CVxRoundRect>,  // "rundrect"
     // 4
-    // "rundrectpath" CVxRoundRectPath
+    &VxCreateIfTag<CVxRoundRectPath>,  // "rundrectpath"
     // 5
-    // "expendimg" CVxExpendImg
+    &VxCreateIfTag<CVxExpendImg>,  // "expendimg"
     // 6
-    // "realwndex" CVxRealWndEx
+    &VxCreateIfTag<CVxRealWndEx>,  // "realwndex"
     // 7
-    // "shadowtext" CVXShadowText
+    &VxCreateIfTag<CVXShadowText>,  // "shadowtext"
     // 8
-    // "richtextex" CVxRichTextEx
+    &VxCreateIfTag<CVxRichTextEx>,  // "richtextex"
     // 9
-    // "imgex2" CVxImageEx2
+    &VxCreateIfTag<CVxImageEx2>,  // "imgex2"
     // 10
-    // "hrex" CVxLineEx
+    &VxCreateIfTag<CVxLineEx>,  // "hrex"
     // 11
-    // "listscrollbar" CVxWindowScollBar
+    &VxCreateIfTag<CVxWindowScollBar>,  // "listscrollbar"
     // 12
-    // "dlgbtnEx2" CVxDlgBtnEx2
+    &VxCreateIfTag<CVxDlgBtnEx2>,  // "dlgbtnEx2"
     // 13
-    // "richtext2" CVxRichText2Wnd
+    &VxCreateIfTag<CVxRichText2Wnd>,  // "richtext2"
     // end
     &VxCreateNothing,
 };
