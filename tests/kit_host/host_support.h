@@ -56,12 +56,10 @@ inline std::string ElementMessageName(UINT message) {
 }
 
 // An element with the base's look that logs the input messages it gets
-// ("elem 5 WM_LBUTTONDOWN"); under a tag of the tests' own, or standing in
-// for a control tag where only the tag matters to the host.
-template <const char* Tag>
-class RecordingElementT : public CVxWindow {
+// ("elem 5 WM_LBUTTONDOWN"), under a tag of the tests' own.
+class RecordingElement : public CVxWindow {
 public:
-    VX_DECLARE_TAG(RecordingElementT, Tag)
+    VX_DECLARE_TAG(RecordingElement, "rec")
 
     BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         if (log && IsLogged(message)) {
@@ -93,31 +91,20 @@ private:
     }
 };
 
-inline constexpr char kRecordingTag[] = "rec";
-inline constexpr char kButtonTag[] = "button";
-inline constexpr char kRadioTag[] = "radio";
-typedef RecordingElementT<kRecordingTag> RecordingElement;
-typedef RecordingElementT<kButtonTag> ButtonStandIn;
-typedef RecordingElementT<kRadioTag> RadioStandIn;
-
 // Makes the tests' elements (and gives them the log); every other tag goes
 // to the kit's own creator.
 class TestCreator : public IVxControlCreator {
 public:
     CVxWindow* CreateControl(const char* tag) override {
-        if (RecordingElement* element = RecordingElement::CreateIfTag(tag)) return Logging(element);
-        if (ButtonStandIn* element = ButtonStandIn::CreateIfTag(tag)) return Logging(element);
-        if (RadioStandIn* element = RadioStandIn::CreateIfTag(tag)) return Logging(element);
+        if (RecordingElement* element = RecordingElement::CreateIfTag(tag)) {
+            element->log = log;
+            return element;
+        }
         return m_kit.CreateControl(tag);
     }
     MessageLog* log = nullptr;
 
 private:
-    template <class Element>
-    CVxWindow* Logging(Element* element) {
-        element->log = log;
-        return element;
-    }
     CVxControlCreator m_kit;
 };
 

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Renders the host's review sheet (the fixture layout and the layout-101
-# host) under an Xvfb display of its own, in the test bed's p64 prefix, and
-# writes it as PNG. Run it after tools/test.sh has made the test bed, not
+# host) in a test session of its own (Xvfb display, Wine sessions, test
+# services) in the test bed's p64 prefix, and writes it as PNG. Run it after tools/test.sh has made the test bed, not
 # while a test run is going on.
 #   render_sheet.sh <test_kit_host.exe> <testbed> <out.png>
 set -euo pipefail
@@ -14,7 +14,7 @@ OUT=${3:?usage: render_sheet.sh <test_kit_host.exe> <testbed> <out.png>}
 
 source "$ROOT/tools/lib/session.sh"
 trap session_stop EXIT
-session_start_display
+session_start "$TB" "$(cat "$TB/arch")" "$(dirname "$TB")/sheet-services" >/dev/null
 [ -n "${BRENVOX_XVFB_DISPLAY:-}" ] || { echo "render_sheet: no Xvfb display could be started" >&2; exit 1; }
 
 sheet="$TB/p64-d/tests/kit_host_sheet/host_sheet.bmp"

@@ -13,13 +13,18 @@
 
 namespace {
 
+// The program's own skins and styles on the kit's real elements.
 const char kFixtureLayout[] =
     "<layer width=\"650\" height=\"450\" frame=\"start_page\">"
-    "<header height=\"120\"><rec class=\"btn_bottom_nor\" pos=\"20,20,140,56\">下一步</rec>"
-    "<rec class=\"dlgtitle\" pos=\"170,20,400,56\">标题文字</rec></header>"
-    "<body><rec class=\"msgboxbody\" pos=\"20,20,-20,-20\">正文内容：一段说明文字</rec>"
-    "<rec class=\"selectbtn\" pos=\"|-60,-60,|60,-28\">确定</rec></body>"
-    "<footer height=\"60\"><rec class=\"msgboxfoot\" pos=\"0,0,-0,-0\">底部状态栏</rec></footer>"
+    "<header height=\"120\">"
+    "<text class=\"btn_bottom_nor\" pos=\"20,70,140,100\">下一步</text>"
+    "<text class=\"dlgtitle\" pos=\"540,70,640,100\">标题文字</text>"
+    "<imgbtn skin=\"min\" pos=\"594,8,618,32\"/><imgbtn skin=\"close\" pos=\"618,8,642,32\"/>"
+    "</header>"
+    "<body><text class=\"msgboxbody\" pos=\"20,20,-20,-20\">正文内容：一段说明文字</text>"
+    "<img skin=\"hardware\" pos=\"40,40,72,72\"/><img skin=\"right\" pos=\"80,47,98,65\"/>"
+    "<text class=\"selectbtn\" pos=\"|-60,-60,|60,-28\">确定</text></body>"
+    "<footer height=\"60\"><text class=\"msgboxfoot\" pos=\"0,0,-0,-0\">底部状态栏</text></footer>"
     "</layer>";
 
 // The picture as a 32-bit top-down BMP file (GDI+ under Wine cannot encode
