@@ -30,8 +30,8 @@ set(TEST_LIBS kit_images_res)
 # also writes kit_images/gallery.png.
 if(TARGET host_contact_sheet)
   add_custom_command(TARGET host_contact_sheet POST_BUILD
-    COMMAND bash ${dir}/render_gallery.sh $<TARGET_FILE:test_kit_images> ${BRENVOX_TESTBED}
-            ${CMAKE_BINARY_DIR}/kit_images/gallery.png
+    COMMAND bash ${dir}/../kit_host/render_sheet.sh $<TARGET_FILE:test_kit_images> ${BRENVOX_TESTBED}
+            ${CMAKE_BINARY_DIR}/kit_images/gallery.png GalleryTest.* tests/kit_images_gallery/gallery.png
     COMMENT "Rendering the image and button gallery under Xvfb"
     VERBATIM)
   add_dependencies(host_contact_sheet test_kit_images)
