@@ -56,10 +56,12 @@ inline std::string ElementMessageName(UINT message) {
 }
 
 // An element with the base's look that logs the input messages it gets
-// ("elem 5 WM_LBUTTONDOWN"), under a tag of the tests' own.
-class RecordingElement : public CVxWindow {
+// ("elem 5 WM_LBUTTONDOWN"); under a tag of the tests' own, or standing in
+// for a control tag where only the tag matters to the host.
+template <const char* Tag>
+class RecordingElementT : public CVxWindow {
 public:
-    VX_DECLARE_TAG(RecordingElement, "rec")
+    VX_DECLARE_TAG(RecordingElementT, Tag)
 
     BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         if (log && IsLogged(message)) {
@@ -91,20 +93,44 @@ private:
     }
 };
 
+// A recording element that answers to a control's tag. The kit's built-in
+// tags win over any creator, so layouts name the stand-in by a tag of the
+// tests' own ("rec_button") and the host sees the control's ("button").
+template <const char* LayoutTag, const char* ClassTag>
+class StandInT : public RecordingElementT<ClassTag> {
+public:
+    static StandInT* CreateIfTag(const char* tag) {
+        return (tag && strcmp(tag, LayoutTag) == 0) ? new StandInT : NULL;
+    }
+};
+
+inline constexpr char kRecordingTag[] = "rec";
+inline constexpr char kButtonTag[] = "button";
+inline constexpr char kRadioTag[] = "radio";
+inline constexpr char kButtonStandInTag[] = "rec_button";
+inline constexpr char kRadioStandInTag[] = "rec_radio";
+typedef RecordingElementT<kRecordingTag> RecordingElement;
+typedef StandInT<kButtonStandInTag, kButtonTag> ButtonStandIn;
+typedef StandInT<kRadioStandInTag, kRadioTag> RadioStandIn;
+
 // Makes the tests' elements (and gives them the log); every other tag goes
 // to the kit's own creator.
 class TestCreator : public IVxControlCreator {
 public:
     CVxWindow* CreateControl(const char* tag) override {
-        if (RecordingElement* element = RecordingElement::CreateIfTag(tag)) {
-            element->log = log;
-            return element;
-        }
+        if (RecordingElement* element = RecordingElement::CreateIfTag(tag)) return Logging(element);
+        if (ButtonStandIn* element = ButtonStandIn::CreateIfTag(tag)) return Logging(element);
+        if (RadioStandIn* element = RadioStandIn::CreateIfTag(tag)) return Logging(element);
         return m_kit.CreateControl(tag);
     }
     MessageLog* log = nullptr;
 
 private:
+    template <class Element>
+    CVxWindow* Logging(Element* element) {
+        element->log = log;
+        return element;
+    }
     CVxControlCreator m_kit;
 };
 

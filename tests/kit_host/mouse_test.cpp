@@ -9,17 +9,16 @@
 
 namespace {
 
-// Header 0-40: 10 plain, 11 the kit's button, 12 plain that takes header
-// presses, 13 the kit's radio box (only their tags matter to the host).
-// Body from y 40: 1 and 2 side by side, 3 a link, an
+// Header 0-40: 10 plain, 11 a button, 12 plain that takes header presses,
+// 13 a radio box. Body from y 40: 1 and 2 side by side, 3 a link, an
 // element without id, 5 (the tests disable it) and 6 with a tooltip.
 const char kLayout[] =
     "<layer width=\"400\" height=\"200\" resize=\"1\">"
     "<header height=\"40\">"
     "<rec id=\"10\" pos=\"10,10,60,30\"/>"
-    "<button id=\"11\" pos=\"70,10,120,30\"/>"
+    "<rec_button id=\"11\" pos=\"70,10,120,30\"/>"
     "<rec id=\"12\" pos=\"130,10,180,30\" headacceptlbtndownmsg=\"1\"/>"
-    "<radio id=\"13\" pos=\"190,10,240,30\"/>"
+    "<rec_radio id=\"13\" pos=\"190,10,240,30\"/>"
     "</header>"
     "<body>"
     "<rec id=\"1\" pos=\"10,10,60,40\"/>"
@@ -163,7 +162,7 @@ TEST_F(MouseInput, APressInTheHeaderDragsTheWindowUnlessTheElementTakesIt) {
         std::initializer_list<const char*> expected;
     } cases[] = {
         {"plain element", kLayout, false, 20, {"drag"}},
-        {"a button", kLayout, false, 80, {"notify LDOWN 11"}},
+        {"a button", kLayout, false, 80, {"elem 11 WM_LBUTTONDOWN", "notify LDOWN 11"}},
         {"an element that takes header presses", kLayout, false, 140, {"elem 12 WM_LBUTTONDOWN", "notify LDOWN 12"}},
         {"a window that does not move", "<layer width=\"400\" height=\"200\" nomove=\"1\"><header height=\"40\">"
                                         "<rec id=\"10\" pos=\"10,10,60,30\"/></header></layer>",
@@ -200,7 +199,8 @@ TEST_F(MouseInput, ADoubleClickInTheHeaderMaximisesAndRestoresAResizableWindow) 
         SendMessageW(window, DBL, 0, At(c.x, 20));
         EXPECT_FALSE(IsZoomed(window));
         if (!c.toggles) {
-            EXPECT_TRUE(SameSequence(m_log.Events(), {"notify DBLCLK 11 button", "notify DBLCLK 11 button"}));
+            EXPECT_TRUE(SameSequence(m_log.Events(), {"elem 11 WM_LBUTTONDBLCLK", "notify DBLCLK 11 button",
+                                                      "elem 11 WM_LBUTTONDBLCLK", "notify DBLCLK 11 button"}));
         }
     }
 }
