@@ -1,5 +1,6 @@
 #include "boot_bed.h"
 
+#include "system/sys_utils.h"
 #include "system_tool.h"
 #include "testbed.h"
 
@@ -44,7 +45,7 @@ LogicalDiskEntry Volume(const wchar_t* id, DWORD device, DWORD partition) {
 void BootBed::SetUp() {
     // Everything these tests write must be inside the test bed.
     for (int i = 0; kRootFiles[i]; ++i) ASSERT_TRUE(testbed::IsInsideScratch(kRootFiles[i])) << kRootFiles[i];
-    ASSERT_TRUE(Exists(SystemToolPath(L"bcdedit.exe"))) << "the stand-in bcdedit is not installed";
+    ASSERT_TRUE(SystemToolExists(L"bcdedit.exe")) << "the stand-in bcdedit is not installed";
 
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder = testbed::FreshFolder(CStringW(L"boot-") + CStringW(info->name()));
@@ -116,6 +117,18 @@ std::string BootBed::ReadBytes(const wchar_t* path) {
 }
 
 bool BootBed::Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+// The tool lives in the 64-bit system folder, as on Windows: a 32-bit test
+// in a 64-bit prefix sees it only with the file-system redirection off, as
+// the boot preparation itself does.
+bool BootBed::SystemToolExists(const wchar_t* fileName) {
+    BOOL isWow64 = FALSE;
+    PVOID redirection = nullptr;
+    const bool redirected = QueryIsWow64(&isWow64) && isWow64 && DisableFsRedirection(&redirection);
+    const bool found = Exists(SystemToolPath(fileName));
+    if (redirected) RevertFsRedirection(redirection);
+    return found;
+}
 
 void BootBed::WriteBytes(const wchar_t* path, const std::string& bytes) {
     ASSERT_TRUE(testbed::WriteFileBytes(path, bytes.data(), bytes.size())) << path;

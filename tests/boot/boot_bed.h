@@ -39,6 +39,7 @@ protected:
 
     static std::string ReadBytes(const wchar_t* path);
     static bool Exists(const wchar_t* path);
+    static bool SystemToolExists(const wchar_t* fileName);
     static void WriteBytes(const wchar_t* path, const std::string& bytes);
 
     CStringW folder;      // D:\tests\boot-<test>
