@@ -202,6 +202,16 @@ int VLConfig::_DecryptConfigFile(const CString& path, CStringA& text) {
     return kInitOk;
 }
 
+CString VLConfig::GetImageFilePath() const {
+    CSyncLockGuard guard(&m_imageLock);
+    return m_imageFilePath;
+}
+
+void VLConfig::SetImageFilePath(const CString& path) {
+    CSyncLockGuard guard(&m_imageLock);
+    m_imageFilePath = path;
+}
+
 int VLConfig::_DownloadCfgFile() {
     const char* name = "velmarch::VLConfig::_DownloadCfgFile";
     g_log.PrintA("[---begin %s---]", name);

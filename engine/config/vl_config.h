@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cstring.h"
+#include "system/sync_lock.h"
 #include "system/xml_cursor.h"
 
 #include "config/soft_info.h"
@@ -62,8 +63,11 @@ public:
     void SetReportUrl(const CString& url) { m_reportUrl = url; }
     // 0 makes the image downloader verify every image's digest.
     int GetControlOpen() const { return m_controlOpen; }
-    CString GetImageFilePath() const { return m_imageFilePath; }
-    void SetImageFilePath(const CString& path) { m_imageFilePath = path; }
+    // The image the boot preparation lays down: set by the image
+    // downloader's worker once the image is verified (empty from a
+    // download's start until then), read on the interface thread.
+    CString GetImageFilePath() const;
+    void SetImageFilePath(const CString& path);
 
     // The server configuration URL template read from the local configuration.
     CString GetSvrConfigUrlTemplate() const { return m_svrConfigUrl; }
@@ -93,6 +97,7 @@ private:
     CString m_reportUrl;
     int m_controlOpen;
     CString m_imageFilePath;
+    mutable CSyncLock m_imageLock;  // guards m_imageFilePath
     SystemImageList m_systemList;
     SoftList m_softList;
     CXmlCursor m_xml;

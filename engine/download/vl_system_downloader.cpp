@@ -138,7 +138,9 @@ BOOL VLSystemDownloader::Start(const SystemImageInfo& image) {
     m_image = image;
     m_targetPath = target;
     m_tempPath = temporary;
-    VLConfig::GetInstance()->SetImageFilePath(m_targetPath);
+    // The boot preparation lays down only an image verified by this
+    // download: until the worker has verified it, there is none.
+    VLConfig::GetInstance()->SetImageFilePath(CString());
     if (IsPresentWithSize(m_targetPath, m_image.size)) m_needDownload = 0;
 
     // A stop or pause meant for an earlier download is not this one's.
@@ -269,6 +271,7 @@ DWORD VLSystemDownloader::ThreadRealWork(DWORD) {
         _RaiseMd5(EVT_MD5_BEGIN, MD5_CHECK_BEGINS, MD5_PHASE_PRESENT_IMAGE, m_targetPath);
         const DigestVerdict verdict = _VerifyDigest(m_targetPath);
         if (verdict == kDigestMatches) {
+            VLConfig::GetInstance()->SetImageFilePath(m_targetPath);
             _RaiseMd5(EVT_MD5_RESULT, MD5_CHECK_MATCHED, MD5_PHASE_PRESENT_IMAGE, m_targetPath);
         } else if (verdict == kDigestStopped) {
             code = _Stopped();
@@ -308,6 +311,7 @@ DWORD VLSystemDownloader::ThreadRealWork(DWORD) {
                 code = kImageNotPlaced;
                 _RaiseMd5(EVT_MD5_RESULT, MD5_CHECK_FAILED, MD5_PHASE_AFTER_TRANSFER, m_targetPath);
             } else {
+                VLConfig::GetInstance()->SetImageFilePath(m_targetPath);
                 _RaiseMd5(EVT_MD5_RESULT, MD5_CHECK_MATCHED, MD5_PHASE_AFTER_TRANSFER, m_targetPath);
             }
         }
