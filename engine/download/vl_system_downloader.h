@@ -77,6 +77,9 @@ public:
     BOOL WaitUntilIdle(DWORD milliseconds) const { return m_worker.IsFinished(milliseconds); }
     // The code the last worker ended with.
     int LastCode() const { return m_lastCode; }
+    // How often ending the worker had to terminate it (never, when every
+    // transfer answers its stop in time).
+    LONG WorkerTerminations() const { return m_worker.Terminations(); }
 
     // IDownloadCallback: called by the transfer, on its thread.
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;

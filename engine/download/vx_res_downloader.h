@@ -61,7 +61,10 @@ public:
     CString IconFolder() const;
 
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
-    HRESULT OnSectionDownloadFinish() override { return 0; }
+    // The HTTP downloader keeps retrying, unless the worker is to end.
+    HRESULT OnSectionDownloadFinish() override { return _IsExit() ? E_FAIL : 0; }
+    // How often ending the worker had to terminate it.
+    LONG WorkerTerminations() const { return m_worker.Terminations(); }
 
 private:
     DWORD _WorkerLoop(DWORD);

@@ -336,3 +336,18 @@ TEST_F(ImageDownloadTest, SecondStartIsRefusedWhileAWorkerIsAlive) {
     EXPECT_FALSE(secondStart);
     EXPECT_EQ("BEGIN(-1,1) M RESULT(1,1)", m_events.Sequence());
 }
+
+// A stop while the length query hangs (the server takes the request and
+// says nothing): the worker answers it by itself and is never terminated
+// inside the transfer library.
+TEST_F(ImageDownloadTest, StopDuringAHangingLengthQueryEndsTheWorkerByItself) {
+    const std::string record = httptest::UniqueName("headstall");
+    ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + "/fault/headstall/90" + kSmallPath, kSmall)));
+    for (int i = 0; i < 400 && httptest::RecordCount(record) < 1; ++i) Sleep(50);
+    ASSERT_EQ(1, httptest::RecordCount(record)) << "the length query has reached the server";
+    EXPECT_TRUE(m_downloader->Stop());
+    m_downloader->WaitUntilIdle(10000);
+    m_downloader->Uninit();
+    EXPECT_EQ(0, m_downloader->WorkerTerminations()) << "the worker had to be terminated";
+    EXPECT_EQ("STOPPED FAILED(14)", m_events.Sequence());
+}

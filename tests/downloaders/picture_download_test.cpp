@@ -207,3 +207,18 @@ TEST_F(PictureDownloadTest, TheWorkerKeepsTheFolderItWasGivenWhenTheRegistryIsRe
     EXPECT_TRUE(httptest::FileExists(picture));
     DeleteFileW(picture);
 }
+
+// Ending the pictures' worker while a length query hangs: it answers the
+// exit by itself and is never terminated inside the transfer library.
+TEST_F(PictureDownloadTest, ReleaseDuringAHangingLengthQueryEndsTheWorkerByItself) {
+    RecordingPictures pictures;
+    m_pictures->AddCallBack(&pictures);
+    ASSERT_TRUE(m_pictures->Init());
+    const std::string record = httptest::UniqueName("picture-headstall");
+    EXPECT_TRUE(m_pictures->AddTask(L"11", L"png", Url("/fault/record/" + record + "/fault/headstall/90/http/small-64k.bin")));
+    for (int i = 0; i < 400 && httptest::RecordCount(record) < 1; ++i) Sleep(50);
+    ASSERT_EQ(1, httptest::RecordCount(record)) << "the length query has reached the server";
+    m_pictures->Uninit();
+    EXPECT_EQ(0, m_pictures->WorkerTerminations()) << "the worker had to be terminated";
+    EXPECT_TRUE(pictures.Calls().empty());
+}
