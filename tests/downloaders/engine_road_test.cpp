@@ -44,7 +44,11 @@ protected:
         m_flag.reset();
         ImageDownloadTest::TearDown();
     }
-    void ExpectFallBackToHttp();
+    void ExpectFallBackToHttp(bool engineStarted);
+    // The stand-in engine's record of the task calls it was given.
+    std::string EngineCalls() const {
+        return std::string(testbed::ReadFileBytes(m_bed.module + L"\\xlstandin-calls.txt").GetString());
+    }
     // How many recorded requests carried that user agent.
     static int RequestsBy(const std::string& record, const char* agent) {
         int count = 0;
@@ -61,9 +65,8 @@ const char kFile[] = "random-3m.bin";
 
 }  // namespace
 
-// The stand-in engine of this tree does not yet finish a task under the
-// test bed (its own transfer tests fail the same way); these two run once
-// it does.
+// The engine does the whole transfer: its file is verified and placed like
+// an HTTP one, and nothing of it goes over the program's own HTTP.
 TEST_F(EngineRoadTest, EngineTransferIsVerifiedAndPlaced) {
     const std::string record = httptest::UniqueName("road-ok");
     ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + "/http/" + kFile, kFile)));
@@ -85,11 +88,17 @@ TEST_F(EngineRoadTest, EngineTransferWithWrongDigestIsNotPlaced) {
 }
 
 // An engine that gives up raises no event of its own; the same transfer
-// then runs over HTTP.
-void EngineRoadTest::ExpectFallBackToHttp() {
+// then runs over HTTP. The engine was asked first: for a task of the URL,
+// and to start it when it took the task.
+void EngineRoadTest::ExpectFallBackToHttp(bool engineStarted) {
     const std::string record = httptest::UniqueName("road-fallback");
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + "/http/" + kFile, kFile)));
+    const velmarch::SystemImageInfo image = Entry("/fault/record/" + record + "/http/" + kFile, kFile);
+    ASSERT_TRUE(m_downloader->Start(image));
     WaitForEnd();
+    const std::string calls = EngineCalls();
+    EXPECT_NE(std::string::npos, calls.find("create " + std::string(CW2A(image.url, CP_UTF8)) + "\r\n"))
+        << "the engine was never asked for the task: " << calls;
+    EXPECT_EQ(engineStarted, calls.find("start ") != std::string::npos) << calls;
     const std::string sequence = m_events.Sequence();
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", sequence);
     EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
@@ -97,9 +106,9 @@ void EngineRoadTest::ExpectFallBackToHttp() {
     EXPECT_GE(RequestsBy(record, kHttpAgent), 2) << "length query and body over HTTP";
 }
 
-TEST_F(EngineRoadTest, EngineErrorFallsBackToHttp) { ExpectFallBackToHttp(); }
-TEST_F(EngineRoadTest, RefusedEngineTaskFallsBackToHttp) { ExpectFallBackToHttp(); }
-TEST_F(EngineRoadTest, EngineWithoutRouteFallsBackToHttp) { ExpectFallBackToHttp(); }
+TEST_F(EngineRoadTest, EngineErrorFallsBackToHttp) { ExpectFallBackToHttp(true); }
+TEST_F(EngineRoadTest, RefusedEngineTaskFallsBackToHttp) { ExpectFallBackToHttp(false); }
+TEST_F(EngineRoadTest, EngineWithoutRouteFallsBackToHttp) { ExpectFallBackToHttp(true); }
 
 TEST_F(EngineRoadTest, PauseAndResumeReachTheEnginesTask) {
     ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
