@@ -26,6 +26,8 @@ const std::map<std::string, const char*> kEngineSettings = {
     {"EngineWithoutRouteFallsBackToHttp", "fail=64"},
     {"PauseAndResumeReachTheEnginesTask", "throttle=600000"},
     {"StopDuringAnEngineTransferLeavesNothingBehind", "throttle=300000"},
+    {"PauseBeforeTheHandOverHoldsTheFallBack", "fail=5"},
+    {"ResumeDuringTheHandOverIsKept", "fail=5"},
 };
 
 class EngineRoadTest : public ImageDownloadTest {
@@ -141,4 +143,51 @@ TEST_F(EngineRoadTest, StopDuringAnEngineTransferLeavesNothingBehind) {
     ASSERT_TRUE(m_downloader->Start(Entry("/http/small-64k.bin", "small-64k.bin")));
     WaitForEnd();
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
+}
+
+namespace {
+
+// Acts on the downloader at the moment the engine has given up and the HTTP
+// fall-back is about to begin, as a user's click can.
+struct HandOver {
+    velmarch::VLSystemDownloader* downloader;
+    bool pauseFirst;
+    bool resume;
+    volatile LONG reached;
+};
+
+void ActAtHandOver(void* data) {
+    HandOver* handOver = static_cast<HandOver*>(data);
+    if (handOver->pauseFirst) handOver->downloader->Pause();
+    if (handOver->resume) handOver->downloader->Resume();
+    InterlockedExchange(&handOver->reached, 1);
+}
+
+}  // namespace
+
+// A pause that came while the engine held the transfer holds the fall-back.
+TEST_F(EngineRoadTest, PauseBeforeTheHandOverHoldsTheFallBack) {
+    HandOver handOver = {m_downloader, true, false, 0};
+    m_downloader->SetHandOverHook(&ActAtHandOver, &handOver);
+    ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
+    for (int i = 0; i < 600 && !handOver.reached; ++i) Sleep(50);
+    ASSERT_TRUE(handOver.reached);
+    Sleep(1500);
+    EXPECT_TRUE(m_downloader->IsWorkerRunning());
+    EXPECT_FALSE(httptest::FileExists(ImagePath(L"random-3m.bin")));
+    EXPECT_TRUE(m_downloader->Resume());
+    WaitForEnd();
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence().substr(m_events.Sequence().find("P DONE")));
+}
+
+// A resume that arrives just as the engine hands the transfer over is not
+// lost: the fall-back runs to its end without another click.
+TEST_F(EngineRoadTest, ResumeDuringTheHandOverIsKept) {
+    HandOver handOver = {m_downloader, true, true, 0};
+    m_downloader->SetHandOverHook(&ActAtHandOver, &handOver);
+    ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
+    WaitForEnd();
+    EXPECT_TRUE(handOver.reached);
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence().substr(m_events.Sequence().find("P DONE")));
+    EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
 }
