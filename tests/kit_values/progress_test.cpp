@@ -109,6 +109,8 @@ TEST_F(ProgressTest, ThePercentageReadsTheWholePercentWithTheVariantsSuffix) {
     } cases[] = {
         {"<progress pos=\"0,0,-0,-0\" crtext=\"FF0000\" showpercent=\"1\" max=\"1000\" value=\"20\"/>", L"2%"},
         {"<progress pos=\"0,0,-0,-0\" crtext=\"FF0000\" showpercent=\"1\" min=\"7\" max=\"7\"/>", L"0%"},
+        // Whole numbers: 0.35 as a double times 100 is a little below 35.
+        {"<progress pos=\"0,0,-0,-0\" crtext=\"FF0000\" showpercent=\"1\" max=\"100\" value=\"35\"/>", L"35%"},
         {"<progressex pos=\"0,0,-0,-0\" crtext=\"FF0000\" showpercent=\"1\" max=\"1000\" value=\"20\" "
          "extendtext=\"MB\"/>",
          L"2%MB"},
@@ -122,9 +124,9 @@ TEST_F(ProgressTest, ThePercentageReadsTheWholePercentWithTheVariantsSuffix) {
         TestCanvas reference(1004, 20, kWhite);
         const RECT rect = {0, 0, 1004, 20};
         DrawReference(reference, rect, c.text, RGB(255, 0, 0));
-        // Away from the frame and the 20-pixel fill at the left.
-        EXPECT_TRUE(SameArea(painted, reference, 100, 3, 900, 17)) << c.xml;
-        EXPECT_GT(reference.CountDifferent(kWhite, 100, 3, 900, 17), 0) << c.xml;
+        // Away from the frame and the fill at the left.
+        EXPECT_TRUE(SameArea(painted, reference, 400, 3, 900, 17)) << c.xml;
+        EXPECT_GT(reference.CountDifferent(kWhite, 400, 3, 900, 17), 0) << c.xml;
     }
 }
 

@@ -26,6 +26,12 @@ void DrawFilledBox(HDC dc, const RECT& box) {
     DeleteObject(brush);
 }
 
+// length x done / span, rounded down, in whole numbers: a double would make
+// 35 of 100 read as 34 percent.
+int ShareOf(int length, long long done, long long span) {
+    return span ? static_cast<int>(static_cast<long long>(length) * done / span) : 0;
+}
+
 RECT Inset(const RECT& rect, int horizontal, int vertical) {
     RECT inset = {rect.left + horizontal, rect.top + vertical, rect.right - horizontal, rect.bottom - vertical};
     return inset;
@@ -110,8 +116,10 @@ int CVxProgress::FillInset(BOOL withSkin, int width) const {
     return static_cast<unsigned>(m_skinPosX) > static_cast<unsigned>(half) ? half : m_skinPosX;
 }
 
-double CVxProgress::Ratio() {
-    if (m_max == m_min) return 0.0;
+void CVxProgress::MeasureRange(long long* done, long long* span) {
+    *done = 0;
+    *span = 0;
+    if (m_max == m_min) return;
     if (m_max < m_min) {
         const int lower = m_max;
         m_max = m_min;
@@ -119,7 +127,8 @@ double CVxProgress::Ratio() {
     }
     if (m_value < m_min) m_value = m_min;
     if (m_value > m_max) m_value = m_max;
-    return (static_cast<double>(m_value) - m_min) / (static_cast<double>(m_max) - m_min);
+    *done = static_cast<long long>(m_value) - m_min;
+    *span = static_cast<long long>(m_max) - m_min;
 }
 
 void CVxProgress::RestartMarquee(const RECT& inner) {
@@ -167,10 +176,11 @@ void CVxProgress::DrawProgress(HDC dc) {
         RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, 2, 2);
     }
 
-    const double ratio = Ratio();
+    long long done, span;
+    MeasureRange(&done, &span);
     CString text;
     if (m_showPercent) {
-        text = PercentText(static_cast<int>(ratio * 100));
+        text = PercentText(ShareOf(100, done, span));
         RECT textRect = rect;
         DrawTextW(dc, text, text.GetLength(), &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
@@ -184,11 +194,11 @@ void CVxProgress::DrawProgress(HDC dc) {
     } else if (CVxSkinBase* position = SkinOf(m_positionSkin)) {
         const SIZE skinSize = position->GetSkinSize();
         fill = Inset(rect, FillInset(TRUE, width), (height - skinSize.cy) / 2);
-        fill.right = fill.left + static_cast<int>((fill.right - fill.left) * ratio);
+        fill.right = fill.left + ShareOf(fill.right - fill.left, done, span);
         if (fill.right > fill.left) position->Draw(dc, fill, 0);
     } else {
         fill = Inset(rect, FillInset(FALSE, width), 2);
-        fill.right = fill.left + static_cast<int>((fill.right - fill.left) * ratio);
+        fill.right = fill.left + ShareOf(fill.right - fill.left, done, span);
         DrawFilledBox(dc, fill);
     }
 

@@ -34,7 +34,10 @@ protected:
     void DrawProgress(HDC dc);
 
 private:
-    double Ratio();
+    // Swaps a reversed range and clamps the value into it, both kept in the
+    // element; answers the part of the range done and the whole range (0
+    // and 0 for an empty range).
+    void MeasureRange(long long* done, long long* span);
     void StepMarquee(const RECT& element);
     void RestartMarquee(const RECT& inner);
 
