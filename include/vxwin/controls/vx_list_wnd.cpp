@@ -268,13 +268,18 @@ void CVxListWnd::PlaceRows(int offset, BOOL relayoutRows) {
     placement.flags = relayoutRows ? 0 : kMoveOnly;
     int y = m_content.top;
     for (size_t i = 0; i < m_children.size(); ++i) {
-        CVxListItem* row = static_cast<CVxListItem*>(m_children[i]);
+        CVxWindow* row = m_children[i];
         if (!row) continue;
         SIZE size = {0, 0};
         row->SendElementMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&size));
         const int height = size.cy;
         // Both edges count: a row ending exactly at the top is still in view.
-        row->SetInView(y + height >= 0 && y <= viewHeight);
+        const BOOL inView = y + height >= 0 && y <= viewHeight;
+        if (CVxListItem* item = dynamic_cast<CVxListItem*>(row)) {
+            item->SetInView(inView);
+        } else {
+            row->SetAttribute("viewvisible", inView ? "1" : "0", TRUE);
+        }
         placement.y = y;
         placement.cy = height;
         row->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&placement));
