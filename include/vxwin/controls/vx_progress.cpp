@@ -1,7 +1,6 @@
 #include "vx_progress.h"
 
 #include "vxwin/vx_hex.h"
-#include "vxwin/vx_skin_registry.h"
 #include "vxwin/vx_style.h"
 
 namespace {
@@ -11,10 +10,6 @@ const COLORREF kFillColor = RGB(66, 97, 144);
 const int kMarqueeStep = 10;
 // The marquee grows to this width past its start before it starts moving.
 const int kMarqueeLead = 30;
-
-CVxSkinBase* SkinOf(const CStringA& name) {
-    return name.IsEmpty() ? NULL : VxSkinRegistry::Instance().GetSkin(name);
-}
 
 // A rounded box in the selected pen, filled with the bar colour.
 void DrawFilledBox(HDC dc, const RECT& box) {
@@ -51,7 +46,7 @@ CVxProgress::CVxProgress()
       m_marquee() {}
 
 HRESULT CVxProgress::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
 
     // The range and value are signed: "-1" is below any range that starts
@@ -78,28 +73,12 @@ HRESULT CVxProgress::SetAttribute(const CStringA& name, const CStringA& value, B
     return S_OK;
 }
 
-BOOL CVxProgress::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    switch (message) {
-    case WM_PAINT:
-        SetMessageHandled(TRUE);
-        DrawProgress(reinterpret_cast<HDC>(wParam));
-        result = 0;
-        if (IsMessageHandled()) return TRUE;
-        break;
-    case WM_NCCALCSIZE: {
-        SetMessageHandled(TRUE);
-        SIZE* size = reinterpret_cast<SIZE*>(lParam);
-        OnNcCalcSize(static_cast<BOOL>(wParam), size);
-        CVxSkinBase* background = SkinOf(m_backgroundSkin);
-        if (background && size) size->cy = background->GetSkinSize().cy;
-        result = TRUE;
-        if (IsMessageHandled()) return TRUE;
-        break;
-    }
-    default:
-        break;
-    }
-    return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+LRESULT CVxProgress::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
+    CVxPaintedElement::Measure(window, wParam, lParam);
+    CVxSkinBase* background = VxFindSkin(m_backgroundSkin);
+    SIZE* size = reinterpret_cast<SIZE*>(lParam);
+    if (background && size) size->cy = background->GetSkinSize().cy;
+    return TRUE;
 }
 
 CString CVxProgress::PercentText(int percent) const {
@@ -161,8 +140,7 @@ void CVxProgress::StepMarquee(const RECT& element) {
     m_marquee.bottom = inner.bottom;
 }
 
-void CVxProgress::DrawProgress(HDC dc) {
-    if (!dc) return;
+void CVxProgress::Paint(HDC dc) {
     RECT rect;
     GetRect(&rect);
     VxTextDrawState textState;
@@ -170,7 +148,7 @@ void CVxProgress::DrawProgress(HDC dc) {
     HPEN pen = CreatePen(PS_SOLID, 1, kFramePen);
     HGDIOBJ previousPen = SelectObject(dc, pen);
 
-    if (CVxSkinBase* background = SkinOf(m_backgroundSkin)) {
+    if (CVxSkinBase* background = VxFindSkin(m_backgroundSkin)) {
         background->Draw(dc, rect, 0);
     } else {
         RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, 2, 2);
@@ -191,7 +169,7 @@ void CVxProgress::DrawProgress(HDC dc) {
     if (m_marqueeOn) {
         StepMarquee(rect);
         DrawFilledBox(dc, m_marquee);
-    } else if (CVxSkinBase* position = SkinOf(m_positionSkin)) {
+    } else if (CVxSkinBase* position = VxFindSkin(m_positionSkin)) {
         const SIZE skinSize = position->GetSkinSize();
         fill = Inset(rect, FillInset(TRUE, width), (height - skinSize.cy) / 2);
         fill.right = fill.left + ShareOf(fill.right - fill.left, done, span);
