@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "../kit_lists/lists_fixture.h"
 #include "vxwin/vx_gdiplus.h"
 
 namespace {
@@ -77,10 +78,16 @@ TEST(HostSheet, RendersTheFixtureLayoutAndTheEventHost) {
     HWND eventWindow = eventHost.Create(NULL, 0, &eventRect);
     ASSERT_NE(eventWindow, nullptr);
     EXPECT_EQ(eventHost.GetLayerWidth(), 0);  // layout 101 has no size of its own
+    // The list fixture: its real window and rows are made as the program
+    // makes them, while the window is being created.
+    TestHost lists(nullptr, kListsFixtureLayout);
+    lists.onInitDialog = [&lists]() { FillListsFixture(lists.m_hWnd, lists.Element(kListsFixtureListId)); };
+    HWND listsWindow = lists.Create(NULL);
+    ASSERT_NE(listsWindow, nullptr);
 
     const int margin = 20, labelHeight = 24;
     const int width = margin + 650 + margin + 240 + margin;
-    const int height = margin + labelHeight + 450 + margin;
+    const int height = margin + labelHeight + 450 + margin + labelHeight + kListsFixtureHeight + margin;
     TestCanvas sheet(width, height, 0xFFD9DEE5);
     // Each window draws into a canvas of its own, placed on the sheet.
     TestCanvas fixtureCanvas(650, 450);
@@ -91,6 +98,12 @@ TEST(HostSheet, RendersTheFixtureLayoutAndTheEventHost) {
     BitBlt(sheet.dc(), margin + 650 + margin, margin + labelHeight, 240, 120, eventCanvas.dc(), 0, 0, SRCCOPY);
     Label(sheet.dc(), margin, margin, L"fixture layout 650 x 450 (program skins and styles)");
     Label(sheet.dc(), margin + 650 + margin, margin, L"layout 101 host at 240 x 120");
+    TestCanvas listsCanvas(kListsFixtureWidth, kListsFixtureHeight);
+    PrintListsFixture(listsWindow, listsCanvas.dc());  // with its real window printed over it
+    const int listsTop = margin + labelHeight + 450 + margin;
+    BitBlt(sheet.dc(), margin, listsTop + labelHeight, kListsFixtureWidth, kListsFixtureHeight, listsCanvas.dc(), 0,
+           0, SRCCOPY);
+    Label(sheet.dc(), margin, listsTop, L"list fixture: progress bars, a real window, a list of 200 rows");
 
     const CStringW folder = testbed::FreshFolder(L"kit_host_sheet");
     const CStringW path = folder + L"\\host_sheet.bmp";
