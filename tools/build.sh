@@ -38,6 +38,14 @@ fi
 
 configure() {  # <tree> <toolchain> <deps> [cmake args...]
   local tree=$1 toolchain=$2 deps=$3; shift 3
+  # CMake keeps the first toolchain of a tree: a tree made for another one
+  # (the test architecture changed) is made anew. Its test bed goes with it.
+  local stamp="$BUILD/$tree.toolchain"
+  if [ -d "$BUILD/$tree" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$toolchain" ]; then
+    echo "build: $tree was made for $(cat "$stamp" 2>/dev/null || echo another toolchain); making it anew"
+    rm -rf "$BUILD/$tree"
+  fi
+  echo "$toolchain" > "$stamp"
   cmake -S "$ROOT" -B "$BUILD/$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$toolchain" -DBRENVOX_DEPS_DIR="$deps" "$@" >/dev/null
 }
