@@ -48,8 +48,29 @@ program=$1; shift
 [ -e "$program" ] && program=$(readlink -f "$program")
 cd "$WINEPREFIX/drive_c"
 set -- "$program" "$@"
+loader=wine
 if [ "$(cat "$BRENVOX_TESTBED/arch")" = x86_64 ]; then
-  export WINELOADER=/usr/lib/wine/wine64
-  exec env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 /usr/lib/wine/wine64 "$@"
+  loader=/usr/lib/wine/wine64
+  export WINELOADER=$loader
 fi
-exec env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine "$@"
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+
+# Under heavy load Wine now and then fails to start a process at all: it
+# ends within a few milliseconds, before any program could have run. Such
+# a start is tried once more; anything that ran is reported as it ended.
+child=
+trap '[ -n "$child" ] && kill -TERM "$child" 2>/dev/null' TERM INT HUP
+for attempt in 1 2; do
+  started=$(date +%s%N)
+  "$loader" "$@" &
+  child=$!
+  wait "$child"
+  status=$?
+  child=
+  elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+  if [ "$status" -ne 0 ] && [ "$elapsed_ms" -lt 60 ] && [ "$attempt" = 1 ]; then
+    echo "wine-run: Wine ended after ${elapsed_ms} ms with status $status before the program ran; starting it again" >&2
+    continue
+  fi
+  exit "$status"
+done
