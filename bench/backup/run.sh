@@ -154,7 +154,7 @@ if [ "$LARGE" -gt 0 ]; then
   name=large-$LARGE
   path=$(tree "$name" make_large "$LARGE")
   warm "$path"
-  race "$name" "$LARGE" $(contenders_with_baseline cp)
+  race "$name" "$(files_in "$path")" $(contenders_with_baseline cp)
   # Against a host tool, Wine's own start is left out: the program's time.
   ours=$(median "${INNER_ours[@]}")
   theirs=$(median "${WHOLE_cp[@]}")

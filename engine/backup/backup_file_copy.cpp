@@ -16,8 +16,10 @@ namespace {
 const wchar_t kTempNameFormat[] = L"~brenvox-%08lx-%08lx.tmp";
 const int kTempNameAttempts = 16;
 
-// Large files stream at the disk's pace; a small one takes a single read.
-const DWORD kCopyBufferSize = 1024 * 1024;
+// A small file takes a single read. Larger buffers copy large files more
+// slowly, not faster: measured under Wine, 1 MiB took twice the time of
+// 256 KiB, which stays in the processor's cache between read and write.
+const DWORD kCopyBufferSize = 256 * 1024;
 
 // What the copy on handles carries over, as the system's copy would.
 const DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
