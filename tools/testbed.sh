@@ -16,7 +16,7 @@ mkdir -p "$TB"
 TB=$(cd "$TB" && pwd)
 # Bumped whenever the bed's make-up changes, so older beds are made again.
 BED_VERSION=2
-[ "$(cat "$TB/ready" 2>/dev/null)" = "$BED_VERSION" ] && { echo "testbed: $TB is ready"; exit 0; }
+[ "$(cat "$TB/ready" 2>/dev/null)" = "$BED_VERSION $ARCH" ] && { echo "testbed: $TB is ready"; exit 0; }
 
 export HOME="$TB/home" WINEDEBUG=-all
 unset DISPLAY
@@ -83,5 +83,5 @@ else
   wait $p32_pid
 fi
 echo "$ARCH" > "$TB/arch"
-echo "$BED_VERSION" > "$TB/ready"
+echo "$BED_VERSION $ARCH" > "$TB/ready"
 echo "testbed: $TB is ready"

@@ -28,8 +28,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export HOME="$BRENVOX_TESTBED/home"
 export BRENVOX_FIXTURES="$BRENVOX_TESTBED/fixtures"
 # Every program of a session gets the session's display, windows or not:
-# Wine's desktop process takes the display of whichever program starts it,
-# and one started without a display would refuse the windows of the others.
+# Wine's desktop process serves the windows of every program of the
+# session, and programs without the display beside it leave later windows
+# uncreatable.
 if [ -n "${BRENVOX_XVFB_DISPLAY:-}" ]; then
   export DISPLAY="$BRENVOX_XVFB_DISPLAY"
 elif [ "${BRENVOX_NEEDS_DISPLAY:-0}" = 1 ]; then

@@ -19,11 +19,30 @@ session_start() {  # <testbed> <arch> <services-state-dir>
     # shellcheck disable=SC1091
     [ -f "$state/env" ] && source "$state/env"
   fi
-  # The display comes first: Wine's desktop process binds to the display of
-  # the first program of a session, and a desktop started without one
-  # refuses every window later. So every program of the session, wineboot
-  # included, gets the same display. A caller's own display (the demo on a
-  # desktop) wins over a private Xvfb.
+  session_start_display
+  for prefix in "$testbed"/p64 "$testbed"/p32; do
+    [ -d "$prefix/drive_c" ] || continue
+    SESSION_PREFIXES+=("$prefix")
+    # Started with its output away from ctest's pipes: Wine's background
+    # processes inherit it, and ctest would wait for them to close it.
+    local arch_env=()
+    [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
+    local display_env=()
+    [ -n "${BRENVOX_XVFB_DISPLAY:-}" ] && display_env=(DISPLAY="$BRENVOX_XVFB_DISPLAY")
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" "${display_env[@]}" wineserver -p
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" "${arch_env[@]}" \
+        "${display_env[@]}" "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
+  done
+  export BRENVOX_TESTBED="$testbed"
+}
+
+# The session's display, made first: Wine's desktop process binds to the
+# display of the first program of a session, and a desktop started without
+# one refuses every window later. So every program of the session, wineboot
+# included, gets the same display (BRENVOX_XVFB_DISPLAY). A caller's own
+# display (the demo on a desktop, BRENVOX_SESSION_DISPLAY) wins over a
+# private Xvfb.
+session_start_display() {
   if [ -n "${BRENVOX_SESSION_DISPLAY:-}" ]; then
     export BRENVOX_XVFB_DISPLAY=$BRENVOX_SESSION_DISPLAY
   else
@@ -49,20 +68,6 @@ session_start() {  # <testbed> <arch> <services-state-dir>
       break
     done
   fi
-  for prefix in "$testbed"/p64 "$testbed"/p32; do
-    [ -d "$prefix/drive_c" ] || continue
-    SESSION_PREFIXES+=("$prefix")
-    # Started with its output away from ctest's pipes: Wine's background
-    # processes inherit it, and ctest would wait for them to close it.
-    local arch_env=()
-    [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
-    local display_env=()
-    [ -n "${BRENVOX_XVFB_DISPLAY:-}" ] && display_env=(DISPLAY="$BRENVOX_XVFB_DISPLAY")
-    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" "${display_env[@]}" wineserver -p
-    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" "${arch_env[@]}" \
-        "${display_env[@]}" "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
-  done
-  export BRENVOX_TESTBED="$testbed"
 }
 
 session_stop() {
