@@ -95,6 +95,12 @@ int wmain(int argc, wchar_t** argv) {
     backup.SetUserFolderResolver(&SourceFolder);
     backup.AddListener(&listener);
     if (throughHub) {
+        // Without its window the hub drops every event, and the end event
+        // would never come to the message loop.
+        if (!hub->EventWindow()) {
+            fprintf(stderr, "the event hub has no window\n");
+            return 1;
+        }
         hub->AddListener(EVT_BACKUP_FILE, &window);
         hub->AddListener(EVT_BACKUP_DONE, &window);
         backup.AddListener(&forwarder);
