@@ -8,7 +8,17 @@
 #   bench/backup/run.sh [small files, default 3000] [large files of 256 MiB, default 2]
 #   BRENVOX_BUILD    build folder (default build/ in the repo)
 #   BRENVOX_TESTBED  test bed (default $BRENVOX_BUILD/test/testbed)
+#   BRENVOX_BENCH_ROUNDS=n    rounds of each case (default 5); the medians are reported
+#   BRENVOX_BENCH_BASELINE=exe  another build of bench_backup.exe (one from before
+#                    a change, say), timed in the same rounds as a third contender
 #   BRENVOX_BENCH_KEEP=1  keep the trees for the next run
+#
+# The machine is shared and its speed drifts by the second, so every round
+# times all contenders one after the other, in an order that turns from round
+# to round, and the figures are the medians over the rounds. Before each
+# timed command a short Wine program runs: the prefix's server and services
+# are up for every contender alike, and none of them pays for the prefix's
+# own start.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${BRENVOX_BUILD:-$ROOT/build}
@@ -16,9 +26,12 @@ export BRENVOX_TESTBED=${BRENVOX_TESTBED:-$BUILD/test/testbed}
 source "$ROOT/bench/lib/report.sh"
 SMALL=${1:-3000}
 LARGE=${2:-2}
+ROUNDS=${BRENVOX_BENCH_ROUNDS:-5}
+BASELINE=${BRENVOX_BENCH_BASELINE:-}
 EXE="$BUILD/test/bin/bench_backup.exe"
 [ -f "$BRENVOX_TESTBED/ready" ] || { echo "run.sh: no test bed at $BRENVOX_TESTBED (run tools/test.sh)" >&2; exit 1; }
 [ -f "$EXE" ] || { echo "run.sh: $EXE is not built (cmake --build $BUILD/test --target bench_backup)" >&2; exit 1; }
+[ -z "$BASELINE" ] || [ -f "$BASELINE" ] || { echo "run.sh: no baseline $BASELINE" >&2; exit 1; }
 
 HOST=$BRENVOX_TESTBED/p64-d/bench/backup
 WIN='D:\bench\backup'
@@ -26,6 +39,8 @@ mkdir -p "$HOST"
 now() { date +%s.%N; }
 seconds() { python3 -c "print('%.2f' % ($2 - $1))"; }
 ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
+median() { python3 -c "import statistics, sys; print('%.2f' % statistics.median(map(float, sys.argv[1:])))" "$@"; }
+wine_run() { bash "$ROOT/tools/wine-run.sh" "$@"; }
 
 make_small() {  # <tree> <count>
   python3 - "$1" "$2" <<'PY'
@@ -55,25 +70,82 @@ tree() {  # <name> <maker> <count>: makes the tree once, prints its path
   echo "$path"
 }
 warm() { find "$1" -type f -exec cat {} + > /dev/null; sync; }
-backup() {  # <tree name>: runs VLBackup as a whole program, prints its in-program line
-  rm -rf "$HOST/backup-out"
-  bash "$ROOT/tools/wine-run.sh" "$EXE" "$WIN\\$1" "$WIN\\backup-out" 2>/dev/null | tr -d '\r' | grep '^backup_seconds='
+# Brings the prefix up (the program only prints its usage).
+warm_prefix() { wine_run "$EXE" >/dev/null 2>&1 || true; }
+files_in() { find "$1" -type f | wc -l; }
+
+# One timed run of a contender on tree <name> into <out>; prints
+# "<seconds> <in-program seconds or -> <files copied>".
+run_contender() {  # <contender> <name> <out>
+  local start end line inner
+  rm -rf "$HOST/$3"; sync
+  warm_prefix
+  case $1 in
+    ours|baseline)
+      local exe=$EXE
+      [ "$1" = baseline ] && exe=$BASELINE
+      start=$(now)
+      line=$(wine_run "$exe" "$WIN\\$2" "$WIN\\$3" 2>/dev/null | tr -d '\r' | grep '^backup_seconds=') ||
+        { echo "run.sh: $1 failed on $2" >&2; exit 1; }
+      end=$(now)
+      grep -q ' unfinished=0$' <<<"$line" || { echo "run.sh: $1 left files behind: $line" >&2; exit 1; }
+      inner=$(sed 's/^backup_seconds=\([0-9.]*\).*/\1/' <<<"$line")
+      ;;
+    xcopy)
+      start=$(now)
+      wine_run xcopy "$WIN\\$2" "$WIN\\$3" /E /I /H /K /Q >/dev/null 2>&1
+      end=$(now)
+      inner=-
+      ;;
+    cp)
+      start=$(now)
+      cp -a "$HOST/$2" "$HOST/$3"
+      end=$(now)
+      inner=-
+      ;;
+  esac
+  echo "$(seconds "$start" "$end") $inner $(files_in "$HOST/$3")"
+  rm -rf "$HOST/$3"
+}
+
+# Runs every contender ROUNDS times on tree <name>, turning the order from
+# round to round; leaves the figures in the arrays WHOLE_<c> and INNER_<c>.
+race() {  # <name> <expected files> <contender>...
+  local name=$1 expected=$2
+  shift 2
+  local contenders=("$@") count=$# round i c result
+  for c in "${contenders[@]}"; do eval "WHOLE_$c=(); INNER_$c=()"; done
+  for round in $(seq 1 "$ROUNDS"); do
+    local shown="round $round:"
+    for i in $(seq 0 $((count - 1))); do
+      c=${contenders[$(((i + round) % count))]}
+      result=($(run_contender "$c" "$name" "out-$c"))
+      [ "${result[2]}" = "$expected" ] ||
+        { echo "run.sh: $c copied ${result[2]} files of $expected" >&2; exit 1; }
+      eval "WHOLE_$c+=(${result[0]}); INNER_$c+=(${result[1]})"
+      shown+=" $c ${result[0]} s"
+      [ "${result[1]}" = - ] || shown+=" (in program ${result[1]} s)"
+    done
+    echo "$shown"
+  done
+}
+
+contenders_with_baseline() {  # <contender>...: the list, and the baseline when there is one
+  echo "$@" ours
+  [ -z "$BASELINE" ] || echo baseline
 }
 
 if [ "$SMALL" -gt 0 ]; then
   name=small-$SMALL
   path=$(tree "$name" make_small "$SMALL")
   warm "$path"
-  start=$(now); line=$(backup "$name"); end=$(now)
-  ours=$(seconds "$start" "$end")
-  rm -rf "$HOST/backup-out" "$HOST/xcopy-out"; sync
-  start=$(now)
-  bash "$ROOT/tools/wine-run.sh" xcopy "$WIN\\$name" "$WIN\\xcopy-out" /E /I /H /K /Q >/dev/null 2>&1
-  end=$(now)
-  theirs=$(seconds "$start" "$end")
-  copied=$(find "$HOST/xcopy-out" -type f | wc -l)
-  rm -rf "$HOST/xcopy-out"
-  echo "$SMALL small files: VLBackup ${ours} s ($line), xcopy ${theirs} s ($copied files)"
+  race "$name" "$(files_in "$path")" $(contenders_with_baseline xcopy)
+  ours=$(median "${WHOLE_ours[@]}")
+  theirs=$(median "${WHOLE_xcopy[@]}")
+  line="$SMALL small files, medians of $ROUNDS rounds: VLBackup ${ours} s (in program $(median "${INNER_ours[@]}") s)"
+  [ -z "$BASELINE" ] ||
+    line+=", baseline $(median "${WHOLE_baseline[@]}") s (in program $(median "${INNER_baseline[@]}") s)"
+  echo "$line, xcopy ${theirs} s: ratio $(ratio "$theirs" "$ours")"
   bench_report "backup of $SMALL small files" "$ours s" "xcopy /E /I /H /K (Wine)" "$theirs s" \
                "$(ratio "$theirs" "$ours")" "-" "1.0 or more"
 fi
@@ -82,14 +154,13 @@ if [ "$LARGE" -gt 0 ]; then
   name=large-$LARGE
   path=$(tree "$name" make_large "$LARGE")
   warm "$path"
-  start=$(now); cp -a "$path" "$HOST/cp-out"; end=$(now)
-  theirs=$(seconds "$start" "$end")
-  rm -rf "$HOST/cp-out"; sync
+  race "$name" "$(files_in "$path")" $(contenders_with_baseline cp)
   # Against a host tool, Wine's own start is left out: the program's time.
-  line=$(backup "$name")
-  ours=$(sed 's/^backup_seconds=\([0-9.]*\).*/\1/' <<<"$line")
-  rm -rf "$HOST/backup-out"
-  echo "$LARGE x 256 MiB: VLBackup ${ours} s ($line), cp -a ${theirs} s"
+  ours=$(median "${INNER_ours[@]}")
+  theirs=$(median "${WHOLE_cp[@]}")
+  line="$LARGE x 256 MiB, medians of $ROUNDS rounds: VLBackup ${ours} s (in program)"
+  [ -z "$BASELINE" ] || line+=", baseline $(median "${INNER_baseline[@]}") s"
+  echo "$line, cp -a ${theirs} s: ratio $(ratio "$theirs" "$ours")"
   bench_report "backup of $LARGE x 256 MiB" "$ours s" "cp -a (host)" "$theirs s" "$(ratio "$theirs" "$ours")" "-" \
                "0.8 or more"
 fi

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "cstring.h"
+#include "nt_file_api.h"
 
 namespace velmarch {
 
@@ -19,7 +20,14 @@ struct FolderIdentity {
 
 // Reads the identity of an existing folder (any path length).
 FolderIdentity ReadFolderIdentity(const CString& path);
+// The same for a folder known to lie on the given volume (one that a walk
+// reached from a folder there without passing a link): only its number is
+// read. Asking for the volume is what makes the full read slow under Wine,
+// where it is a request to another process.
+FolderIdentity ReadFolderIdentityOn(const CString& path, DWORD volume, const NtFileApi& nt);
 // Both known and equal.
 BOOL IsSameFolderIdentity(const FolderIdentity& first, const FolderIdentity& second);
+// A folder of the given volume can have the identity at all.
+BOOL CanBeOnVolume(const FolderIdentity& identity, const FolderIdentity& volumeOf);
 
 }  // namespace velmarch

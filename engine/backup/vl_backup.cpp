@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "backup_file_copy.h"
 #include "backup_folder_kinds.h"
 #include "backup_paths.h"
 #include "system/async_log.h"
@@ -15,6 +14,16 @@ namespace {
 VLBackup* g_backup = nullptr;
 
 BOOL IsDotEntry(const wchar_t* name) { return !wcscmp(name, L".") || !wcscmp(name, L".."); }
+
+// Mostly a single call: the walk made the parent a moment ago and the
+// folder is new. A root may still miss its parents.
+BOOL MakeTargetFolder(const CString& extendedTarget) {
+    if (CreateDirectoryW(extendedTarget, nullptr)) return TRUE;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return CreateFolderTree(extendedTarget);
+    // A file of that name is no folder to copy into.
+    const DWORD attributes = GetFileAttributesW(extendedTarget);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 }  // namespace
 
@@ -31,6 +40,10 @@ VLBackup::VLBackup()
       m_unfinished(0),
       m_backupIdentity(),
       m_targetIdentity(),
+      m_sourceIdentity(),
+      m_checkIdentities(FALSE),
+      m_copier(nullptr),
+      m_nt(LoadNtFileApi()),
       m_resolver(&GetShellFolderPath) {
     memset(&m_progress, 0, sizeof(m_progress));
 }
@@ -117,10 +130,13 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
     m_unfinished = 0;
     m_abortRaised = FALSE;
     if (!NormaliseFolderPath(m_backupFolder, m_normalBackupFolder)) m_normalBackupFolder.Empty();
+    BackupFileCopier copier;
+    m_copier = &copier;
 
     BOOL result = TRUE;
     for (size_t i = 0; i < m_kinds.size(); ++i) {
         // A stop ends the run, not only the folder that was being walked.
+        _PollExitEvent();
         if (_IsStopRequested()) {
             result = FALSE;
             break;
@@ -128,6 +144,7 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
         const BOOL copied = mode == BACKUP_MODE_BACKUP ? _BackupAllFiles(m_kinds[i]) : _RecoverAllFiles(m_kinds[i]);
         if (!copied) result = FALSE;
     }
+    m_copier = nullptr;
 
     const intptr_t unfinished = m_unfinished + (m_abortRaised ? 1 : 0);
     NotifyEvent(mode == BACKUP_MODE_BACKUP ? EVT_BACKUP_DONE : EVT_RECOVER_DONE, BackupEndEventData(unfinished), 0);
@@ -203,14 +220,20 @@ BOOL VLBackup::_CopyFolder(const CString& source, const CString& target) {
         return FALSE;
     }
     std::vector<WalkFolder> walk(1);
-    if (!_OpenWalkFolder(source, target, walk.back())) {
+    if (!_OpenWalkFolder(source, target, TRUE, walk.back())) {
         _NoteUnfinished();
         return FALSE;
     }
     // Read once both exist, for the walk's checks against its own output.
     m_backupIdentity = ReadFolderIdentity(m_normalBackupFolder);
     m_targetIdentity = ReadFolderIdentity(target);
-    if (IsSameFolderIdentity(ReadFolderIdentity(source), m_targetIdentity)) {
+    m_sourceIdentity = ReadFolderIdentity(source);
+    // The walk enters no link, so it never leaves the source's volume: a
+    // folder in it can be the backup folder or the target only when that
+    // lies on the same volume.
+    m_checkIdentities =
+        CanBeOnVolume(m_backupIdentity, m_sourceIdentity) || CanBeOnVolume(m_targetIdentity, m_sourceIdentity);
+    if (IsSameFolderIdentity(m_sourceIdentity, m_targetIdentity)) {
         g_log.PrintW(L"<failed> %s is its own target", source.GetString());
         _CloseWalk(walk);
         _NoteUnfinished();
@@ -238,9 +261,8 @@ BOOL VLBackup::_CopyFolder(const CString& source, const CString& target) {
             break;
         }
 
-        const CString entrySource = JoinPath(walk.back().source, entry.cFileName);
-        const CString entryTarget = JoinPath(walk.back().target, entry.cFileName);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const CString entrySource = JoinPath(walk.back().source, entry.cFileName);
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
                 // A junction or link leads elsewhere, often to a folder that
                 // is copied on its own or to one of its own parents.
@@ -249,7 +271,7 @@ BOOL VLBackup::_CopyFolder(const CString& source, const CString& target) {
             }
             if (_IsExcludedFolder(entrySource)) continue;
             WalkFolder child;
-            if (!_OpenWalkFolder(entrySource, entryTarget, child)) {
+            if (!_OpenWalkFolder(entrySource, JoinPath(walk.back().target, entry.cFileName), FALSE, child)) {
                 _NoteUnfinished();
                 result = FALSE;
                 continue;
@@ -258,7 +280,7 @@ BOOL VLBackup::_CopyFolder(const CString& source, const CString& target) {
             continue;
         }
         if (IsShortcutFileName(entry.cFileName)) continue;
-        if (!_CopyOneFile(entrySource, entryTarget, entry.cFileName)) result = FALSE;
+        if (!_CopyOneFile(walk.back(), entry.cFileName)) result = FALSE;
     }
     _CloseWalk(walk);
     return result;
@@ -270,21 +292,26 @@ void VLBackup::_CloseWalk(std::vector<WalkFolder>& walk) {
     walk.clear();
 }
 
-BOOL VLBackup::_OpenWalkFolder(const CString& source, const CString& target, WalkFolder& folder) {
+BOOL VLBackup::_OpenWalkFolder(const CString& source, const CString& target, BOOL isRoot, WalkFolder& folder) {
     folder.find = INVALID_HANDLE_VALUE;
     folder.hasPending = FALSE;
     folder.source = source;
     folder.target = target;
-    const DWORD attributes = GetFileAttributesW(ToExtendedPath(source));
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        g_log.PrintW(L"<failed> no folder %s", source.GetString());
-        return FALSE;
+    folder.extendedSource = ToExtendedPath(source);
+    folder.extendedTarget = ToExtendedPath(target);
+    if (isRoot) {
+        // Below the root, the listing that found a folder says it is one.
+        const DWORD attributes = GetFileAttributesW(folder.extendedSource);
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            g_log.PrintW(L"<failed> no folder %s", source.GetString());
+            return FALSE;
+        }
     }
-    if (!CreateFolderTree(ToExtendedPath(target))) {
+    if (!MakeTargetFolder(folder.extendedTarget)) {
         g_log.PrintW(L"<failed> create folder %s, GetLastError = %d", target.GetString(), GetLastError());
         return FALSE;
     }
-    folder.find = FindFirstFileW(ToExtendedPath(JoinPath(source, L"*")), &folder.pending);
+    folder.find = FindFirstFileW(JoinPath(folder.extendedSource, L"*"), &folder.pending);
     if (folder.find != INVALID_HANDLE_VALUE) {
         folder.hasPending = TRUE;
         return TRUE;
@@ -311,11 +338,14 @@ BOOL VLBackup::_IsExcludedFolder(const CString& source) const {
     if (IsSameFolderPath(source, m_normalBackupFolder) || IsSameFolderPath(source, m_normalTargetRoot)) return TRUE;
     // The same folder under another spelling (a junction or substituted
     // drive in the backup folder's path).
-    const FolderIdentity identity = ReadFolderIdentity(source);
+    if (!m_checkIdentities) return FALSE;
+    const FolderIdentity identity = m_sourceIdentity.known
+                                        ? ReadFolderIdentityOn(source, m_sourceIdentity.volume, m_nt)
+                                        : ReadFolderIdentity(source);
     return IsSameFolderIdentity(identity, m_backupIdentity) || IsSameFolderIdentity(identity, m_targetIdentity);
 }
 
-BOOL VLBackup::_CopyOneFile(const CString& source, const CString& target, const wchar_t* name) {
+BOOL VLBackup::_CopyOneFile(const WalkFolder& folder, const wchar_t* name) {
     const size_t capacity = sizeof(m_progress.fileName) / sizeof(m_progress.fileName[0]);
     wcsncpy(m_progress.fileName, name, capacity - 1);
     m_progress.fileName[capacity - 1] = 0;
@@ -324,24 +354,30 @@ BOOL VLBackup::_CopyOneFile(const CString& source, const CString& target, const 
     if (_IsStopRequested()) return FALSE;
 
     DWORD error = ERROR_SUCCESS;
-    switch (CopyFileReplacing(source, target, &m_stopRequested, &error)) {
+    const FileCopyResult copied = m_copier->Copy(JoinPath(folder.extendedSource, name),
+                                                 JoinPath(folder.extendedTarget, name), &m_stopRequested, &error);
+    switch (copied) {
     case FILE_COPY_DONE:
         return TRUE;
     case FILE_COPY_CANCELLED:
         _IsStopRequested();
         return FALSE;
     default:
-        g_log.PrintW(L"<failed> copy %s, GetLastError = %d", source.GetString(), error);
+        g_log.PrintW(L"<failed> copy %s, GetLastError = %d", JoinPath(folder.source, name).GetString(), error);
         _NoteUnfinished();
         return FALSE;
     }
 }
 
+void VLBackup::_PollExitEvent() {
+    CSyncLockGuard guard(&m_eventLock);
+    if (m_exitEvent && WaitForSingleObject(m_exitEvent, 0) == WAIT_OBJECT_0) m_stopRequested = TRUE;
+}
+
 BOOL VLBackup::_IsStopRequested() {
-    if (!m_stopRequested) {
-        CSyncLockGuard guard(&m_eventLock);
-        if (m_exitEvent && WaitForSingleObject(m_exitEvent, 0) == WAIT_OBJECT_0) m_stopRequested = TRUE;
-    }
+    // StopFiles sets the flag before the exit event, so between files the
+    // flag alone tells: a wait on the event would be one more round trip to
+    // the system for every file.
     if (!m_stopRequested) return FALSE;
     if (!m_abortRaised) {
         m_abortRaised = TRUE;

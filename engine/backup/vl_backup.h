@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "backup_file_copy.h"
 #include "backup_progress_event.h"
 #include "folder_identity.h"
 #include "cstring.h"
@@ -57,6 +58,8 @@ private:
         BOOL hasPending;
         CString source;
         CString target;
+        CString extendedSource;  // the same two as the file API takes them
+        CString extendedTarget;
     };
 
     BOOL _Start(const char* qualifiedName, const CString& folder, const VLFolderKindList& kinds, int mode);
@@ -67,12 +70,14 @@ private:
     // or no usable backup folder.
     BOOL _ResolveUserFolder(int kind, CString& normalFolder);
     BOOL _CopyFolder(const CString& source, const CString& target);
-    BOOL _OpenWalkFolder(const CString& source, const CString& target, WalkFolder& folder);
+    // isRoot: the source is not known to be a folder yet.
+    BOOL _OpenWalkFolder(const CString& source, const CString& target, BOOL isRoot, WalkFolder& folder);
     BOOL _NextWalkEntry(WalkFolder& folder, WIN32_FIND_DATAW& entry);
     BOOL _IsExcludedFolder(const CString& source) const;
     void _CloseWalk(std::vector<WalkFolder>& walk);
-    BOOL _CopyOneFile(const CString& source, const CString& target, const wchar_t* name);
+    BOOL _CopyOneFile(const WalkFolder& folder, const wchar_t* name);
     BOOL _IsStopRequested();
+    void _PollExitEvent();
     void _NoteUnfinished() { ++m_unfinished; }
     CString _KindFolderIn(const CString& backupFolder, int kind) const;
     void _CloseExitEvent();
@@ -92,6 +97,10 @@ private:
     CString m_normalTargetRoot;
     FolderIdentity m_backupIdentity;
     FolderIdentity m_targetIdentity;
+    FolderIdentity m_sourceIdentity;
+    BOOL m_checkIdentities;          // a folder of the walk can be one of the two above
+    BackupFileCopier* m_copier;      // worker only, during a run
+    NtFileApi m_nt;
     UserFolderResolver m_resolver;
 };
 
