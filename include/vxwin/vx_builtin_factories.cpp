@@ -23,19 +23,19 @@
 
 #include "controls/vx_image_elements.h"
 
-// "progress" CVxProgress
+#include "controls/vx_progress.h"
 
-// "progressex" CVxProgressEx
+#include "controls/vx_progress.h"
 
 #include "controls/vx_image_btn_wnd.h"
 
 #include "controls/vx_skin_buttons.h"
 
-// "realwnd" CVxRealWnd
+#include "controls/vx_real_wnd.h"
 
-// "realwnd2" CVxRealWnd2
+#include "controls/vx_real_wnd.h"
 
-// "hr" CVxLine
+#include "controls/vx_line.h"
 
 #include "controls/vx_check_boxes.h"
 
@@ -63,7 +63,7 @@
 
 #include "controls/vx_image_elements.h"
 
-// "slider" VxSlider
+#include "controls/vx_slider.h"
 
 #include "vx_dialog_button.h"
 
@@ -85,19 +85,19 @@ const VxElementFactory kBuiltinFactories[] = {
     // 6
     &VxCreateIfTag<CVxImageScroll>,  // "scrollimg"
     // 7
-    // "progress" CVxProgress
+    &VxCreateIfTag<CVxProgress>,  // "progress"
     // 8
-    // "progressex" CVxProgressEx
+    &VxCreateIfTag<CVxProgressEx>,  // "progressex"
     // 9
     &VxCreateIfTag<CVxImageBtnWnd>,  // "imgbtn"
     // 10
     &VxCreateIfTag<CVxSkinBtnWnd>,  // "skinbtn"
     // 11
-    // "realwnd" CVxRealWnd
+    &VxCreateIfTag<CVxRealWnd>,  // "realwnd"
     // 12
-    // "realwnd2" CVxRealWnd2
+    &VxCreateIfTag<CVxRealWnd2>,  // "realwnd2"
     // 13
-    // "hr" CVxLine
+    &VxCreateIfTag<CVxLine>,  // "hr"
     // 14
     &VxCreateIfTag<CVxCheckBox>,  // "check"
     // 15
@@ -125,7 +125,7 @@ const VxElementFactory kBuiltinFactories[] = {
     // 26
     &VxCreateIfTag<CVxImageRotale>,  // "imgrotale"
     // 27
-    // "slider" VxSlider
+    &VxCreateIfTag<VxSlider>,  // "slider"
     // 28
     &VxCreateContainerIfTag<CVxDialogButton>,  // "dlgbtn"
     // 29

@@ -12,9 +12,9 @@
 
 // The header of each class, in the order of the table.
 
-// "listwnd" CVxListWnd
+#include "controls/vx_list_wnd.h"
 
-// "listitem" CVxListItem
+#include "controls/vx_list_item.h"
 
 // "rundrect" CVxRoundRect
 
@@ -22,7 +22,7 @@
 
 #include "controls/vx_expend_img.h"
 
-// "realwndex" CVxRealWndEx
+#include "controls/vx_real_wnd.h"
 
 // "shadowtext" CVXShadowText
 
@@ -30,9 +30,9 @@
 
 #include "controls/vx_image_elements.h"
 
-// "hrex" CVxLineEx
+#include "controls/vx_line.h"
 
-// "listscrollbar" CVxWindowScollBar
+#include "controls/vx_list_scroll_bar.h"
 
 #include "controls/vx_dlg_btn_ex2.h"
 
@@ -45,9 +45,9 @@ CVxWindow* VxCreateNothing(const char*, IVxControlCreator*) { return NULL; }
 
 const VxElementFactory kExtendedFactories[] = {
     // 1
-    // "listwnd" CVxListWnd, made with VxCreateContainerIfTag
+    &VxCreateContainerIfTag<CVxListWnd>,  // "listwnd"
     // 2
-    // "listitem" CVxListItem, made with VxCreateContainerIfTag
+    &VxCreateContainerIfTag<CVxListItem>,  // "listitem"
     // 3
     // "rundrect" CVxRoundRect
     // 4
@@ -55,7 +55,7 @@ const VxElementFactory kExtendedFactories[] = {
     // 5
     &VxCreateIfTag<CVxExpendImg>,  // "expendimg"
     // 6
-    // "realwndex" CVxRealWndEx
+    &VxCreateIfTag<CVxRealWndEx>,  // "realwndex"
     // 7
     // "shadowtext" CVXShadowText
     // 8
@@ -63,9 +63,9 @@ const VxElementFactory kExtendedFactories[] = {
     // 9
     &VxCreateIfTag<CVxImageEx2>,  // "imgex2"
     // 10
-    // "hrex" CVxLineEx
+    &VxCreateIfTag<CVxLineEx>,  // "hrex"
     // 11
-    // "listscrollbar" CVxWindowScollBar
+    &VxCreateIfTag<CVxWindowScollBar>,  // "listscrollbar"
     // 12
     &VxCreateIfTag<CVxDlgBtnEx2>,  // "dlgbtnEx2"
     // 13

@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+class VxGdiplusFont;
+namespace Gdiplus {
+class Font;
+}
+
 // Bits of a style's "textmodeex" for text drawn with GDI+.
 enum VxTextModeEx {
     VX_TEXTEX_CENTER = 0x01,
@@ -18,3 +23,7 @@ enum VxTextModeEx {
 // line up with them, and bottom-aligned text keeps room for its line unless
 // autoFix is off. Vertically centred text is left alone.
 RECT CorrectTextRectForYaHei(const RECT& rect, UINT format, int delta, int defaultHeight, BOOL autoFix);
+
+// The GDI+ font, or null when GDI+ cannot draw with it (it takes TrueType
+// faces only); the text is then drawn and measured with GDI.
+Gdiplus::Font* UsableGdiplusFont(const VxGdiplusFont& font);

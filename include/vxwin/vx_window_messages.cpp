@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "vx_element_text.h"
 #include "vx_font_pool.h"
 #include "vx_gdiplus.h"
 #include "vx_gdiplus_font.h"
@@ -35,6 +36,28 @@ private:
 };
 
 LONG CeilToPixels(Gdiplus::REAL value) { return static_cast<LONG>(std::ceil(value)); }
+
+// Sets the box's right and bottom from the text measured with GDI+ in the
+// DC's font, laid out in the box (or in the parent's rectangle when there is
+// a parent); false when GDI+ cannot use the font.
+bool MeasureGdiplusText(HDC dc, const CString& text, const CVxWindow* parent, RECT* box) {
+    VxEnsureGdiplus();
+    VxGdiplusFont font(dc, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)));
+    Gdiplus::Font* gdiplusFont = UsableGdiplusFont(font);
+    if (!gdiplusFont) return false;
+    RECT area = *box;
+    if (parent) parent->GetRect(&area);
+    const Gdiplus::SizeF layout(static_cast<Gdiplus::REAL>(area.right - area.left),
+                                static_cast<Gdiplus::REAL>(area.bottom - area.top));
+    Gdiplus::Graphics graphics(dc);
+    Gdiplus::StringFormat nearFormat(0);
+    nearFormat.SetAlignment(Gdiplus::StringAlignmentNear);
+    Gdiplus::SizeF measured(0, 0);
+    graphics.MeasureString(text, text.GetLength(), gdiplusFont, layout, &nearFormat, &measured);
+    box->right = box->left + CeilToPixels(measured.Width);
+    box->bottom = box->top + CeilToPixels(measured.Height);
+    return true;
+}
 
 }  // namespace
 
@@ -181,27 +204,7 @@ void CVxWindow::MeasureText(BOOL useGivenSize, SIZE* size) {
     } else {
         MeasuringDC dc;
         HGDIOBJ previous = SelectObject(dc, MeasuringFont());
-        if (style->GetGdiplusMeasure()) {
-            VxEnsureGdiplus();
-            Gdiplus::SizeF layout(static_cast<Gdiplus::REAL>(box.right - box.left),
-                                  static_cast<Gdiplus::REAL>(box.bottom - box.top));
-            const CVxWindow* parent = GetParent();
-            if (parent) {
-                layout = Gdiplus::SizeF(static_cast<Gdiplus::REAL>(parent->m_rect.right - parent->m_rect.left),
-                                        static_cast<Gdiplus::REAL>(parent->m_rect.bottom - parent->m_rect.top));
-            }
-            Gdiplus::Graphics graphics(static_cast<HDC>(dc));
-            VxGdiplusFont font(dc, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)));
-            Gdiplus::StringFormat nearFormat(0);
-            nearFormat.SetAlignment(Gdiplus::StringAlignmentNear);
-            Gdiplus::SizeF measured(0, 0);
-            if (font.GetFont()) {
-                graphics.MeasureString(m_innerText, m_innerText.GetLength(), font.GetFont(), layout, &nearFormat,
-                                       &measured);
-            }
-            box.right = box.left + CeilToPixels(measured.Width);
-            box.bottom = box.top + CeilToPixels(measured.Height);
-        } else {
+        if (!style->GetGdiplusMeasure() || !MeasureGdiplusText(dc, m_innerText, GetParent(), &box)) {
             DrawTextW(dc, m_innerText, m_innerText.GetLength(), &box, format | DT_CALCRECT);
         }
         SelectObject(dc, previous);

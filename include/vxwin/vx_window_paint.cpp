@@ -31,7 +31,31 @@ void SetUpStringFormat(Gdiplus::StringFormat& format, UINT textFormat, UINT text
     if (textFormat & DT_PATH_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisPath);
 }
 
+// The text in the DC's font and colour at the given alpha; false when GDI+
+// cannot use the font.
+bool DrawGdiplusText(HDC dc, const CString& text, const RECT& rect, BYTE alpha, UINT textFormat,
+                     const VxStyle& style) {
+    VxEnsureGdiplus();
+    VxGdiplusFont font(dc, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)));
+    if (!UsableGdiplusFont(font)) return false;
+    Gdiplus::Graphics graphics(dc);
+    Gdiplus::SolidBrush brush(ColorWithAlpha(alpha, ::GetTextColor(dc)));
+    Gdiplus::StringFormat format(0);
+    SetUpStringFormat(format, textFormat, style.GetTextModeEx());
+    graphics.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(style.GetTextRenderingHint()));
+    const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(rect.left), static_cast<Gdiplus::REAL>(rect.top),
+                                static_cast<Gdiplus::REAL>(rect.right - rect.left),
+                                static_cast<Gdiplus::REAL>(rect.bottom - rect.top));
+    graphics.DrawString(text, text.GetLength(), font.GetFont(), layout, &format, &brush);
+    return true;
+}
+
 }  // namespace
+
+Gdiplus::Font* UsableGdiplusFont(const VxGdiplusFont& font) {
+    Gdiplus::Font* gdiplusFont = font.GetFont();
+    return gdiplusFont && gdiplusFont->GetLastStatus() == Gdiplus::Ok ? gdiplusFont : NULL;
+}
 
 RECT CorrectTextRectForYaHei(const RECT& rect, UINT format, int delta, int defaultHeight, BOOL autoFix) {
     RECT corrected = rect;
@@ -157,26 +181,14 @@ void CVxWindow::OnPaint(HDC dc) {
         textRect = CorrectTextRectForYaHei(textRect, m_textFormat, delta, GetDefaultFontHeight(), m_autoFixTextRect);
     }
 
-    if (style->GetGdiplus()) {
-        VxEnsureGdiplus();
-        Gdiplus::Graphics graphics(dc);
-        VxGdiplusFont font(dc, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)));
-        Gdiplus::SolidBrush brush(ColorWithAlpha(GetTextAlpha(), ::GetTextColor(dc)));
-        Gdiplus::StringFormat format(0);
-        SetUpStringFormat(format, m_textFormat, style->GetTextModeEx());
-        graphics.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(style->GetTextRenderingHint()));
-        const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(textRect.left), static_cast<Gdiplus::REAL>(textRect.top),
-                                    static_cast<Gdiplus::REAL>(textRect.right - textRect.left),
-                                    static_cast<Gdiplus::REAL>(textRect.bottom - textRect.top));
-        if (font.GetFont()) {
-            graphics.DrawString(m_innerText, m_innerText.GetLength(), font.GetFont(), layout, &format, &brush);
+    if (!style->GetGdiplus() || !DrawGdiplusText(dc, m_innerText, textRect, GetTextAlpha(), m_textFormat, *style)) {
+        // Where the shadow cannot be drawn the text is drawn plainly.
+        bool drawn = false;
+        if (style->GetShadow()) {
+            drawn = DrawShadowTextDynamic(dc, m_innerText, m_innerText.GetLength(), &textRect, m_textFormat,
+                                          ::GetTextColor(dc), style->GetShadowColor(), 2, 2) > 0;
         }
-    } else {
-        const bool shadowDrawn =
-            style->GetShadow() &&
-            DrawShadowTextDynamic(dc, m_innerText, m_innerText.GetLength(), &textRect, m_textFormat, ::GetTextColor(dc),
-                                  style->GetShadowColor(), 2, 2) > 0;
-        if (!shadowDrawn) DrawTextW(dc, m_innerText, m_innerText.GetLength(), &textRect, m_textFormat);
+        if (!drawn) DrawTextW(dc, m_innerText, m_innerText.GetLength(), &textRect, m_textFormat);
     }
     EndDraw(dc, &state);
 }

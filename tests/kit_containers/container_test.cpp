@@ -308,6 +308,37 @@ TEST_F(ContainerTest, HostMessagesReachEveryChildAndMovesTheChildrenUnderThePoin
     EXPECT_EQ(2u, overlapping->moves.size());
 }
 
+TEST_F(ContainerTest, APanelPaintsItselfThenItsVisibleChildrenInOrder) {
+    RecordingCreator creator;
+    CVxDialog root;
+    root.SetControlCreator(&creator);
+    ASSERT_TRUE(LoadXml(root,
+                        "<body pos=\"0,0,-0,-0\" crbg=\"FFFFFF\">"
+                        "  <testitem crbg=\"FF0000\" pos=\"0,0,30,30\"/>"
+                        "  <testitem crbg=\"0000FF\" pos=\"20,20,40,40\"/>"
+                        "  <testitem crbg=\"00FF00\" pos=\"0,0,50,50\" show=\"0\"/>"
+                        "  <testitem crbg=\"FFFF00\" pos=\"60,60,80,80\"/>"
+                        "</body>"));
+    Place(root, 0, 0, 50, 50);
+    TestCanvas canvas(100, 100, 0);
+    EXPECT_TRUE(root.RedrawRegion(canvas.dc(), NULL));
+    EXPECT_EQ(0xFFFFFFu, canvas.Rgb(45, 5)) << "the panel first";
+    EXPECT_EQ(0xFF0000u, canvas.Rgb(10, 10));
+    EXPECT_EQ(0x0000FFu, canvas.Rgb(25, 25)) << "the later child on top";
+    EXPECT_EQ(0xFFFF00u, canvas.Rgb(70, 70)) << "a child beyond the panel is still its child";
+
+    canvas.Fill(0);
+    HRGN outside = CreateRectRgn(55, 55, 100, 100);
+    EXPECT_FALSE(root.RedrawRegion(canvas.dc(), outside));
+    EXPECT_EQ(0, canvas.CountDifferent(0, 0, 0, 100, 100)) << "outside the panel: no child is painted either";
+    DeleteObject(outside);
+    HRGN corner = CreateRectRgn(0, 0, 5, 5);
+    EXPECT_TRUE(root.RedrawRegion(canvas.dc(), corner));
+    EXPECT_EQ(0xFFFFFFu, canvas.Rgb(35, 35)) << "a child outside the region is skipped";
+    EXPECT_EQ(0xFF0000u, canvas.Rgb(25, 5));
+    DeleteObject(corner);
+}
+
 TEST_F(ContainerTest, ShowingAPanelClearsItsHiddenBitOnly) {
     RecordingCreator creator;
     CVxDialog root;

@@ -21,5 +21,12 @@ cat > "$1/60001.xml" <<'XML'
   <class name="fx_hoverfont" hoverfont="0600"/>
   <class name="fx_gdiplustext" crtext="FFFFFF" gdiplus="1" textmode="25"/>
   <class name="fx_force" textmode="24"/>
+  <class name="fx_gdimeasure" gdipluscalctxt="1"/>
+  <class name="fx_bottom" crtext="000000" textmode="28"/>
+  <class name="fx_bottom_plain" crtext="000000" textmode="28" yhresizedisable="1"/>
+  <class name="fx_top" crtext="000000" textmode="20"/>
+  <class name="fx_top_plain" crtext="000000" textmode="20" yhresizedisable="1"/>
+  <class name="fx_centre" crtext="000000" textmode="24"/>
+  <class name="fx_shadow" crtext="FFFFFF" textmode="20" shadow="1" crshadow="FF0000"/>
 </style>
 XML
