@@ -124,8 +124,6 @@ TEST_F(MainWindowTest, CloseAnsweredCancelStaysAnsweredOkReportsOnceAndEndsWithE
         WaitForInitResult(a);
         a.Click(main, 1000);
         EXPECT_STREQ(L"确定要退出程序吗？", a.MessageBoxText().GetString());
-        HWND box = a.FindHost(VLMessageBox::kLayoutId);
-        if (box) apptest::SaveShot(a, box, L"6-message-box");
         EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
         EXPECT_TRUE(a.WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }));
         BOOL finished = TRUE;

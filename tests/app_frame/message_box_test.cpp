@@ -35,6 +35,7 @@ TEST_F(MessageBoxTest, TwoButtonsOneLine) {
                                     EXPECT_FALSE(a.Visible(box, 31274));
                                     EXPECT_STREQ(L"确定要退出程序吗？", a.Text(box, 31277).GetString());
                                     EXPECT_TRUE(a.Visible(box, 31272));
+                                    apptest::SaveShot(a, box, L"6-message-box");
                                     a.AnswerMessageBox(VLMessageBox::AnswerOk);
                                 });
     EXPECT_EQ(VLMessageBox::AnswerOk, answer);

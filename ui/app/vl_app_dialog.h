@@ -44,6 +44,13 @@ typedef ATL::CWinTraits<0x52010000, 0x10000> VLDialogTraits;
 // box switch borders off), but a class that turns borders on gets this one.
 void VLDrawDialogBorder(HWND window, HDC dc);
 
+// The drop shadow of a top-level dialog into the shadow window's DC: the
+// "shadow" skin as a nine-grid over the whole rectangle, with the part the
+// window itself covers left fully transparent. The shadow window is owned
+// by the dialog, so it may well lie above it; a shadow painted under the
+// window's own area would then darken the whole window.
+void VLPaintDialogShadow(HDC dc, const RECT& rect, int shadowSize);
+
 template <class T>
 class VLAppDialog : public CVxDialogViewImplEx<T, CVxDialog, ATL::CWindow, VLDialogTraits> {
 public:

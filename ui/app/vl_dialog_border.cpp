@@ -1,5 +1,6 @@
 #include "vl_app_dialog.h"
 
+#include "vxwin/controls/vx_expend_img.h"
 #include "vxwin/vx_gdiplus.h"
 
 void VLDrawDialogBorder(HWND window, HDC dc) {
@@ -15,4 +16,12 @@ void VLDrawDialogBorder(HWND window, HDC dc) {
                                       Gdiplus::Point(3, 0)};
     Gdiplus::Graphics graphics(dc);
     graphics.DrawLines(DialogBorderPen, points, 9);
+}
+
+void VLPaintDialogShadow(HDC dc, const RECT& rect, int shadowSize) {
+    VxPaintWindowShadow(dc, rect);
+    RECT inner = rect;
+    InflateRect(&inner, -shadowSize, -shadowSize);
+    // GDI writes zero alpha: those pixels let the window show through.
+    if (!IsRectEmpty(&inner)) FillRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }

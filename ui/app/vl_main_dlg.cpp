@@ -3,7 +3,6 @@
 #include <shlwapi.h>
 
 #include "config/vl_config.h"
-#include "vxwin/controls/vx_expend_img.h"
 #include "core_wrap.h"
 #include "download/vx_res_downloader.h"
 #include "inspect/system_env_detector.h"
@@ -57,7 +56,7 @@ VLMainDlg::VLMainDlg()
       m_commandLine(GetCommandLineW()) {
     ZeroMemory(&m_tray, sizeof(m_tray));
     SetShadowPaintHook(this);
-    SetShadowSize(28);
+    SetShadowSize(kShadowSize);
     SetDrawBorder(FALSE);
 }
 
@@ -312,6 +311,6 @@ void VLMainDlg::OnInitResult(int code) {
 }
 
 BOOL VLMainDlg::OnShadowPaint(HDC dc, const RECT* rect) {
-    if (rect) VxPaintWindowShadow(dc, *rect);
+    if (rect) VLPaintDialogShadow(dc, *rect, kShadowSize);
     return FALSE;
 }

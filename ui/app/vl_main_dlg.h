@@ -15,6 +15,7 @@
 
 class VLMainDlg : public VLAppDialog<VLMainDlg>, public IShadowPaintHook, public velmarch::EngineEventListener {
 public:
+    enum { kShadowSize = 28 };
     enum { kLayoutId = 100 };
     enum { kIconId = 601, kCountdownTimer = 100, kCountdownSeconds = 60, kEndCode = 8 };
     // The class a second copy of the program looks for.

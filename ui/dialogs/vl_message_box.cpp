@@ -1,6 +1,5 @@
 #include "vl_message_box.h"
 
-#include "vxwin/controls/vx_expend_img.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ VLMessageBox::VLMessageBox(LPCWSTR first, LPCWSTR second, int buttons, int icon)
       m_buttons(buttons),
       m_icon(icon) {
     SetShadowPaintHook(this);
-    SetShadowSize(28);
+    SetShadowSize(kShadowSize);
     SetDrawBorder(FALSE);
 }
 
@@ -100,7 +99,7 @@ LRESULT VLMessageBox::OnNotify(LPNMHDR header) {
 }
 
 BOOL VLMessageBox::OnShadowPaint(HDC dc, const RECT* rect) {
-    if (rect) VxPaintWindowShadow(dc, *rect);
+    if (rect) VLPaintDialogShadow(dc, *rect, kShadowSize);
     // The kit's default shadow is not drawn as well.
     return FALSE;
 }

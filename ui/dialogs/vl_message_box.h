@@ -11,6 +11,7 @@
 
 class VLMessageBox : public VLAppDialog<VLMessageBox>, public IShadowPaintHook {
 public:
+    enum { kShadowSize = 28 };
     enum { kLayoutId = 3127 };
     enum Buttons { OneButton = 0, TwoButtons = 1 };
     enum Icon { IconInfo = 0, IconOk = 1, IconLayout = 2 };

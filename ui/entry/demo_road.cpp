@@ -47,6 +47,8 @@ private:
     DWORD m_threadId;
 };
 
+}  // namespace
+
 const char* DescribeInitCode(int code) {
     switch (code) {
     case CORE_INIT_OK: return "engine ready";
@@ -58,6 +60,8 @@ const char* DescribeInitCode(int code) {
     }
     return "unknown result";
 }
+
+namespace {
 
 // Runs this thread's messages until the listener has heard what it waits for.
 template <typename Listener>

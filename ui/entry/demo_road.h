@@ -3,3 +3,6 @@
 
 // Answers the process exit code.
 int RunDemoRoad();
+
+// "engine ready", "configuration failed" ... for a CoreInitCode.
+const char* DescribeInitCode(int code);

@@ -12,6 +12,7 @@
 #include "vl_application.h"
 #ifdef BRENVOX_DEMO_BUILD
 #include "demo_road.h"
+#include "event_hub.h"
 #include "inspect/machine_description_file.h"
 #include "seams/shell_open.h"
 #include "system/cmd_switches.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+#ifndef BRENVOX_DEMO_BUILD
 // Under Wine a restart ends every process of the prefix at once and
 // restarts nothing: it is refused.
 BOOL RunsUnderWine() {
@@ -30,6 +32,7 @@ BOOL RefusedRestart(UINT) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
 }
+#endif
 
 int RunProgram() {
     velmarch::InstallProductionModules();
@@ -50,6 +53,17 @@ BOOL PrintedLink(LPCWSTR url) {
     fflush(stdout);
     return TRUE;
 }
+
+// Tells the console what the windows got from the engine.
+class InitResultPrinter : public velmarch::EngineEventListener {
+public:
+    void OnEngineEvent(int eventId, const void* data) override {
+        int code = 0;
+        if (eventId != EVT_INIT_RESULT || !ReadEventInt(data, &code)) return;
+        printf("initialisation result: %d (%s)\n", code, DescribeInitCode(code));
+        fflush(stdout);
+    }
+};
 #endif
 
 }  // namespace
@@ -70,6 +84,9 @@ int main() {
         velmarch::InstallProductionModules();
         return RunDemoRoad();
     }
+    // The hub's window belongs to this thread, as the main window's does.
+    static InitResultPrinter printer;
+    velmarch::EngineEventHub::GetInstance()->AddListener(EVT_INIT_RESULT, &printer);
     printf("windows: the main window runs until it is closed\n");
     fflush(stdout);
     const int code = RunProgram();
