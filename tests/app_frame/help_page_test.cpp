@@ -11,10 +11,12 @@ class HelpPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         apptest::LoadKitTables();
+        apptest::InstallSeams();
         m_parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 650, 330, NULL,
                                    NULL, NULL, NULL);
     }
     void TearDown() override {
+        apptest::RemoveSeams();
         VLHelpDlg::DestroyInstance();
         DestroyWindow(m_parent);
     }
@@ -100,4 +102,14 @@ TEST_F(HelpPageTest, DotOfThePictureInViewDoesNothingAndFarDotsSlidePictureByPic
         (void)view;
         EXPECT_EQ(456, first.right - first.left) << "picture 1 fully in view";
     });
+}
+
+TEST_F(HelpPageTest, PictureClickOpensTheHelpAddressThroughTheWebLinkSeam) {
+    RunPage([&](UiAgent& a) {
+        HWND page = a.WaitForHost(VLHelpDlg::kLayoutId);
+        a.RunOnUi([&] { StopRealTimers(page); });
+        a.Click(page, 10000);
+    });
+    ASSERT_EQ(1u, apptest::Seams().links.size());
+    EXPECT_EQ(0, apptest::Seams().links[0].Find(L"https://"));
 }

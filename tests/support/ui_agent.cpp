@@ -207,13 +207,20 @@ void UiAgent::_WaitDispatched() {
         ADD_FAILURE() << "the interface thread did not take the agent's messages";
 }
 
-void UiAgent::Hover(HWND host, UINT id) {
+BOOL UiAgent::_ClientCentre(HWND host, UINT id, const char* what, POINT* centre) {
     const RECT rect = Rect(host, id);
     if (IsRectEmpty(&rect)) {
-        ADD_FAILURE() << "no element " << id << " to hover";
-        return;
+        ADD_FAILURE() << "no element " << id << " to " << what;
+        return FALSE;
     }
-    const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    centre->x = (rect.left + rect.right) / 2;
+    centre->y = (rect.top + rect.bottom) / 2;
+    return TRUE;
+}
+
+void UiAgent::Hover(HWND host, UINT id) {
+    POINT centre;
+    if (!_ClientCentre(host, id, "hover", &centre)) return;
     _PostMouse(host, WM_MOUSEMOVE, centre, 0);
     _WaitDispatched();
 }
@@ -225,12 +232,8 @@ void UiAgent::Leave(HWND host) {
 }
 
 void UiAgent::Click(HWND host, UINT id) {
-    const RECT rect = Rect(host, id);
-    if (IsRectEmpty(&rect)) {
-        ADD_FAILURE() << "no element " << id << " to click";
-        return;
-    }
-    const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    POINT centre;
+    if (!_ClientCentre(host, id, "click", &centre)) return;
     _PostMouse(host, WM_MOUSEMOVE, centre, 0);
     _PostMouse(host, WM_LBUTTONDOWN, centre, MK_LBUTTON);
     _PostMouse(host, WM_LBUTTONUP, centre, 0);

@@ -101,6 +101,9 @@ private:
     static LRESULT CALLBACK AgentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static DWORD WINAPI ScriptThread(LPVOID self);
     void _PostMouse(HWND host, UINT message, POINT point, WPARAM keys);
+    // The element's centre in the host's client coordinates; a test
+    // failure naming the action when there is no such element.
+    BOOL _ClientCentre(HWND host, UINT id, const char* what, POINT* centre);
     void _WaitDispatched();
     HWND _NextUnansweredBox(DWORD milliseconds);
 

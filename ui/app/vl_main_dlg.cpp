@@ -62,13 +62,15 @@ VLMainDlg::VLMainDlg()
 
 VLMainDlg::~VLMainDlg() {
     RemoveTrayIcon();
+    // The picture worker calls the software page back from its own thread:
+    // it ends before the page goes.
+    velmarch::VXResDownloader::ReleaseInstance();
     VLInstallSysDlg::DestroyInstance();
     VLSoftwareDlg::DestroyInstance();
     VLBackupRestoreDlg::DestroyInstance();
     // Its window went with this one; the object goes too, so that a later
     // main window in the same process makes a page of its own.
     VLHelpDlg::DestroyInstance();
-    velmarch::VXResDownloader::ReleaseInstance();
     velmarch::VLCoreWrap::ReleaseInstance();
     // The engine's module table knows nothing of the interface's state.
     VLUIState::ReleaseInstance();
