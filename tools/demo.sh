@@ -10,8 +10,27 @@ source "$(dirname "$0")/build.sh"
 DEMO="$BUILD/demo"
 phase "demo prefix" bash "$ROOT/tools/testbed.sh" "$DEMO/testbed" "$ARCH"
 source "$ROOT/tools/lib/session.sh"
-trap session_stop EXIT
+# Every way out stops what the demo started: the catalogue server (once it
+# runs) and the session's services, Wine and display.
+CATALOGUE_PID=
+demo_stop() {
+  set +e
+  if [ -n "$CATALOGUE_PID" ]; then
+    kill "$CATALOGUE_PID" 2>/dev/null
+    wait "$CATALOGUE_PID" 2>/dev/null
+  fi
+  session_stop
+}
+trap demo_stop EXIT
+# A desktop display of the user wins over the session's own Xvfb.
+export BRENVOX_SESSION_DISPLAY=${DISPLAY:-}
 phase "services and Wine session" session_start "$DEMO/testbed" "$ARCH" "$DEMO/services"
+# On the user's desktop a window manager frames and lists the program's
+# windows; the test bed's setting for a bare Xvfb would hide them from it.
+if [ -n "$BRENVOX_SESSION_DISPLAY" ]; then
+  BRENVOX_TESTBED="$DEMO/testbed" bash "$ROOT/tools/wine-run.sh" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f \
+    >/dev/null 2>&1 || true
+fi
 
 # The catalogue server the program's local configuration names
 # (127.0.0.1:18080), serving the sample catalogue encrypted by openssl with
@@ -45,7 +64,6 @@ openssl enc -aes-128-cfb -K "$key" -iv "$key" -nopad -nosalt \
 python3 "$ROOT/tools/testserver/server.py" --root "$CATALOGUE/www" --port-file "$CATALOGUE/port" --port 18080 \
         </dev/null >"$CATALOGUE/server.log" 2>&1 &
 CATALOGUE_PID=$!
-trap 'kill $CATALOGUE_PID 2>/dev/null || true; session_stop' EXIT
 for _ in $(seq 50); do [ -s "$CATALOGUE/port" ] && break; sleep 0.1; done
 [ -s "$CATALOGUE/port" ] || { echo "demo: the catalogue server did not start (port 18080 taken?)"; cat "$CATALOGUE/server.log"; exit 1; }
 
@@ -59,5 +77,4 @@ bash "$ROOT/tools/install-standins.sh" "$DEMO/testbed" "$TREE"
 mkdir -p "$DEMO/testbed/fixtures/demo"
 cp "$ROOT/standins/demo/machine.ini" "$DEMO/testbed/fixtures/demo/machine.ini"
 echo "== running $PROGRAM"
-# A desktop display of the user wins over the script's own Xvfb.
-BRENVOX_MACHINE_FILE='T:\demo\machine.ini' BRENVOX_XVFB_DISPLAY=${DISPLAY:-${BRENVOX_XVFB_DISPLAY:-}} BRENVOX_TESTBED="$DEMO/testbed" BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$PROGRAM" "$@"
+BRENVOX_MACHINE_FILE='T:\demo\machine.ini' BRENVOX_TESTBED="$DEMO/testbed" BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$PROGRAM" "$@"

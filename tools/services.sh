@@ -109,7 +109,9 @@ start_test_server() {
   local i
   for i in $(seq 100); do
     [ -s "$STATE/server.port" ] && break
-    is_ours "$(cat "$STATE/server.pid")" server.py || { cat "$STATE/server.log" >&2; die "the test server did not start"; }
+    # Right after the fork the child is still this shell, not yet python:
+    # only a process that is gone has failed to start.
+    kill -0 "$(cat "$STATE/server.pid")" 2>/dev/null || { cat "$STATE/server.log" >&2; die "the test server did not start"; }
     sleep 0.1
   done
   [ -s "$STATE/server.port" ] || die "the test server wrote no port"
@@ -196,6 +198,8 @@ wait_until_answering() {
 case "$ACTION" in
   start)
     stop_all
+    # A start that fails part-way stops what it started.
+    trap 'status=$?; [ "$status" = 0 ] || stop_all; exit "$status"' EXIT
     make_www
     start_test_server
     start_nginx
@@ -208,6 +212,7 @@ export BRENVOX_WWW=$STATE/www
 export BRENVOX_POSTS=$STATE/posts
 EOF
     mv "$STATE/env.tmp" "$STATE/env"
+    trap - EXIT
     echo "services: test server on 127.0.0.1:$HTTP_PORT, nginx on 127.0.0.1:$NGINX_PORT, web root $STATE/www"
     ;;
   stop)

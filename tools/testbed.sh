@@ -14,7 +14,9 @@ TB=${1:?usage: testbed.sh <folder> <i686|x86_64>}
 ARCH=${2:?usage: testbed.sh <folder> <i686|x86_64>}
 mkdir -p "$TB"
 TB=$(cd "$TB" && pwd)
-[ -f "$TB/ready" ] && { echo "testbed: $TB is ready"; exit 0; }
+# Bumped whenever the bed's make-up changes, so older beds are made again.
+BED_VERSION=2
+[ "$(cat "$TB/ready" 2>/dev/null)" = "$BED_VERSION $ARCH" ] && { echo "testbed: $TB is ready"; exit 0; }
 
 export HOME="$TB/home" WINEDEBUG=-all
 unset DISPLAY
@@ -55,6 +57,10 @@ make_prefix() {
     $WINE reg add "$FONT_KEY" /v 'SimSun' /d 'WenQuanYi Zen Hei' /f
     $WINE reg add "$FONT_KEY" /v '宋体' /d 'WenQuanYi Zen Hei' /f
     $WINE reg add 'HKLM\Software\Wine\Drives' /v 't:' /d cdrom /f "${reg64[@]}"
+    # The session's Xvfb has no window manager: Wine would wait two seconds
+    # for one at every hidden or destroyed window. tools/demo.sh puts this
+    # back when it runs on the user's own desktop.
+    $WINE reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
   } </dev/null >/dev/null 2>&1
   wineserver -k || true
   wineserver -w || true
@@ -77,5 +83,5 @@ else
   wait $p32_pid
 fi
 echo "$ARCH" > "$TB/arch"
-touch "$TB/ready"
+echo "$BED_VERSION $ARCH" > "$TB/ready"
 echo "testbed: $TB is ready"

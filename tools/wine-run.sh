@@ -3,7 +3,8 @@
 # Used by CTest as the cross-compiling emulator; never falls back to ~/.wine.
 #   BRENVOX_TESTBED      the test bed folder (made by tools/testbed.sh)
 #   BRENVOX_PREFIX_NAME  p64 (default) or p32
-#   BRENVOX_NEEDS_DISPLAY=1 and BRENVOX_XVFB_DISPLAY  for tests with windows
+#   BRENVOX_XVFB_DISPLAY  the session's display (every program gets it)
+#   BRENVOX_NEEDS_DISPLAY=1  the program shows windows: refuse to run without a display
 set -u
 if [ -z "${BRENVOX_TESTBED:-}" ] || [ ! -f "$BRENVOX_TESTBED/ready" ]; then
   echo "wine-run: no test bed at '${BRENVOX_TESTBED:-}' (run tools/testbed.sh)" >&2
@@ -26,8 +27,15 @@ done
 export WINEDEBUG=${WINEDEBUG:--all}
 export HOME="$BRENVOX_TESTBED/home"
 export BRENVOX_FIXTURES="$BRENVOX_TESTBED/fixtures"
-if [ "${BRENVOX_NEEDS_DISPLAY:-0}" = 1 ] && [ -n "${BRENVOX_XVFB_DISPLAY:-}" ]; then
+# Every program of a session gets the session's display, windows or not:
+# Wine's desktop process serves the windows of every program of the
+# session, and programs without the display beside it leave later windows
+# uncreatable.
+if [ -n "${BRENVOX_XVFB_DISPLAY:-}" ]; then
   export DISPLAY="$BRENVOX_XVFB_DISPLAY"
+elif [ "${BRENVOX_NEEDS_DISPLAY:-0}" = 1 ]; then
+  echo "wine-run: this program shows windows and the session has no display" >&2
+  exit 97
 else
   unset DISPLAY
 fi

@@ -16,6 +16,11 @@ public:
     // Asked after a failed request, before the next one: a negative answer
     // ends the download instead of retrying.
     virtual HRESULT OnSectionDownloadFinish() = 0;
+    // Asked while a request waits with nothing to report (the length
+    // request), about once a second or more often: TRUE ends the download
+    // (the owner's stop, answered within a second). Owners without a stop
+    // keep the default.
+    virtual BOOL IsStopRequested() { return FALSE; }
 
 protected:
     // Owners are never deleted through this interface, so it has no

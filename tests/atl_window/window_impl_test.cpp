@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -131,6 +132,67 @@ TEST(WindowLayer, AnObjectDeletedWithItsWindowAliveTakesTheWindowAlongUnheard) {
     delete window;
     EXPECT_FALSE(IsWindow(handle));
     EXPECT_TRUE(SameSequence(log.Events(), {}));
+}
+
+namespace {
+
+const UINT WM_TEST_DELETE_SELF = WM_USER + 16;
+
+// Lives in a buffer of the test's own: deleting it fills the buffer with a
+// pattern instead of freeing it, so any write the window layer makes to the
+// object after its handler deleted it shows in the buffer.
+class SelfDeletingWindow : public CWindowImpl<SelfDeletingWindow, CWindow, CWinTraits<WS_POPUP, 0>> {
+public:
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
+
+    BEGIN_MSG_MAP(SelfDeletingWindow)
+        MESSAGE_HANDLER(WM_TEST_DELETE_SELF, OnDeleteSelf)
+    END_MSG_MAP()
+
+    void OnFinalMessage(HWND) override { ++finalMessages; }
+    static int finalMessages;
+
+private:
+    LRESULT OnDeleteSelf(UINT, WPARAM nested, LPARAM, BOOL&) {
+        // With wParam 1 the deletion happens one message deeper.
+        if (nested) return SendMessage(WM_TEST_DELETE_SELF, 0, 0);
+        delete this;
+        return 7;
+    }
+};
+
+alignas(16) unsigned char g_windowBuffer[1024];
+const unsigned char kFreedPattern = 0xDD;
+int SelfDeletingWindow::finalMessages = 0;
+
+void* SelfDeletingWindow::operator new(size_t size) {
+    EXPECT_LE(size, sizeof(g_windowBuffer));
+    return g_windowBuffer;
+}
+void SelfDeletingWindow::operator delete(void*) { memset(g_windowBuffer, kFreedPattern, sizeof(g_windowBuffer)); }
+
+bool BufferUntouchedSinceDelete() {
+    for (unsigned char byte : g_windowBuffer)
+        if (byte != kFreedPattern) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(WindowLayer, AnObjectDeletedByItsOwnHandlerIsNeverTouchedAgain) {
+    for (WPARAM nested : {0, 1}) {
+        SCOPED_TRACE(nested ? "deleted one message deeper" : "deleted by the message's own handler");
+        SelfDeletingWindow::finalMessages = 0;
+        SelfDeletingWindow* window = new SelfDeletingWindow;
+        RECT rect = {10, 10, 60, 60};
+        HWND handle = window->Create(NULL, &rect, L"self-deleting");
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(7, SendMessageW(handle, WM_TEST_DELETE_SELF, nested, 0));
+        EXPECT_FALSE(IsWindow(handle));
+        EXPECT_TRUE(BufferUntouchedSinceDelete());
+        EXPECT_EQ(0, SelfDeletingWindow::finalMessages);
+    }
 }
 
 TEST(WindowLayer, OneClassPerImplementationRegisteredOnFirstCreate) {

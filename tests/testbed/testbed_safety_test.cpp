@@ -39,3 +39,17 @@ TEST(TestbedSafety, ScratchCheckRefusesPathsOutside) {
 }
 
 TEST(TestbedSafety, AnsiCodePageIsChinese) { EXPECT_EQ(936u, GetACP()); }
+
+// Every test of a session shares one Wine desktop: a window test must be able
+// to create and show real windows however the session was started.
+TEST(TestbedSafety, RealWindowsCanBeCreated) {
+    for (int i = 0; i < 20; ++i) {
+        HWND popup = CreateWindowExW(0, L"STATIC", L"testbed", WS_POPUP | WS_VISIBLE, 10, 10, 120, 80, nullptr,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(nullptr, popup) << "error " << GetLastError() << " at window " << i;
+        HWND child = CreateWindowExW(0, L"STATIC", L"child", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, popup, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+        EXPECT_NE(nullptr, child) << "error " << GetLastError();
+        DestroyWindow(popup);
+    }
+}

@@ -1,0 +1,32 @@
+// Linked into every test program: a crash, even one after the last test
+// (in static destructors or a thread ending with the process), names the
+// faulting module and offset on standard error, so a rare crash can be
+// traced to its code with addr2line.
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+// Only exceptions nobody handles: the system's own code takes and handles
+// access violations on purpose now and then.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
+    const DWORD code = info->ExceptionRecord->ExceptionCode;
+    void* address = info->ExceptionRecord->ExceptionAddress;
+    HMODULE module = NULL;
+    wchar_t name[MAX_PATH] = L"?";
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCWSTR>(address), &module))
+        GetModuleFileNameW(module, name, MAX_PATH);
+    fprintf(stderr, "crash: exception 0x%08lx at %p in %ls+0x%lx, thread %lu\n", code, address, name,
+            static_cast<unsigned long>(reinterpret_cast<char*>(address) - reinterpret_cast<char*>(module)),
+            GetCurrentThreadId());
+    fflush(stderr);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+struct CrashReporter {
+    CrashReporter() { SetUnhandledExceptionFilter(&ReportCrash); }
+} g_crashReporter;
+
+}  // namespace

@@ -1,0 +1,2 @@
+# The window check needs the session's display.
+set(TEST_DISPLAY ON)
