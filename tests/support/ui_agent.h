@@ -31,6 +31,15 @@
 // - Screen positions for xdotool come from ScreenCentre.
 // Every wait has a time limit; a script that runs out of it records a test
 // failure and ends, and Join returns.
+//
+// In a test folder: TEST_LIBS brenvox_uiagent, TEST_DISPLAY ON,
+// TEST_RESOURCES ON, and TEST_RESOURCE_LOCK foreground (modal windows take
+// the foreground; tests that do must take turns). Run one main window per
+// test process: ctest runs every TEST in a process of its own, and the
+// engine's event hub keeps its listeners for the process's life.
+// tests/app_frame shows the whole pattern (main_window_fixture.h: module
+// doubles behind the façade, recorders behind the restart and link seams,
+// a script that leaves its window open has it ended).
 #pragma once
 
 #include <windows.h>
