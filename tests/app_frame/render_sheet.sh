@@ -41,6 +41,6 @@ for picture in "$shots"/*.bmp "$shots"/*.png; do
   name=$(basename "$picture"); name=${name%.*}
   "$CONVERT" "$picture" "$shots/png/$name.png"
 done
-"$MONTAGE" -font "$font" -pointsize 14 -label '%t' "$shots"/png/*.png -tile 3x -geometry +12+12 \
+"$MONTAGE" -font "$font" -pointsize 14 -label '%t' "$shots"/png/*.png -tile 3x -geometry '700x540>+12+12' \
   -background '#E1E6ED' "$OUT"
 echo "review sheet: $OUT"
