@@ -2,7 +2,9 @@
 # The main job: builds the program, starts the project's local catalogue
 # server with its sample images on 127.0.0.1 and runs the program under Wine
 # in a prefix of its own (build/demo), with the same safety as the tests: no
-# drive reaches the host outside that folder.
+# drive reaches the host outside that folder. The demo build opens the main
+# window (close it to end the demo); `tools/demo.sh /road` walks the
+# engine's main road without windows instead.
 #   BRENVOX_BUILD  build folder (default: build/ in the repo)
 set -euo pipefail
 source "$(dirname "$0")/build.sh"

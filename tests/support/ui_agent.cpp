@@ -1,0 +1,368 @@
+#include "ui_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "vl_host_registry.h"
+#include "vxwin/vx_container_wnd.h"
+#include "vxwin/vx_dialog_host.h"
+#include "vxwin/vx_window.h"
+
+namespace {
+
+// lParam: the std::function to run.
+const UINT WM_AGENT_RUN = WM_APP + 0x3A0;
+// Posted behind the messages the agent posts; sets the dispatched event.
+const UINT WM_AGENT_MARK = WM_APP + 0x3A1;
+const UINT kMessageBoxLayout = 3127;
+const UINT kMessageBoxOk = 31271;
+const UINT kMessageBoxCancel = 31272;
+const UINT kMessageBoxLines[] = {31273, 31274, 31277, 31275, 31276, 31278};
+const DWORD kPollMs = 20;
+
+const wchar_t kAgentClass[] = L"BrenvoxTestAgent";
+
+void CollectById(CVxWindow* element, UINT id, std::vector<CVxWindow*>& found) {
+    if (!element) return;
+    if (static_cast<UINT>(element->GetCmdID()) == id) found.push_back(element);
+    CVxContainerWnd* container = element->IsContainer() ? dynamic_cast<CVxContainerWnd*>(element) : NULL;
+    if (!container) return;
+    const std::vector<CVxWindow*>& children = container->GetChildren();
+    for (size_t i = 0; i < children.size(); ++i) CollectById(children[i], id, found);
+}
+
+}  // namespace
+
+UiAgent::UiAgent() : m_window(NULL), m_thread(NULL), m_dispatched(CreateEventW(NULL, FALSE, FALSE, NULL)) {
+    WNDCLASSEXW wc = {sizeof(wc)};
+    wc.lpfnWndProc = AgentWindowProc;
+    wc.hInstance = GetModuleHandleW(NULL);
+    wc.lpszClassName = kAgentClass;
+    RegisterClassExW(&wc);
+    m_window = CreateWindowExW(0, kAgentClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+UiAgent::~UiAgent() {
+    if (m_thread) {
+        Join(10000);
+        CloseHandle(m_thread);
+    }
+    if (m_window) DestroyWindow(m_window);
+    CloseHandle(m_dispatched);
+}
+
+LRESULT CALLBACK UiAgent::AgentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_AGENT_RUN) {
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 1;
+    }
+    if (message == WM_AGENT_MARK) {
+        SetEvent(reinterpret_cast<HANDLE>(lParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD WINAPI UiAgent::ScriptThread(LPVOID self) {
+    UiAgent* agent = static_cast<UiAgent*>(self);
+    agent->m_script(*agent);
+    return 0;
+}
+
+void UiAgent::Start(Script script) {
+    m_script = script;
+    m_thread = CreateThread(NULL, 0, ScriptThread, this, 0, NULL);
+}
+
+BOOL UiAgent::Join(DWORD milliseconds) {
+    if (!m_thread) return TRUE;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= milliseconds) {
+            ADD_FAILURE() << "the agent's script did not end in " << milliseconds << " ms";
+            return FALSE;
+        }
+        const DWORD waited = MsgWaitForMultipleObjects(1, &m_thread, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+        if (waited == WAIT_OBJECT_0) return TRUE;
+        MSG message;
+        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+void UiAgent::RunOnUi(const std::function<void()>& function) {
+    SendMessageW(m_window, WM_AGENT_RUN, 0, reinterpret_cast<LPARAM>(&function));
+}
+
+HWND UiAgent::FindHost(UINT layoutId) {
+    HWND found = NULL;
+    RunOnUi([&] { found = VLHostRegistry::FindByLayout(layoutId); });
+    return found;
+}
+
+HWND UiAgent::WaitForHost(UINT layoutId, DWORD milliseconds) {
+    HWND found = NULL;
+    if (!WaitUntil([&] { return (found = VLHostRegistry::FindByLayout(layoutId)) != NULL; }, milliseconds))
+        ADD_FAILURE() << "no window of layout " << layoutId << " within " << milliseconds << " ms";
+    return found;
+}
+
+BOOL UiAgent::WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        bool met = false;
+        RunOnUi([&] { met = condition(); });
+        if (met) return TRUE;
+        if (GetTickCount() - start >= milliseconds) return FALSE;
+        Sleep(kPollMs);
+    }
+}
+
+CVxDialogHost* UiAgent::HostOf(HWND host) { return VLHostRegistry::Find(host); }
+
+CVxWindow* UiAgent::ElementOf(HWND window, UINT id) {
+    CVxDialogHost* host = HostOf(window);
+    if (!host) return NULL;
+    std::vector<CVxWindow*> found;
+    CollectById(&host->GetHeader(), id, found);
+    CollectById(&host->GetBody(), id, found);
+    CollectById(&host->GetFooter(), id, found);
+    if (found.empty()) return NULL;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (found[i]->IsVisible(TRUE)) return found[i];
+    return found[0];
+}
+
+BOOL UiAgent::HasElement(HWND host, UINT id) {
+    BOOL has = FALSE;
+    RunOnUi([&] { has = ElementOf(host, id) != NULL; });
+    return has;
+}
+
+CString UiAgent::Text(HWND host, UINT id) {
+    CString text;
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        if (element) text = element->GetInnerText();
+    });
+    return text;
+}
+
+BOOL UiAgent::Visible(HWND host, UINT id) {
+    BOOL visible = FALSE;
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        visible = element && element->IsVisible(TRUE);
+    });
+    return visible;
+}
+
+BOOL UiAgent::Enabled(HWND host, UINT id) {
+    BOOL enabled = FALSE;
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        enabled = element && !element->IsDisabled(TRUE);
+    });
+    return enabled;
+}
+
+DWORD UiAgent::State(HWND host, UINT id) {
+    DWORD state = 0;
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        if (element) state = element->GetState();
+    });
+    return state;
+}
+
+RECT UiAgent::Rect(HWND host, UINT id) {
+    RECT rect = {0, 0, 0, 0};
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        if (element) element->GetRect(&rect);
+    });
+    return rect;
+}
+
+POINT UiAgent::ScreenCentre(HWND host, UINT id) {
+    const RECT rect = Rect(host, id);
+    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(host, &point);
+    return point;
+}
+
+void UiAgent::_PostMouse(HWND host, UINT message, POINT point, WPARAM keys) {
+    PostMessageW(host, message, keys, MAKELPARAM(point.x, point.y));
+}
+
+void UiAgent::_WaitDispatched() {
+    ResetEvent(m_dispatched);
+    PostMessageW(m_window, WM_AGENT_MARK, 0, reinterpret_cast<LPARAM>(m_dispatched));
+    if (WaitForSingleObject(m_dispatched, 20000) != WAIT_OBJECT_0)
+        ADD_FAILURE() << "the interface thread did not take the agent's messages";
+}
+
+BOOL UiAgent::_ClientCentre(HWND host, UINT id, const char* what, POINT* centre) {
+    const RECT rect = Rect(host, id);
+    if (IsRectEmpty(&rect)) {
+        ADD_FAILURE() << "no element " << id << " to " << what;
+        return FALSE;
+    }
+    centre->x = (rect.left + rect.right) / 2;
+    centre->y = (rect.top + rect.bottom) / 2;
+    return TRUE;
+}
+
+void UiAgent::Hover(HWND host, UINT id) {
+    POINT centre;
+    if (!_ClientCentre(host, id, "hover", &centre)) return;
+    _PostMouse(host, WM_MOUSEMOVE, centre, 0);
+    _WaitDispatched();
+}
+
+void UiAgent::Leave(HWND host) {
+    // Wine reports the leave late; the host learns it from us.
+    PostMessageW(host, WM_MOUSELEAVE, 0, 0);
+    _WaitDispatched();
+}
+
+void UiAgent::Click(HWND host, UINT id) {
+    POINT centre;
+    if (!_ClientCentre(host, id, "click", &centre)) return;
+    _PostMouse(host, WM_MOUSEMOVE, centre, 0);
+    _PostMouse(host, WM_LBUTTONDOWN, centre, MK_LBUTTON);
+    _PostMouse(host, WM_LBUTTONUP, centre, 0);
+    _WaitDispatched();
+}
+
+void UiAgent::PostTimer(HWND window, UINT timerId) { PostAndWait(window, WM_TIMER, timerId, 0); }
+
+void UiAgent::PostAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    PostMessageW(window, message, wParam, lParam);
+    _WaitDispatched();
+}
+
+HWND UiAgent::_NextUnansweredBox(DWORD milliseconds) {
+    HWND box = NULL;
+    WaitUntil(
+        [&] {
+            const std::vector<VLHostEntry> entries = VLHostRegistry::Entries();
+            for (size_t i = entries.size(); i > 0; --i) {
+                const VLHostEntry& entry = entries[i - 1];
+                if (entry.layoutId != kMessageBoxLayout || !IsWindowVisible(entry.window)) continue;
+                if (m_answered.count(entry.window)) continue;
+                box = entry.window;
+                return true;
+            }
+            return false;
+        },
+        milliseconds);
+    return box;
+}
+
+BOOL UiAgent::AnswerMessageBox(int answer, DWORD milliseconds) {
+    HWND box = _NextUnansweredBox(milliseconds);
+    if (!box) {
+        ADD_FAILURE() << "no message box to answer within " << milliseconds << " ms";
+        return FALSE;
+    }
+    m_answered.insert(box);
+    Click(box, answer == 1 ? kMessageBoxOk : kMessageBoxCancel);
+    return TRUE;
+}
+
+CString UiAgent::MessageBoxText(DWORD milliseconds) {
+    HWND box = _NextUnansweredBox(milliseconds);
+    CString text;
+    if (!box) return text;
+    for (size_t i = 0; i < sizeof(kMessageBoxLines) / sizeof(kMessageBoxLines[0]); ++i) {
+        if (!Visible(box, kMessageBoxLines[i])) continue;
+        if (!text.IsEmpty()) text += L"\n";
+        text += Text(box, kMessageBoxLines[i]);
+    }
+    return text;
+}
+
+namespace {
+
+// The window's client area and, on top, each visible child window's, as
+// the window and its children paint themselves (WM_PRINT): the kit's own
+// picture of the window.
+void PrintTree(HWND window, HDC target, int x, int y) {
+    RECT client;
+    GetClientRect(window, &client);
+    const int width = client.right, height = client.bottom;
+    if (width <= 0 || height <= 0) return;
+    HDC memory = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    BitBlt(target, x, y, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        RECT rect;
+        GetWindowRect(child, &rect);
+        POINT origin = {rect.left, rect.top};
+        ScreenToClient(window, &origin);
+        PrintTree(child, target, x + origin.x, y + origin.y);
+    }
+}
+
+}  // namespace
+
+BOOL SaveWindowShot(HWND window, const wchar_t* bmpPath, int margin) {
+    RECT client;
+    if (!GetClientRect(window, &client)) return FALSE;
+    const int width = client.right + 2 * margin;
+    const int height = client.bottom + 2 * margin;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = NULL;
+    HDC screen = GetDC(NULL);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    BOOL saved = FALSE;
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        // A light grey mat around the window.
+        RECT all = {0, 0, width, height};
+        HBRUSH mat = CreateSolidBrush(RGB(0xD9, 0xDE, 0xE5));
+        FillRect(memory, &all, mat);
+        DeleteObject(mat);
+        PrintTree(window, memory, margin, margin);
+        SelectObject(memory, old);
+        GdiFlush();
+        const DWORD pixelBytes = static_cast<DWORD>(width) * height * 4;
+        BYTE* pixels = static_cast<BYTE*>(bits);
+        for (DWORD i = 3; i < pixelBytes; i += 4) pixels[i] = 0xFF;  // shown opaque
+        BITMAPFILEHEADER file = {};
+        file.bfType = 0x4D42;  // "BM"
+        file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+        file.bfSize = file.bfOffBits + pixelBytes;
+        HANDLE out = CreateFileW(bmpPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (out != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            saved = WriteFile(out, &file, sizeof(file), &written, NULL) &&
+                    WriteFile(out, &info.bmiHeader, sizeof(info.bmiHeader), &written, NULL) &&
+                    WriteFile(out, pixels, pixelBytes, &written, NULL) && written == pixelBytes;
+            CloseHandle(out);
+        }
+    }
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(NULL, screen);
+    return saved;
+}
