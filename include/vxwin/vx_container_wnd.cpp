@@ -1,5 +1,7 @@
 #include "vx_container_wnd.h"
 
+CVxContainerWnd::~CVxContainerWnd() { OnDestroy(); }
+
 CVxWindow* CVxContainerWnd::FindChildByCmdID(UINT) { return NULL; }
 
 void CVxContainerWnd::RepositionChildren() {}
@@ -7,6 +9,8 @@ void CVxContainerWnd::RepositionChildren() {}
 void CVxContainerWnd::RepositionChild(CVxWindow*) {}
 
 void CVxContainerWnd::OnDestroy() {
+    // The list is emptied first: a child's own WM_DESTROY handler that looks
+    // at its parent finds no half-deleted siblings.
     std::vector<CVxWindow*> children;
     children.swap(m_children);
     for (size_t i = 0; i < children.size(); ++i) {

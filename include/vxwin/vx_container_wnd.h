@@ -9,8 +9,10 @@
 class CVxContainerWnd : public CVxWindow {
 public:
     CVxContainerWnd() {}
-    // Frees the list only: the children are destroyed by WM_DESTROY before.
-    ~CVxContainerWnd() override {}
+    // The children are normally gone by WM_DESTROY before; a container
+    // deleted without one still destroys what it holds, so no element or
+    // element handle outlives it.
+    ~CVxContainerWnd() override;
 
     BOOL IsContainer() override { return TRUE; }
 
@@ -22,7 +24,9 @@ public:
 
 protected:
     // Sends every child WM_DESTROY (so child containers empty themselves
-    // first), deletes it and empties the list.
+    // first), deletes it and empties the list. It calls nothing but the
+    // children themselves, so the tree may be destroyed from a window's
+    // destruction while the paint hooks and creators it points to still live.
     void OnDestroy();
 
     std::vector<CVxWindow*> m_children;

@@ -165,21 +165,11 @@ DWORD CVxWindow::HitTest(int x, int y, BOOL) {
     return PtInRect(&m_rect, point) ? m_handle : 0;
 }
 
-// Painting and the element messages belong to the element painter; until an
-// element class gives them a body, an element draws nothing and takes no message.
-BOOL CVxWindow::NeedRedrawWhenStateChange() { return FALSE; }
-
 BOOL CVxWindow::IsContainer() { return FALSE; }
-
-BOOL CVxWindow::RedrawRegion(HDC, HRGN) { return FALSE; }
-
-void CVxWindow::DrawBackground(HDC) {}
 
 int CVxWindow::Reserved1() { return 0; }
 
 int CVxWindow::Reserved2() { return 0; }
-
-BOOL CVxWindow::ProcessMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) { return TRUE; }
 
 CVxWindow* CVxWindow::GetParent() const { return VxWindowRegistry::Instance().GetWindow(m_parentHandle); }
 
@@ -193,16 +183,6 @@ void CVxWindow::SetRect(LPCRECT rect) {
 
 void CVxWindow::GetPosData(VxWndPos* pos) const {
     if (pos) *pos = m_pos;
-}
-
-int CVxWindow::SetInnerText(LPCWSTR text) {
-    m_innerText = text;
-    if (!(m_sizeMode & (VX_WIDTH_AUTO | VX_HEIGHT_AUTO)) || m_pos.count == 4) return 0;
-    SIZE size = {0, 0};
-    SendElementMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&size));
-    if (m_sizeMode & VX_WIDTH_AUTO) m_rect.right = m_rect.left + size.cx;
-    if (m_sizeMode & VX_HEIGHT_AUTO) m_rect.bottom = m_rect.top + size.cy;
-    return 0;
 }
 
 VxStyle* CVxWindow::GetStyle() const { return VxStyleRegistry::Instance().GetStyle(m_styleName); }
@@ -245,24 +225,4 @@ int CVxWindow::ParsePos(const CStringA& value, BOOL loading) {
 void CVxWindow::RequestReposition() {
     CVxWindow* parent = GetParent();
     if (parent && parent->IsContainer()) static_cast<CVxContainerWnd*>(parent)->RepositionChild(this);
-}
-
-LRESULT CVxWindow::SendElementMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    m_messageHandled = FALSE;
-    LRESULT result = 0;
-    ProcessMessage(NULL, message, wParam, lParam, result);
-    return result;
-}
-
-LRESULT CVxWindow::NotifyInvalidate() { return NotifyInvalidateRect(&m_rect); }
-
-LRESULT CVxWindow::NotifyInvalidateRect(LPCRECT rect) {
-    if (!IsVisible(TRUE) || !m_host || !IsWindow(m_host)) return 0;
-    VxInvalidateNotify notify = {};
-    notify.header.hwndFrom = NULL;
-    notify.header.idFrom = static_cast<UINT_PTR>(m_cmdId);
-    notify.header.code = NM_VX_INVALIDATE;
-    notify.element = m_handle;
-    notify.rect = rect ? *rect : m_rect;
-    return SendMessageW(m_host, WM_NOTIFY, static_cast<WPARAM>(m_cmdId), reinterpret_cast<LPARAM>(&notify));
 }

@@ -9,6 +9,7 @@
 #include "cstring.h"
 #include "vx_object.h"
 #include "vx_paint_hook.h"
+#include "vx_text_draw_state.h"
 #include "vx_wnd_pos.h"
 
 class VxStyle;
@@ -126,17 +127,44 @@ public:
     // Asks the parent container to place this element again.
     void RequestReposition();
 
+    // The one way messages reach an element: the host and the containers
+    // send them with no window handle. IsMessageHandled tells afterwards
+    // whether a handler took the message.
     LRESULT SendElementMessage(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL IsMessageHandled() const { return m_messageHandled; }
     void SetMessageHandled(BOOL handled) { m_messageHandled = handled; }
+
+    // The text set-up shared by the text painter, the containers and several
+    // controls; EndDraw gives the DC back what BeginDraw changed.
+    void BeginDraw(HDC dc, VxTextDrawState* state);
+    void EndDraw(HDC dc, VxTextDrawState* state);
+    // The alpha of text drawn with GDI+ (never 255: an opaque setting gives 254).
+    BYTE GetTextAlpha() const;
 
     // Redraw requests to the host (nothing for a hidden element or without a host).
     LRESULT NotifyInvalidate();
     LRESULT NotifyInvalidateRect(LPCRECT rect);
 
+protected:
+    // The handlers of the base's messages; a control's own ProcessMessage
+    // calls them where it builds on the plain element.
+    void OnPaint(HDC dc);
+    void OnWindowPosChanged(const WINDOWPOS* position);
+    // Measures the element into *size: with four "pos" items against the
+    // extent in *size, else its text in its box (the given size with
+    // useGivenSize) and font.
+    void OnNcCalcSize(BOOL useGivenSize, SIZE* size);
+    void OnShowWindow(BOOL show);
+    void OnMouseMove(POINT point);
+    void OnMouseLeave();
+
 private:
     BOOL AncestorHasState(DWORD bit) const;
     void ReadSizeAttribute(const TiXmlElement& element, const char* attribute, bool width);
+    HFONT MeasuringFont() const;
+    void MeasureText(BOOL useGivenSize, SIZE* size);
+    // The element mouse report (code 6) with event 3 (move) or 4 (leave).
+    void ReportMouse(int mouseEvent);
 
     DWORD m_handle;
     DWORD m_parentHandle;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "../kit_draw/test_canvas.h"
@@ -51,17 +52,22 @@ inline BOOL LoadFromXml(CVxObject& object, const char* xml) {
     return object.Load(document.RootElement());
 }
 
-// A message-only window that records every WM_NOTIFY sent to it.
+// A message-only window that records every WM_NOTIFY sent to it. It needs no
+// display; a control id makes it look like a child host to the elements.
 class RecordingHost {
 public:
     struct Notice {
         UINT code;
         WPARAM wParam;
-        DWORD element;
-        RECT rect;
+        DWORD element;     // code 1000
+        RECT rect;         // code 1000
+        NMHDR header;
+        UINT itemId;       // code 6
+        std::string tag;   // code 6
+        int mouseEvent;    // code 6
     };
 
-    RecordingHost() {
+    explicit RecordingHost(int controlId = 0) {
         WNDCLASSW windowClass = {};
         windowClass.lpfnWndProc = &RecordingHost::Procedure;
         windowClass.hInstance = GetModuleHandleW(NULL);
@@ -69,14 +75,21 @@ public:
         RegisterClassW(&windowClass);
         m_window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
                                    windowClass.hInstance, NULL);
+        if (controlId) SetWindowLongPtrW(m_window, GWLP_ID, controlId);
         SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
-    ~RecordingHost() { DestroyWindow(m_window); }
+    ~RecordingHost() { Destroy(); }
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;
 
     HWND window() const { return m_window; }
     const std::vector<Notice>& notices() const { return m_notices; }
+    void ClearNotices() { m_notices.clear(); }
+    // The host window goes away while elements still point to it.
+    void Destroy() {
+        if (m_window) DestroyWindow(m_window);
+        m_window = NULL;
+    }
     // Runs inside the WM_NOTIFY handler, as a real host's code would.
     void OnNotify(const std::function<void()>& handler) { m_handler = handler; }
 
@@ -85,11 +98,19 @@ private:
         RecordingHost* self = reinterpret_cast<RecordingHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (message == WM_NOTIFY && self) {
             const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-            Notice notice = {header->code, wParam, 0, {0, 0, 0, 0}};
+            Notice notice = {};
+            notice.code = header->code;
+            notice.wParam = wParam;
+            notice.header = *header;
             if (header->code == NM_VX_INVALIDATE) {
                 const VxInvalidateNotify* invalidate = reinterpret_cast<const VxInvalidateNotify*>(lParam);
                 notice.element = invalidate->element;
                 notice.rect = invalidate->rect;
+            } else if (header->code == NM_VX_ELEMENT_MOUSE) {
+                const VxItemNotify* report = reinterpret_cast<const VxItemNotify*>(lParam);
+                notice.itemId = report->itemId;
+                notice.tag = report->tag ? report->tag : "(null)";
+                notice.mouseEvent = report->mouseEvent;
             }
             self->m_notices.push_back(notice);
             if (self->m_handler) self->m_handler();

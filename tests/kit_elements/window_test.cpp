@@ -258,8 +258,10 @@ TEST_F(WindowTest, AChangedPosAsksTheParentToPlaceItAgain) {
 TEST_F(WindowTest, ElementMessagesResetTheHandledFlag) {
     TestElement element;
     element.SetMessageHandled(TRUE);
-    EXPECT_EQ(0, element.SendElementMessage(WM_PAINT, 0, 0));
-    EXPECT_FALSE(element.IsMessageHandled()) << "the plain base takes no message";
+    EXPECT_EQ(0, element.SendElementMessage(WM_KEYDOWN, 0, 0));
+    EXPECT_FALSE(element.IsMessageHandled()) << "the base takes no keys";
+    EXPECT_EQ(TRUE, element.SendElementMessage(WM_CREATE, 0, 0));
+    EXPECT_TRUE(element.IsMessageHandled());
 }
 
 TEST_F(WindowTest, RedrawRequestsReachTheHostUnlessHidden) {
