@@ -121,9 +121,11 @@ void VLCoreWrap::Uninit() {
     VLEngineModules& modules = EngineModules();
     if (m_thread.IsRunning()) {
         // Nothing the engine thread uses may be released under it: cancel the
-        // inspection's network probe, then wait for the thread, terminating
-        // it when it does not end in time.
+        // inspection's network probe and the configuration download (each
+        // answers within about a second), then wait for the thread,
+        // terminating it only when it does not end in time.
         modules.EnvDetectorSetCancel(1);
+        modules.ConfigSetCancel(1);
         m_thread.Stop();
     }
     // The backup module outlives the façade and its worker may still run.

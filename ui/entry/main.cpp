@@ -248,9 +248,10 @@ int main() {
     if (code == 0 && listener.Code() == CORE_INIT_OK) code = WalkTheMainRoad(core);
 #endif
 
-    velmarch::VLCoreWrap::ReleaseInstance();
-    // The pictures' worker ends with the main window, like the engine.
+    // The pictures' worker ends first: the engine's shutdown releases the
+    // folder registry.
     velmarch::VXResDownloader::ReleaseInstance();
+    velmarch::VLCoreWrap::ReleaseInstance();
     printf("engine shut down\n");
     fflush(stdout);
     return code;
