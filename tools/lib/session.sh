@@ -11,7 +11,7 @@ session_wine() {
 }
 
 session_start() {  # <testbed> <arch> <services-state-dir>
-  local testbed=$1 state=$3 prefix
+  local testbed=$1 state=$3
   SESSION_ARCH=$2
   if [ -x "$ROOT/tools/services.sh" ] || [ -f "$ROOT/tools/services.sh" ]; then
     SESSION_SERVICES=$state
@@ -19,26 +19,53 @@ session_start() {  # <testbed> <arch> <services-state-dir>
     # shellcheck disable=SC1091
     [ -f "$state/env" ] && source "$state/env"
   fi
-  for prefix in "$testbed"/p64 "$testbed"/p32; do
-    [ -d "$prefix/drive_c" ] || continue
-    SESSION_PREFIXES+=("$prefix")
-    # Started with its output away from ctest's pipes: Wine's background
-    # processes inherit it, and ctest would wait for them to close it.
-    local arch_env=()
-    [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
-    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" wineserver -p
-    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" "${arch_env[@]}" \
-        "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
-  done
+  session_start_display
+  session_start_prefixes "$testbed"
+  export BRENVOX_TESTBED="$testbed"
+}
+
+# An Xvfb display for the window tests; BRENVOX_XVFB_DISPLAY names it.
+session_start_display() {
   local display
   for display in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
     Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     SESSION_XVFB_PID=$!
+    # The first window tests start at once: wait until the display takes
+    # connections (its socket is there), or until Xvfb has given up.
+    local waited
+    for waited in $(seq 1 100); do
+      [ -S "/tmp/.X11-unix/X$display" ] && break
+      kill -0 "$SESSION_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ ! -S "/tmp/.X11-unix/X$display" ]; then
+      kill "$SESSION_XVFB_PID" 2>/dev/null || true
+      SESSION_XVFB_PID=
+      continue
+    fi
     export BRENVOX_XVFB_DISPLAY=":$display"
     break
   done
-  export BRENVOX_TESTBED="$testbed"
+}
+
+# One Wine session per prefix of the test bed, staying up until session_stop.
+session_start_prefixes() {  # <testbed>
+  local testbed=$1 prefix
+  for prefix in "$testbed"/p64 "$testbed"/p32; do
+    [ -d "$prefix/drive_c" ] || continue
+    SESSION_PREFIXES+=("$prefix")
+    # Started with its output away from ctest's pipes: Wine's background
+    # processes inherit it, and ctest would wait for them to close it. The
+    # prefix's desktop starts with this boot and keeps the display it finds,
+    # so the display comes first: window tests need it.
+    local arch_env=()
+    [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" "${arch_env[@]}" wineserver -p
+    env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$testbed/home" WINELOADER="$(session_wine)" "${arch_env[@]}" \
+        ${BRENVOX_XVFB_DISPLAY:+DISPLAY="$BRENVOX_XVFB_DISPLAY"} \
+        "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
+  done
 }
 
 session_stop() {
