@@ -2,11 +2,11 @@
 
 #include <shlwapi.h>
 
-#include "controls/vx_expend_img.h"
-#include "controls/vx_image_wnd.h"
-#include "controls/vx_list_item.h"
-#include "controls/vx_list_wnd.h"
-#include "controls/vx_text_elements.h"
+#include "vxwin/controls/vx_expend_img.h"
+#include "vxwin/controls/vx_image_wnd.h"
+#include "vxwin/controls/vx_list_item.h"
+#include "vxwin/controls/vx_list_wnd.h"
+#include "vxwin/controls/vx_text_elements.h"
 #include "core_wrap.h"
 #include "install/system_suggestion.h"
 #include "report/vl_report.h"
