@@ -5,7 +5,6 @@
 #include "install/system_suggestion.h"
 #include "inspect/os_version.h"
 #include "report/vl_report.h"
-#include "system/sys_utils.h"
 #include "vl_check_env_dlg.h"
 #include "vl_download_dlg.h"
 #include "vl_message_box.h"
@@ -139,8 +138,9 @@ void VLInstallSysDlg::DoAction() {
         VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
         if (!reboot || !reboot->IsRebootPrepared()) return;
         velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_sysDownload", L"rebootNow", 1);
-        RebootSystemNow();
-        ::PostMessageW(_MainWindow(), WM_VL_FINISH, 0, 0);
+        // The main window sends the report first, then asks for the
+        // restart: a restart first would end the program before the report.
+        ::PostMessageW(_MainWindow(), WM_VL_FINISH, VL_FINISH_RESTART, 0);
         break;
     }
     default:

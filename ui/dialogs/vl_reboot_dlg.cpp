@@ -28,24 +28,30 @@ LRESULT VLRebootDlg::OnTimer(UINT, WPARAM, LPARAM) { return 0; }
 LRESULT VLRebootDlg::OnShowWindow(UINT, WPARAM wParam, LPARAM) {
     SetMsgHandled(FALSE);
     if (!wParam || m_failed) return 0;
-    // Brings the main window to the front on its install page (from the
-    // tray too); that showing may show this step again, inside this call.
-    VLUIState::GetInstance()->SetState(VLUIState::RebootPrompt);
-    if (!s_rebootFirstShow) return 0;
-    s_rebootFirstShow = FALSE;
-    if (velmarch::VLCoreWrap::GetInstance()->PrepareReboot()) {
+    if (s_rebootFirstShow) {
+        s_rebootFirstShow = FALSE;
+        // Prepared before the reboot prompt is claimed: the main window's
+        // reaction to the prompt may show this step again, inside the call.
+        if (!velmarch::VLCoreWrap::GetInstance()->PrepareReboot()) {
+            _ShowFailure();
+            return 0;
+        }
         m_prepared = TRUE;
+        // Brings the main window to the front on its install page (from the
+        // tray too).
+        VLUIState::GetInstance()->SetState(VLUIState::RebootPrompt);
         ::PostMessageW(_MainWindow(), WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
-    } else {
-        _ShowFailure();
+        return 0;
     }
+    VLUIState::GetInstance()->SetState(VLUIState::RebootPrompt);
     return 0;
 }
 
 void VLRebootDlg::_ShowFailure() {
     m_failed = TRUE;
     // Nothing is armed: no countdown, no restart from the action button, and
-    // leaving the step shows no balloon about a reinstall at the next start.
+    // no reboot prompt (leaving the step shows no balloon about a reinstall
+    // at the next start).
     ::PostMessageW(_MainWindow(), WM_VL_SET_ACTION_STATE, 1, 0);
     VLUIState::GetInstance()->SetState(VLUIState::None);
     SetItemVisible(ItemTitle, FALSE);
