@@ -71,7 +71,7 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
     UseCatalogue({image});
 
     std::vector<double> idle, busy;
-    double downloadMs = 0;
+    double downloadMs = 0, clickMs = 0, lastStepReadMs = 0;
     Run(
         [&](UiAgent& a) {
             const HWND main = a.WaitForHost(HOST_MAIN);
@@ -82,12 +82,16 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
                 idle.push_back(RoundTripMs(a, main));
                 Sleep(20);
             }
+            const double clickStart = NowMs();
             a.Click(main, kActionButton);
+            clickMs = NowMs() - clickStart;
             const double start = NowMs();
             // Up to half an hour for the transfer and the digest; a failure
             // (its question, or the choice again) ends the measurement.
             while (NowMs() - start < 1800000.0) {
+                const double asked = NowMs();
                 const int step = CurrentStep(a);
+                lastStepReadMs = NowMs() - asked;
                 if (step == VLInstallSysDlg::StepReboot || step == VLInstallSysDlg::StepSystemChoice) break;
                 if (MessageBoxesOpen(a) > 0) break;
                 busy.push_back(RoundTripMs(a, main));
@@ -111,5 +115,10 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
            static_cast<unsigned>(loaded.over));
     if (quiet.p99 > 0) printf("ratio (downloading p99 / idle p99): %.2f\n", loaded.p99 / quiet.p99);
     printf("max round trip while downloading: %.1f ms (aim: under 100 ms)\n", loaded.max);
+    // Outside the download, for the record: the click that starts it (the
+    // tray balloon included) and the read that waited for the reboot step
+    // (the boot preparation runs on the interface thread when it shows).
+    printf("the click that starts the download: %.1f ms; reaching the reboot step, boot preparation included: %.1f ms\n",
+           clickMs, lastStepReadMs);
     fflush(stdout);
 }

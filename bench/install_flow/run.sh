@@ -45,4 +45,4 @@ size=$(stat -c %s "$BRENVOX_WWW/bench/big.GHO")
 
 BRENVOX_BENCH_URL="http://127.0.0.1:$BRENVOX_NGINX_PORT/bench/big.GHO" BRENVOX_BENCH_MD5=$md5 \
 BRENVOX_BENCH_SIZE=$size BRENVOX_PREFIX_NAME=p64 BRENVOX_NEEDS_DISPLAY=1 \
-  "$ROOT/tools/wine-run.sh" "$EXE" 2>/dev/null | tr -d '\r' | grep -E '^(image|round trip|ratio|max|\[  (FAILED|PASSED))|Failure' || die "the benchmark printed nothing"
+  "$ROOT/tools/wine-run.sh" "$EXE" 2>/dev/null | tr -d '\r' | grep -E '^(image|round trip|ratio|max|the click|\[  (FAILED|PASSED))|Failure' || die "the benchmark printed nothing"
