@@ -89,6 +89,14 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         EXPECT_EQ("frame_check", RowMarkSkin(a, check, slowRow));
         EXPECT_EQ("frame_uncheck", RowMarkSkin(a, check, 0));
         Shot(a, main, "2-list");
+        // Another tab and back: the list again, from the suggestion.
+        a.Click(main, 2002);
+        a.Click(main, 2001);
+        EXPECT_EQ(VLInstallSysDlg::StepSystemChoice, CurrentStep(a));
+        EXPECT_EQ(kSuggested, SelectedImageId(a));
+        EXPECT_EQ("frame_check", RowMarkSkin(a, check, 0));
+        ClickRow(a, check, RowOfImage(a, check, kSlow));
+        EXPECT_EQ(kSlow, SelectedImageId(a));
 
         // The slow image: the figures move, pause holds them, resume goes on.
         a.Click(main, kActionButton);
@@ -168,6 +176,19 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         a.PostTimer(main, 100);
         EXPECT_EQ("立即重启(59)", TextOf(a, main, kActionButton));
         Shot(a, main, "5-countdown");
+
+        // The way to the backup page stops the countdown for good; coming
+        // back prepares nothing again.
+        const size_t calls = BcdeditCalls().size();
+        a.Click(reboot, 31263);
+        EXPECT_TRUE(a.Visible(main, 3002));
+        EXPECT_EQ("立即重启", TextOf(a, main, kActionButton));
+        a.Click(main, 2001);
+        EXPECT_EQ(VLInstallSysDlg::StepReboot, CurrentStep(a));
+        EXPECT_TRUE(a.Visible(install, 3126));
+        Sleep(1500);
+        EXPECT_EQ("立即重启", TextOf(a, main, kActionButton)) << "the countdown came back";
+        EXPECT_EQ(calls, BcdeditCalls().size()) << "the boot was prepared again";
         EXPECT_EQ(0, Restarts());
         a.Click(main, kActionButton);
         WaitForMainEnd(a);

@@ -129,6 +129,25 @@ TEST_F(RoadFaults, SuggestionKeepsToTheMachinesBitness) {
     });
 }
 
+// An XP image on a newer system asks first; only a confirmation goes on.
+TEST_F(RoadFaults, XpImageOnANewerSystemAsksFirst) {
+    UseCatalogue({Image(801, "WinXP SP3", "/install_road/road.GHO", "road.GHO", 256, 1)});
+    Run([&](UiAgent& a) {
+        HWND main = nullptr, check = nullptr;
+        EXPECT_EQ("下一步", StartAndCheck(a, main, check));
+        a.Click(main, kActionButton);
+        EXPECT_EQ("您的硬盘模式可能不被XP系统支持，\n可能出现7B错误蓝屏，是否继续？",
+                  std::string(CW2A(a.MessageBoxText(), CP_UTF8)));
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_EQ(VLInstallSysDlg::StepCheck, CurrentStep(a));
+        EXPECT_FALSE(DownloadActive(a));
+        a.Click(main, kActionButton);
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepDownload));
+        Close(a, main);
+    });
+}
+
 // A 404: the retry question; no returns to the choice with the action
 // button on.
 TEST_F(RoadFaults, MissingImageEndsInTheRetryQuestion) {

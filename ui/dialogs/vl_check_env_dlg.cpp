@@ -273,8 +273,9 @@ void VLCheckEnvDlg::OnRowSelected(int row) {
     SetAttr(mark, "skin", "frame_check");
     mark->NotifyInvalidate();
     m_selectedRow = row;
-    const velmarch::SystemImageInfo* image =
-        install_flow::FindImageById(velmarch::VLCoreWrap::GetInstance()->GetSystemList(), item->GetCmdID());
+    // A copy: the engine may hand out one of its own.
+    const std::vector<velmarch::SystemImageInfo> images = velmarch::VLCoreWrap::GetInstance()->GetSystemList();
+    const velmarch::SystemImageInfo* image = install_flow::FindImageById(images, item->GetCmdID());
     if (image) SetSelectedSystem(*image);
 }
 
