@@ -1,0 +1,265 @@
+// The install road where it can go wrong: a catalogue with nothing to
+// offer, an image the machine cannot take, a download that fails or does
+// not verify, a boot preparation that fails, and the restart put off.
+#include <gtest/gtest.h>
+
+#include "../http/http_peers.h"
+#include "road_bed.h"
+#include "road_steps.h"
+#include "vl_install_sys_dlg.h"
+#include "vl_message_box.h"
+
+using namespace roadtest;
+
+namespace {
+
+class RoadFaults : public RoadBed {
+protected:
+    // Start, and wait for the end of the check; answers the action text.
+    std::string StartAndCheck(UiAgent& a, HWND& main, HWND& check) {
+        main = a.WaitForHost(HOST_MAIN);
+        if (!main) return std::string();
+        a.Click(main, 30001);
+        check = a.WaitForHost(HOST_CHECK);
+        EXPECT_TRUE(WaitForCheckEnd(a, main, check));
+        return TextOf(a, main, kActionButton);
+    }
+    // From the start to the reboot step with the one image of the catalogue.
+    HWND ToRebootStep(UiAgent& a, HWND& main) {
+        HWND check = nullptr;
+        EXPECT_EQ("下一步", StartAndCheck(a, main, check));
+        a.Click(main, kActionButton);
+        if (!WaitForStep(a, VLInstallSysDlg::StepReboot, 90000)) return nullptr;
+        return a.WaitForHost(HOST_REBOOT);
+    }
+    void Close(UiAgent& a, HWND main) {
+        a.Click(main, 1000);
+        a.AnswerMessageBox(VLMessageBox::AnswerOk);
+    }
+    std::string DownloadPost() {
+        const std::vector<std::string> posts = ReportPosts();
+        return posts.size() == 2 ? posts[1] : std::string();
+    }
+};
+
+std::vector<CatalogueImage> OneImage() { return {Image(301, "Win10 64位", "/install_road/road.GHO", "road.GHO", 1024, 0)}; }
+
+}  // namespace
+
+// An empty catalogue fails the configuration: the check offers a new check,
+// nothing is downloaded, and the new check runs.
+TEST_F(RoadFaults, EmptyCatalogueOffersANewCheckAndDownloadsNothing) {
+    UseCatalogue({}, false);
+    Run([&](UiAgent& a) {
+        HWND main = nullptr, check = nullptr;
+        EXPECT_EQ("重新检测", StartAndCheck(a, main, check));
+        EXPECT_EQ("wrong", SkinOf(a, check, 3123031));
+        EXPECT_TRUE(a.Visible(check, 30016));
+        EXPECT_EQ("云服务器连接失败，请访问官网联系客服！", TextOf(a, check, 30015));
+        EXPECT_FALSE(a.Visible(check, 30012));
+        EXPECT_FALSE(a.Enabled(check, 30013));
+        EXPECT_TRUE(a.Enabled(main, kActionButton));
+        Shot(a, main, "fault-empty-catalogue");
+
+        a.Click(main, kActionButton);
+        EXPECT_EQ(VLInstallSysDlg::StepCheck, CurrentStep(a));
+        EXPECT_EQ("empty_circle", SkinOf(a, check, 3123031)) << "the view was not reset for the new check";
+        EXPECT_TRUE(a.WaitUntil([&] { return SkinNow(check, 3123031) == "wrong"; }, 60000))
+            << "the new check did not run";
+        EXPECT_TRUE(WaitForText(a, main, kActionButton, L"重新检测"));
+        EXPECT_FALSE(DownloadActive(a));
+        EXPECT_NE(2, UiState(a));
+        Close(a, main);
+    });
+    EXPECT_FALSE(Exists(L"D:\\Brenvox\\Ghost\\road.GHO"));
+    EXPECT_EQ(0, Restarts());
+}
+
+// Nothing suits the machine: "下一步" opens the choice instead of a
+// download of nothing, and the choice wants an image picked.
+TEST_F(RoadFaults, NoSuitableImageLeadsToTheChoiceNotToADownload) {
+    UseCatalogue({Image(401, "Win10 64位", "/install_road/road.GHO", "road.GHO", 0, 0),
+                  Image(402, "Win11 64位", "/install_road/road.GHO", "road.GHO", 99999999, 0)});
+    Run([&](UiAgent& a) {
+        HWND main = nullptr, check = nullptr;
+        EXPECT_EQ("下一步", StartAndCheck(a, main, check));
+        EXPECT_FALSE(a.Visible(check, 30012));
+        EXPECT_TRUE(a.Visible(check, 30016));
+        EXPECT_EQ("未找到适合本机的推荐系统，请点击“更换系统”手动选择！", TextOf(a, check, 30015));
+        EXPECT_TRUE(a.Enabled(check, 30013));
+
+        a.Click(main, kActionButton);
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepSystemChoice));
+        EXPECT_FALSE(DownloadActive(a));
+        EXPECT_EQ(2, RowCount(a, check));
+        EXPECT_EQ("frame_uncheck", RowMarkSkin(a, check, 0));
+        EXPECT_EQ("frame_uncheck", RowMarkSkin(a, check, 1));
+        Shot(a, main, "fault-nothing-suits");
+
+        a.Click(main, kActionButton);
+        EXPECT_NE(std::string::npos, std::string(CW2A(a.MessageBoxText(), CP_UTF8)).find("请先在列表中选择"));
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        EXPECT_EQ(VLInstallSysDlg::StepSystemChoice, CurrentStep(a));
+
+        ClickRow(a, check, 0);
+        EXPECT_EQ(401, SelectedImageId(a));
+        a.Click(main, kActionButton);
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepDownload));
+        EXPECT_TRUE(a.WaitUntil([&] { return UiState(a) == 2; }));
+        Close(a, main);
+    });
+}
+
+// On a 32-bit machine the 64-bit image is passed over although it asks for
+// more memory; the footer names the machine's bitness.
+TEST_F(RoadFaults, SuggestionKeepsToTheMachinesBitness) {
+    Machine machine;
+    machine.is64 = false;
+    UseMachine(machine);
+    UseCatalogue({Image(501, "Win10 64位", "/install_road/road.GHO", "road.GHO", 2048, 0),
+                  Image(502, "Win7 32位", "/install_road/road.GHO", "road.GHO", 1024, 1)});
+    Run([&](UiAgent& a) {
+        HWND main = nullptr, check = nullptr;
+        EXPECT_EQ("下一步", StartAndCheck(a, main, check));
+        EXPECT_EQ("Win7 32位", TextOf(a, check, 30012));
+        EXPECT_EQ(502, SelectedImageId(a));
+        EXPECT_NE(std::string::npos, TextOf(a, main, 4003).find("32位")) << TextOf(a, main, 4003);
+        Shot(a, main, "fault-32-bit-machine");
+        Close(a, main);
+    });
+}
+
+// An XP image on a newer system asks first; only a confirmation goes on.
+TEST_F(RoadFaults, XpImageOnANewerSystemAsksFirst) {
+    UseCatalogue({Image(801, "WinXP SP3", "/install_road/road.GHO", "road.GHO", 256, 1)});
+    Run([&](UiAgent& a) {
+        HWND main = nullptr, check = nullptr;
+        EXPECT_EQ("下一步", StartAndCheck(a, main, check));
+        a.Click(main, kActionButton);
+        EXPECT_EQ("您的硬盘模式可能不被XP系统支持，\n可能出现7B错误蓝屏，是否继续？",
+                  std::string(CW2A(a.MessageBoxText(), CP_UTF8)));
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_EQ(VLInstallSysDlg::StepCheck, CurrentStep(a));
+        EXPECT_FALSE(DownloadActive(a));
+        a.Click(main, kActionButton);
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepDownload));
+        Close(a, main);
+    });
+}
+
+// A 404: the retry question; no returns to the choice with the action
+// button on.
+TEST_F(RoadFaults, MissingImageEndsInTheRetryQuestion) {
+    UseCatalogue({Image(601, "Win10 64位", "/install_road/missing.GHO", "road.GHO", 1024, 0)});
+    Run([&](UiAgent& a) {
+        HWND main = nullptr, check = nullptr;
+        EXPECT_EQ("下一步", StartAndCheck(a, main, check));
+        a.Click(main, kActionButton);
+        EXPECT_EQ("下载失败\n是否重新下载？", std::string(CW2A(a.MessageBoxText(30000), CP_UTF8)));
+        Shot(a, main, "fault-retry-question");
+        if (const HWND box = a.FindHost(HOST_MESSAGE_BOX)) Shot(a, box, "fault-retry-question-box");
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepSystemChoice));
+        EXPECT_TRUE(a.WaitUntil([&] { return !UiAgent::ElementOf(main, kActionButton)->IsDisabled(TRUE); }));
+        EXPECT_FALSE(DownloadActive(a));
+        Close(a, main);
+    });
+    const std::string post = DownloadPost();
+    const size_t at = post.find("\"result\":\"");
+    ASSERT_NE(std::string::npos, at) << post;
+    const int result = atoi(post.c_str() + at + 10);
+    EXPECT_GE(result, 86) << post;
+    EXPECT_LE(result, 92) << post;
+}
+
+// A digest that does not match: the question; a retry starts a new transfer
+// (once the last worker has ended) and ends in the question again.
+TEST_F(RoadFaults, WrongDigestAsksAndRetriesWithANewTransfer) {
+    const std::string record = httptest::UniqueName("road-bad");
+    CatalogueImage image = Image(701, "Win10 64位", "", "bad.GHO", 1024, 0);
+    image.path = "/fault/record/" + record + "/install_road/bad.GHO";
+    image.md5 = "00000000000000000000000000000000";
+    UseCatalogue({image});
+    Run([&](UiAgent& a) {
+        HWND main = nullptr, check = nullptr;
+        EXPECT_EQ("下一步", StartAndCheck(a, main, check));
+        a.Click(main, kActionButton);
+        EXPECT_EQ("下载失败\n是否重新下载？", std::string(CW2A(a.MessageBoxText(60000), CP_UTF8)));
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        // The second transfer, and its own question.
+        EXPECT_EQ("下载失败\n是否重新下载？", std::string(CW2A(a.MessageBoxText(60000), CP_UTF8)));
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepSystemChoice));
+        EXPECT_TRUE(a.WaitUntil([&] { return !UiAgent::ElementOf(main, kActionButton)->IsDisabled(TRUE); }));
+        EXPECT_FALSE(ImageVerified(a));
+        Close(a, main);
+    });
+    int transfers = 0;
+    for (int i = 1; i <= httptest::RecordCount(record); ++i)
+        if (httptest::RecordHead(record, i).compare(0, 4, "GET ") == 0) ++transfers;
+    EXPECT_GE(transfers, 2) << "the retry did not download again";
+    EXPECT_FALSE(Exists(ImagePath(L"bad.GHO"))) << "an image that does not verify stays under its name";
+    EXPECT_FALSE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_NE(std::string::npos, DownloadPost().find("\"result\":\"16\"")) << DownloadPost();
+}
+
+// bcdedit refuses the entry: the step says so, no countdown, the action
+// button stays off, leaving the step shows no balloon, and closing restarts
+// nothing.
+TEST_F(RoadFaults, FailedBootPreparationArmsNothing) {
+    BcdeditSettings("reply /create 1 The entry {11111111-2222-3333-4444-555555555555} was not created. Access is "
+                    "denied.\r\n");
+    UseCatalogue(OneImage());
+    Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        const HWND reboot = ToRebootStep(a, main);
+        ASSERT_TRUE(reboot);
+        EXPECT_TRUE(a.WaitUntil([&] { return UiAgent::ElementOf(reboot, 31264)->IsVisible(TRUE); }));
+        EXPECT_FALSE(a.Visible(reboot, 31262));
+        EXPECT_FALSE(a.Visible(reboot, 31261));
+        Sleep(2500);
+        EXPECT_EQ(std::string::npos, TextOf(a, main, kActionButton).find("立即重启"));
+        EXPECT_FALSE(a.Enabled(main, kActionButton));
+        EXPECT_FALSE(RebootPrompt(a));
+        Shot(a, main, "fault-boot-preparation");
+        const size_t calls = BcdeditCalls().size();
+
+        // Leaving the step: no word of a reinstall at the next start.
+        a.Click(main, 2002);
+        EXPECT_FALSE(RebootPrompt(a));
+        EXPECT_EQ(std::string::npos, TextOf(a, main, kActionButton).find("立即重启"));
+        a.Click(main, 2001);
+        EXPECT_EQ(VLInstallSysDlg::StepReboot, CurrentStep(a));
+        EXPECT_EQ(calls, BcdeditCalls().size()) << "prepared again";
+        a.RunOnUi([] { VLInstallSysDlg::PeekInstance()->DoAction(); });
+        EXPECT_EQ(0, Restarts());
+        Close(a, main);
+    });
+    EXPECT_EQ(0, Restarts());
+    EXPECT_FALSE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_EQ(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+}
+
+// Restart later: the program ends without a restart and leaves the
+// prepared boot in place, so the next restart reinstalls.
+TEST_F(RoadFaults, RestartLaterKeepsThePreparedBoot) {
+    UseCatalogue(OneImage());
+    const UINT code = Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        const HWND reboot = ToRebootStep(a, main);
+        ASSERT_TRUE(reboot);
+        EXPECT_TRUE(WaitForText(a, main, kActionButton, L"立即重启(60)"));
+        a.Click(reboot, 31261);
+        WaitForMainEnd(a);
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(0, Restarts());
+    EXPECT_TRUE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_TRUE(Exists(L"C:\\tqldr"));
+    const std::string store = BcdeditStore();
+    EXPECT_NE(std::string::npos, store.find("RerOra Rorudura")) << store;
+    const std::string post = DownloadPost();
+    EXPECT_NE(std::string::npos, post.find("\"rebootNow\":\"0\"")) << post;
+    EXPECT_NE(std::string::npos, post.find("\"end\":\"1\"")) << post;
+}

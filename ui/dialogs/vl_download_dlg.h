@@ -1,0 +1,82 @@
+// The download step of the install page (layout 3125). Each showing asks
+// the engine to download the image chosen in the check step; the step
+// follows the image downloader's events with the file's name, size,
+// progress, speed, bytes done, time left and path, lets the user pause and
+// continue or give the download up and choose again, asks whether to retry
+// after a failure, and after a passed digest check hands over to the
+// reboot step. Hosted in the install page's element 3125.
+#pragma once
+
+#include <windows.h>
+
+#include "config/system_image_info.h"
+#include "download/download_events.h"
+#include "event_hub.h"
+#include "install/download_figures.h"
+#include "vl_app_dialog.h"
+
+class VLDownloadDlg : public VLAppDialog<VLDownloadDlg>,
+                      public VLPageSingleton<VLDownloadDlg>,
+                      public velmarch::EngineEventListener,
+                      private install_flow::IDownloadFiguresView {
+public:
+    enum { kLayoutId = 3125 };
+    // Asks the engine again for a start it refused while the last worker
+    // was still ending.
+    enum { TimerRestart = 1, kRestartPeriodMs = 200, kRestartTries = 50 };
+
+    VLDownloadDlg();
+    ~VLDownloadDlg() override;
+
+    BEGIN_MSG_MAP_EX(VLDownloadDlg)
+        MESSAGE_HANDLER_EX(WM_SHOWWINDOW, OnShowWindow)
+        VL_HOST_NOTIFY_HANDLER(OnNotify)
+        MESSAGE_HANDLER_EX(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER_EX(WM_TIMER, OnTimer)
+        VL_CHAIN_APP_DIALOG(VLDownloadDlg)
+    END_MSG_MAP()
+
+    LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowWindow(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotify(LPNMHDR header);
+    LRESULT OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnEngineEvent(int eventId, const void* data) override;
+
+    void ResetView();
+    void SetPhaseView(BOOL checking, const wchar_t* path);
+    void SetRunningLook(BOOL running);
+    void PostActionState(BOOL disable);
+    BOOL AskRetry();
+
+    // The image of the last download passed its digest check.
+    BOOL IsImageVerified() const { return m_verified; }
+    // A download the engine accepted has not ended yet.
+    BOOL IsDownloadActive() const { return m_active; }
+    BOOL IsRunning() const { return m_running; }
+    BOOL IsRestartPending() const { return m_restartTries > 0; }
+
+private:
+    void OnRechooseClicked();
+    void OnPauseClicked();
+    // The start sequence of a showing, or of a retry.
+    void _Start();
+    // TRUE when the engine took the download.
+    BOOL _RequestDownload();
+    void _OnStarted();
+    void _ShowSystemChoice();
+    void _OnDigestResult(const velmarch::MD5CheckEvent& event);
+    HWND _MainWindow() const;
+    static void _SetResult(int result);
+
+    // IDownloadFiguresView
+    void SetFigureText(UINT item, const CString& text) override;
+    void SetBarValue(int perMille) override;
+
+    BOOL m_running;
+    BOOL m_rechoose;
+    BOOL m_active;
+    BOOL m_verified;
+    int m_restartTries;
+    velmarch::SystemImageInfo m_image;
+    install_flow::DownloadFigures m_figures;
+};
