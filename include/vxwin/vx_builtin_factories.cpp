@@ -13,61 +13,61 @@
 
 #include "vx_dialog.h"
 
-// "text" CVxStatic
+#include "controls/vx_text_elements.h"
 
-// "button" CVxButton
+#include "controls/vx_text_elements.h"
 
-// "img" CVxImageWnd
+#include "controls/vx_image_wnd.h"
 
-// "imgbg" CVxImageBg
+#include "controls/vx_image_elements.h"
 
-// "scrollimg" CVxImageScroll
+#include "controls/vx_image_elements.h"
 
-// "progress" CVxProgress
+#include "controls/vx_progress.h"
 
-// "progressex" CVxProgressEx
+#include "controls/vx_progress.h"
 
-// "imgbtn" CVxImageBtnWnd
+#include "controls/vx_image_btn_wnd.h"
 
-// "skinbtn" CVxSkinBtnWnd
+#include "controls/vx_skin_buttons.h"
 
-// "realwnd" CVxRealWnd
+#include "controls/vx_real_wnd.h"
 
-// "realwnd2" CVxRealWnd2
+#include "controls/vx_real_wnd.h"
 
-// "hr" CVxLine
+#include "controls/vx_line.h"
 
-// "check" CVxCheckBox
+#include "controls/vx_check_boxes.h"
 
-// "icon" CVxIconWnd
+#include "controls/vx_file_images.h"
 
 // "tabctrl" CVxTabCtrl
 
-// "radio" CVxRadioBox
+#include "controls/vx_check_boxes.h"
 
-// "customradio" CVxSelfDefineRadioBox
+#include "controls/vx_check_boxes.h"
 
 // "richtext" CVxRichText
 
-// "link" CVxLink
+#include "controls/vx_text_elements.h"
 
-// "memimage" CVxMemoryImage
+#include "controls/vx_file_images.h"
 
-// "storageimage" CVxStorageImage
+#include "controls/vx_file_images.h"
 
-// "imgbtnsized" CVxImgbtnsized
+#include "controls/vx_skin_buttons.h"
 
-// "imggray" CVxImgGray
+#include "controls/vx_image_elements.h"
 
-// "imgex" CVxImageEx
+#include "controls/vx_image_elements.h"
 
-// "imgrotale" CVxImageRotale
+#include "controls/vx_image_elements.h"
 
-// "slider" VxSlider
+#include "controls/vx_slider.h"
 
 #include "vx_dialog_button.h"
 
-// "hicon" CVxHIcon
+#include "controls/vx_file_images.h"
 
 namespace {
 
@@ -75,61 +75,61 @@ const VxElementFactory kBuiltinFactories[] = {
     // 1
     &VxCreateContainerIfTag<CVxDialog>,  // "dlg"
     // 2
-    // "text" CVxStatic
+    &VxCreateIfTag<CVxStatic>,  // "text"
     // 3
-    // "button" CVxButton
+    &VxCreateIfTag<CVxButton>,  // "button"
     // 4
-    // "img" CVxImageWnd
+    &VxCreateIfTag<CVxImageWnd>,  // "img"
     // 5
-    // "imgbg" CVxImageBg
+    &VxCreateIfTag<CVxImageBg>,  // "imgbg"
     // 6
-    // "scrollimg" CVxImageScroll
+    &VxCreateIfTag<CVxImageScroll>,  // "scrollimg"
     // 7
-    // "progress" CVxProgress
+    &VxCreateIfTag<CVxProgress>,  // "progress"
     // 8
-    // "progressex" CVxProgressEx
+    &VxCreateIfTag<CVxProgressEx>,  // "progressex"
     // 9
-    // "imgbtn" CVxImageBtnWnd
+    &VxCreateIfTag<CVxImageBtnWnd>,  // "imgbtn"
     // 10
-    // "skinbtn" CVxSkinBtnWnd
+    &VxCreateIfTag<CVxSkinBtnWnd>,  // "skinbtn"
     // 11
-    // "realwnd" CVxRealWnd
+    &VxCreateIfTag<CVxRealWnd>,  // "realwnd"
     // 12
-    // "realwnd2" CVxRealWnd2
+    &VxCreateIfTag<CVxRealWnd2>,  // "realwnd2"
     // 13
-    // "hr" CVxLine
+    &VxCreateIfTag<CVxLine>,  // "hr"
     // 14
-    // "check" CVxCheckBox
+    &VxCreateIfTag<CVxCheckBox>,  // "check"
     // 15
-    // "icon" CVxIconWnd
+    &VxCreateIfTag<CVxIconWnd>,  // "icon"
     // 16
     // "tabctrl" CVxTabCtrl
     // 17
-    // "radio" CVxRadioBox
+    &VxCreateIfTag<CVxRadioBox>,  // "radio"
     // 18
-    // "customradio" CVxSelfDefineRadioBox
+    &VxCreateIfTag<CVxSelfDefineRadioBox>,  // "customradio"
     // 19
     // "richtext" CVxRichText
     // 20
-    // "link" CVxLink
+    &VxCreateIfTag<CVxLink>,  // "link"
     // 21
-    // "memimage" CVxMemoryImage
+    &VxCreateIfTag<CVxMemoryImage>,  // "memimage"
     // 22
-    // "storageimage" CVxStorageImage
+    &VxCreateIfTag<CVxStorageImage>,  // "storageimage"
     // 23
-    // "imgbtnsized" CVxImgbtnsized
+    &VxCreateIfTag<CVxImgbtnsized>,  // "imgbtnsized"
     // 24
-    // "imggray" CVxImgGray
+    &VxCreateIfTag<CVxImgGray>,  // "imggray"
     // 25
-    // "imgex" CVxImageEx
+    &VxCreateIfTag<CVxImageEx>,  // "imgex"
     // 26
-    // "imgrotale" CVxImageRotale
+    &VxCreateIfTag<CVxImageRotale>,  // "imgrotale"
     // 27
-    // "slider" VxSlider
+    &VxCreateIfTag<VxSlider>,  // "slider"
     // 28
     &VxCreateContainerIfTag<CVxDialogButton>,  // "dlgbtn"
     // 29
-    // "hicon" CVxHIcon
+    &VxCreateIfTag<CVxHIcon>,  // "hicon"
     // end
 };
 

@@ -12,29 +12,29 @@
 
 // The header of each class, in the order of the table.
 
-// "listwnd" CVxListWnd
+#include "controls/vx_list_wnd.h"
 
-// "listitem" CVxListItem
+#include "controls/vx_list_item.h"
 
 // "rundrect" CVxRoundRect
 
 // "rundrectpath" CVxRoundRectPath
 
-// "expendimg" CVxExpendImg
+#include "controls/vx_expend_img.h"
 
-// "realwndex" CVxRealWndEx
+#include "controls/vx_real_wnd.h"
 
 // "shadowtext" CVXShadowText
 
 // "richtextex" CVxRichTextEx
 
-// "imgex2" CVxImageEx2
+#include "controls/vx_image_elements.h"
 
-// "hrex" CVxLineEx
+#include "controls/vx_line.h"
 
-// "listscrollbar" CVxWindowScollBar
+#include "controls/vx_list_scroll_bar.h"
 
-// "dlgbtnEx2" CVxDlgBtnEx2
+#include "controls/vx_dlg_btn_ex2.h"
 
 // "richtext2" CVxRichText2Wnd
 
@@ -45,29 +45,29 @@ CVxWindow* VxCreateNothing(const char*, IVxControlCreator*) { return NULL; }
 
 const VxElementFactory kExtendedFactories[] = {
     // 1
-    // "listwnd" CVxListWnd, made with VxCreateContainerIfTag
+    &VxCreateContainerIfTag<CVxListWnd>,  // "listwnd"
     // 2
-    // "listitem" CVxListItem, made with VxCreateContainerIfTag
+    &VxCreateContainerIfTag<CVxListItem>,  // "listitem"
     // 3
     // "rundrect" CVxRoundRect
     // 4
     // "rundrectpath" CVxRoundRectPath
     // 5
-    // "expendimg" CVxExpendImg
+    &VxCreateIfTag<CVxExpendImg>,  // "expendimg"
     // 6
-    // "realwndex" CVxRealWndEx
+    &VxCreateIfTag<CVxRealWndEx>,  // "realwndex"
     // 7
     // "shadowtext" CVXShadowText
     // 8
     // "richtextex" CVxRichTextEx
     // 9
-    // "imgex2" CVxImageEx2
+    &VxCreateIfTag<CVxImageEx2>,  // "imgex2"
     // 10
-    // "hrex" CVxLineEx
+    &VxCreateIfTag<CVxLineEx>,  // "hrex"
     // 11
-    // "listscrollbar" CVxWindowScollBar
+    &VxCreateIfTag<CVxWindowScollBar>,  // "listscrollbar"
     // 12
-    // "dlgbtnEx2" CVxDlgBtnEx2
+    &VxCreateIfTag<CVxDlgBtnEx2>,  // "dlgbtnEx2"
     // 13
     // "richtext2" CVxRichText2Wnd
     // end

@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+// WM_FORWARDMSG, the pre-translation hand-off the host uses, belongs to the
+// window layer.
+#include "window_messages.h"
+
 // wParam: LPCWSTR text for the host's tooltip.
 const UINT WM_VX_UPDATE_TOOLTIP = 0x81F5;
 // From a list scroll bar to its list.
@@ -15,12 +19,6 @@ const UINT WM_VX_QUERY_LAYERED = 0x81F8;
 const UINT WM_VX_GET_ITEM_INDEX = 0x81FA;
 // From a list scroll bar to its list.
 const UINT WM_VX_SCROLLBAR_BUTTON = 0x81FB;
-
-// Not in the platform headers: a message handed to a child window for it to
-// pre-translate (lParam: MSG*); a child that takes it answers non-zero.
-#ifndef WM_FORWARDMSG
-#define WM_FORWARDMSG 0x037F
-#endif
 
 // Point tracking, registered by name before the entry function runs.
 extern const UINT WM_VX_TRACK_POINT;

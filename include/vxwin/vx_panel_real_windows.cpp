@@ -6,7 +6,7 @@
 // each for the header and the call.
 #include "vx_panel.h"
 
-// "realwnd"/"realwnd2": the CVxRealWnd header
+#include "controls/vx_real_wnd.h"  // "realwnd"/"realwnd2": the CVxRealWnd header
 
 // "tabctrl": the CVxTabCtrl header
 
@@ -23,7 +23,7 @@ void CVxPanel::ShowRealWindows(BOOL show) {
         const BOOL pass = show && visible && !(child->GetState() & VX_STATE_HIDDEN);
         // Exact tags: a class derived from one of these does not count.
         if (TagIs(child, "realwnd") || TagIs(child, "realwnd2")) {
-            // "realwnd"/"realwnd2": static_cast<CVxRealWnd*>(child)->ShowRealWindow(pass);
+            static_cast<CVxRealWnd*>(child)->ShowRealWindow(pass);  // "realwnd"/"realwnd2"
         } else if (TagIs(child, "div") || TagIs(child, "dlg") || TagIs(child, "dlgbtn")) {
             static_cast<CVxPanel*>(child)->ShowRealWindows(pass);
         } else if (TagIs(child, "tabctrl")) {

@@ -1,0 +1,51 @@
+// What the control painters share: the skin state index, the measurement
+// of an element by its skin, and membership of a named group.
+#pragma once
+
+#include <windows.h>
+
+#include "cstring.h"
+#include "vxwin/vx_skin_base.h"
+#include "vxwin/vx_window.h"
+
+// 3 disabled (itself or an ancestor), else 2 pushed, else 1 hovered, else 0.
+DWORD VxSkinStateIndex(const CVxWindow& element);
+
+// The skin of that name, or null for an empty or unknown name.
+CVxSkinBase* VxFindSkin(const CStringA& name);
+
+// The element's rectangle and its width and height.
+struct VxElementBox {
+    explicit VxElementBox(const CVxWindow& element);
+    RECT rect;
+    int width;
+    int height;
+};
+
+// WM_NCCALCSIZE of an element sized by its skin: the base measurement,
+// then each non-zero dimension of the skin's size replaces the measured
+// one. TRUE with a skin, FALSE without.
+LRESULT VxMeasureBySkin(CVxWindow& element, HWND window, WPARAM wParam, LPARAM lParam, CVxSkinBase* skin);
+
+// The named group an element actually joined. A group name can be changed
+// at run time without joining the new group, so the element must leave the
+// group it is in, not the one its attribute names now: a member left behind
+// would be a freed element the group still points to.
+class VxGroupMembership {
+public:
+    VxGroupMembership() : m_element(NULL), m_joined(false) {}
+    ~VxGroupMembership() { Leave(); }
+    VxGroupMembership(const VxGroupMembership&) = delete;
+    VxGroupMembership& operator=(const VxGroupMembership&) = delete;
+
+    // Leaves the group joined before, then joins this one.
+    BOOL Join(CVxWindow* element, const CStringA& group);
+    void Leave();
+    bool IsJoined() const { return m_joined; }
+    const CStringA& GetGroup() const { return m_group; }
+
+private:
+    CVxWindow* m_element;
+    CStringA m_group;
+    bool m_joined;
+};

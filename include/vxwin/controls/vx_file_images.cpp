@@ -1,0 +1,208 @@
+#include "vx_file_images.h"
+
+#include <shlwapi.h>
+
+#include "system/async_log.h"
+#include "vxwin/vx_attribute_table.h"
+#include "vxwin/vx_hex.h"
+
+namespace {
+
+// Runs the painter for WM_PAINT; everything else goes to the base.
+template <typename Painter>
+BOOL PaintOrPass(CVxWindow& element, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                 Painter paint) {
+    if (message != WM_PAINT) return element.CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+    element.SetMessageHandled(TRUE);
+    if (wParam) paint(reinterpret_cast<HDC>(wParam));
+    result = 0;
+    return TRUE;
+}
+
+void DrawHeldIcon(HDC dc, const CVxWindow& element, HICON icon) {
+    if (!icon) return;
+    const VxElementBox box(element);
+    DrawIconEx(dc, box.rect.left, box.rect.top, icon, box.width, box.height, 0, NULL, DI_NORMAL);
+}
+
+}  // namespace
+
+void VxDrawPicturePart(HDC dc, Gdiplus::Image& picture, const RECT& target, int x, int y, int width, int height) {
+    Gdiplus::Graphics graphics(dc);
+    graphics.DrawImage(&picture,
+                       Gdiplus::Rect(target.left, target.top, target.right - target.left, target.bottom - target.top),
+                       x, y, width, height, Gdiplus::UnitPixel);
+}
+
+int VxWrapFrame(int sub, int count) {
+    if (count <= 0) return 0;
+    const int frame = sub % count;
+    return frame < 0 ? frame + count : frame;
+}
+
+// -- memimage ----------------------------------------------------------------
+
+HRESULT CVxMemoryImage::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
+    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    if (SUCCEEDED(base)) return base;
+    if (name != "mempointer") return E_FAIL;
+    g_log.PrintA("<failed> memimage: attribute mempointer \"%s\" ignored; pictures are handed over by SetImage",
+                 value.GetString());
+    return S_FALSE;
+}
+
+BOOL CVxMemoryImage::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    return PaintOrPass(*this, window, message, wParam, lParam, result, [this](HDC dc) {
+        if (!m_image) return;
+        const VxElementBox box(*this);
+        VxDrawPicturePart(dc, *m_image, box.rect, 0, 0, static_cast<int>(m_image->GetWidth()),
+                          static_cast<int>(m_image->GetHeight()));
+    });
+}
+
+// -- storageimage ------------------------------------------------------------
+
+HRESULT CVxStorageImage::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
+    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    if (SUCCEEDED(base)) return base;
+    if (name == "filepath") {
+        m_filePath = ATL::ToWide(value, CP_UTF8);
+        return S_OK;
+    }
+    const VxNumberAttribute numbers[] = {{"subwidth", &m_subWidth}, {"sub", &m_sub}};
+    return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
+}
+
+BOOL CVxStorageImage::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    return PaintOrPass(*this, window, message, wParam, lParam, result, [this](HDC dc) { PaintFile(dc); });
+}
+
+void CVxStorageImage::PaintFile(HDC dc) {
+    if (m_filePath.IsEmpty()) return;
+    Gdiplus::Image picture(m_filePath, FALSE);
+    if (picture.GetLastStatus() != Gdiplus::Ok) return;
+    const int width = static_cast<int>(picture.GetWidth());
+    const int height = static_cast<int>(picture.GetHeight());
+    if (width <= 0 || height <= 0) return;
+    const VxElementBox box(*this);
+    const int frames = m_subWidth > 0 ? width / m_subWidth : 0;
+    if (frames <= 1) {
+        VxDrawPicturePart(dc, picture, box.rect, 0, 0, width, height);
+    } else {
+        const int frame = VxWrapFrame(m_sub, frames);
+        VxDrawPicturePart(dc, picture, box.rect, frame * m_subWidth, 0, m_subWidth, height);
+    }
+}
+
+// -- storageimageex ----------------------------------------------------------
+
+HRESULT CVxStorageImageEx::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
+    const HRESULT base = CVxStorageImage::SetAttribute(name, value, loading);
+    if (SUCCEEDED(base)) return base;
+    if (name != "defaultskin") return E_FAIL;
+    m_defaultSkin = value;
+    return S_OK;
+}
+
+BOOL CVxStorageImageEx::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       LRESULT& result) {
+    if (message != WM_PAINT) return CVxStorageImage::ProcessMessage(window, message, wParam, lParam, result);
+    SetMessageHandled(TRUE);
+    result = 0;
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    if (!dc) return TRUE;
+    if (!m_filePath.IsEmpty() && PathFileExistsW(m_filePath)) {
+        PaintFile(dc);
+        return TRUE;
+    }
+    CVxSkinBase* skin = VxFindSkin(m_defaultSkin);
+    if (!skin) return TRUE;
+    const SIZE size = skin->GetSkinSize();
+    const RECT source = {0, 0, size.cx, size.cy};
+    const VxElementBox box(*this);
+    skin->DrawPart(dc, &box.rect, &source);
+    return TRUE;
+}
+
+// -- icon --------------------------------------------------------------------
+
+CVxIconWnd::~CVxIconWnd() { ReleaseIcon(); }
+
+BOOL CVxIconWnd::Load(const TiXmlElement* element) {
+    const BOOL loaded = CVxWindow::Load(element);
+    if (loaded) ReloadIcon();
+    return loaded;
+}
+
+HRESULT CVxIconWnd::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
+    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    if (SUCCEEDED(base)) return base;
+    const VxNumberAttribute numbers[] = {{"src", &m_source}, {"oem", &m_oem}, {"size", &m_size}};
+    return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
+}
+
+void CVxIconWnd::ReleaseIcon() {
+    if (m_icon && !m_iconShared) DestroyIcon(m_icon);
+    m_icon = NULL;
+    m_iconShared = false;
+}
+
+void CVxIconWnd::ReloadIcon() {
+    ReleaseIcon();
+    const WORD id = LOWORD(m_source);
+    if (m_oem) {
+        m_icon = LoadIconW(NULL, MAKEINTRESOURCEW(id));
+        m_iconShared = true;
+    } else {
+        m_icon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(id), IMAGE_ICON, m_size, m_size, LR_DEFAULTCOLOR));
+    }
+    m_loadedId = m_source;
+}
+
+BOOL CVxIconWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_NCCALCSIZE) {
+        SetMessageHandled(TRUE);
+        SIZE* size = reinterpret_cast<SIZE*>(lParam);
+        if (size) {
+            size->cx = m_size;
+            size->cy = m_size;
+        }
+        result = TRUE;
+        return TRUE;
+    }
+    return PaintOrPass(*this, window, message, wParam, lParam, result, [this](HDC dc) {
+        if (m_source != m_loadedId) ReloadIcon();
+        DrawHeldIcon(dc, *this, m_icon);
+    });
+}
+
+// -- hicon -------------------------------------------------------------------
+
+CVxHIcon::~CVxHIcon() {
+    if (m_icon && m_owned) DestroyIcon(m_icon);
+}
+
+HRESULT CVxHIcon::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
+    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    if (SUCCEEDED(base)) return base;
+    if (name == "autodel") {
+        m_autoDelete = DecimalToInt(value);
+        return S_OK;
+    }
+    if (name != "handle") return E_FAIL;
+    g_log.PrintA("<failed> hicon: attribute handle \"%s\" ignored; icons are handed over by SetIcon",
+                 value.GetString());
+    return S_FALSE;
+}
+
+void CVxHIcon::SetIcon(HICON icon) {
+    if (m_icon && m_owned && m_icon != icon) DestroyIcon(m_icon);
+    m_icon = icon;
+    m_owned = m_autoDelete == 1;
+}
+
+BOOL CVxHIcon::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    return PaintOrPass(*this, window, message, wParam, lParam, result,
+                       [this](HDC dc) { DrawHeldIcon(dc, *this, m_icon); });
+}

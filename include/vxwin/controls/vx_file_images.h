@@ -1,0 +1,119 @@
+// The image elements that draw something other than a registered skin:
+// a GDI+ picture the program holds ("memimage"), a picture file, whole or
+// one frame of a strip ("storageimage"), a picture file with a skin to fall
+// back on ("storageimageex"), and icons ("icon", "hicon").
+//
+// Picture and icon handles are never read from attribute text: a number in
+// a layout is no proof of a live object, so "mempointer" and "handle" are
+// ignored (with a log line) and the program hands them over through
+// SetImage and SetIcon.
+#pragma once
+
+#include "vx_control_support.h"
+#include "vxwin/vx_gdiplus.h"
+
+// Draws the source part (x, y, width, height) of picture stretched into target.
+void VxDrawPicturePart(HDC dc, Gdiplus::Image& picture, const RECT& target, int x, int y, int width, int height);
+
+// The frame of a strip to show: sub wrapped into [0, count); a negative
+// sub counts back from the last frame.
+int VxWrapFrame(int sub, int count);
+
+class CVxMemoryImage : public CVxWindow {
+public:
+    VX_DECLARE_TAG(CVxMemoryImage, "memimage")
+
+    CVxMemoryImage() : m_image(NULL) {}
+    HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
+    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    // Not owned: the picture belongs to the caller and must outlive its use here.
+    void SetImage(Gdiplus::Image* image) { m_image = image; }
+    Gdiplus::Image* GetImage() const { return m_image; }
+
+private:
+    Gdiplus::Image* m_image;
+};
+
+class CVxStorageImage : public CVxWindow {
+public:
+    VX_DECLARE_TAG(CVxStorageImage, "storageimage")
+
+    CVxStorageImage() : m_subWidth(0), m_sub(0) {}
+    HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
+    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    const CString& GetFilePath() const { return m_filePath; }
+    void SetFilePath(LPCWSTR path) { m_filePath = path; }
+
+protected:
+    // Decodes the file for this paint only; nothing for an empty path or a
+    // file that cannot be read.
+    void PaintFile(HDC dc);
+
+    CString m_filePath;
+    int m_subWidth;
+    int m_sub;
+};
+
+// The software page's picture cell: the file once it exists, "defaultskin"
+// until then.
+class CVxStorageImageEx : public CVxStorageImage {
+public:
+    VX_DECLARE_TAG(CVxStorageImageEx, "storageimageex")
+
+    HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
+    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    CStringA m_defaultSkin;
+};
+
+class CVxIconWnd : public CVxWindow {
+public:
+    VX_DECLARE_TAG(CVxIconWnd, "icon")
+
+    CVxIconWnd() : m_icon(NULL), m_iconShared(false), m_source(-1), m_loadedId(-1), m_size(16), m_oem(0) {}
+    ~CVxIconWnd() override;
+
+    BOOL Load(const TiXmlElement* element) override;
+    HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
+    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    HICON GetIcon() const { return m_icon; }
+
+private:
+    void ReloadIcon();
+    void ReleaseIcon();
+
+    HICON m_icon;
+    // A system icon from LoadIconW is shared by the whole process and must
+    // never be destroyed.
+    bool m_iconShared;
+    int m_source;
+    int m_loadedId;
+    int m_size;
+    int m_oem;
+};
+
+class CVxHIcon : public CVxWindow {
+public:
+    VX_DECLARE_TAG(CVxHIcon, "hicon")
+
+    CVxHIcon() : m_icon(NULL), m_owned(false), m_autoDelete(0) {}
+    ~CVxHIcon() override;
+
+    HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
+    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    // Destroys the icon held before when it was taken under "autodel" 1; the
+    // new one is destroyed with the element (or by the next SetIcon) when
+    // "autodel" is 1 now.
+    void SetIcon(HICON icon);
+    HICON GetIcon() const { return m_icon; }
+
+private:
+    HICON m_icon;
+    bool m_owned;
+    int m_autoDelete;
+};

@@ -1,0 +1,190 @@
+#include "vx_real_wnd.h"
+
+#include "vxwin/vx_kit_messages.h"
+#include "vxwin/vx_notify.h"
+
+namespace {
+
+// Shows a window again after a move: frame recomputed, place and z-order kept.
+const UINT kReshowFlags = SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE;
+
+void SendMoved(HWND host, UINT_PTR idFrom, UINT id, const RECT& rect) {
+    if (!host || !IsWindow(host)) return;
+    VxRealWndNotify notify = {};
+    notify.header.hwndFrom = host;
+    notify.header.idFrom = idFrom;
+    notify.header.code = NM_VX_REALWND_MOVED;
+    notify.id = id;
+    notify.rect = rect;
+    SendMessageW(host, WM_NOTIFY, idFrom, reinterpret_cast<LPARAM>(&notify));
+}
+
+}  // namespace
+
+HWND CVxRealWnd::GetRealWindow() const {
+    HWND host = GetContainer();
+    return host ? GetDlgItem(host, GetCmdID()) : NULL;
+}
+
+void CVxRealWnd::ShowRealWindow(BOOL show) {
+    if (HWND real = GetRealWindow()) ShowWindow(real, show ? SW_SHOW : SW_HIDE);
+}
+
+BOOL CVxRealWnd::OnRealWndPosChanged(WINDOWPOS* position) {
+    RECT before;
+    GetRect(&before);
+    OnWindowPosChanged(position);
+    RECT rect;
+    GetRect(&rect);
+    if (EqualRect(&before, &rect)) return FALSE;
+
+    HWND real = GetRealWindow();
+    if (real) {
+        SetWindowPos(real, HWND_TOP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOREDRAW);
+    }
+    HWND host = GetContainer();
+    SendMoved(host, static_cast<UINT_PTR>(GetDlgCtrlID(host)), static_cast<UINT>(GetCmdID()), rect);
+    if (real && IsWindow(real) && IsWindowVisible(real)) {
+        InvalidateRect(real, NULL, TRUE);
+        SetWindowPos(real, NULL, 0, 0, 0, 0, kReshowFlags);
+    }
+    return TRUE;
+}
+
+void CVxRealWnd::OnRealWndShow(BOOL show) {
+    OnShowWindow(show);
+    // A page inside a hidden container stays hidden until the container shows.
+    if (show && !IsVisible(TRUE)) return;
+    ShowRealWindow(show);
+}
+
+void CVxRealWnd::OnRealWndDestroy() {
+    // The window is the application's: it is hidden, never destroyed here.
+    HWND real = GetRealWindow();
+    if (real && IsWindow(real)) ShowWindow(real, SW_HIDE);
+}
+
+BOOL CVxRealWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_PAINT:
+        SetMessageHandled(TRUE);
+        break;
+    case WM_DESTROY:
+        SetMessageHandled(TRUE);
+        OnRealWndDestroy();
+        break;
+    case WM_WINDOWPOSCHANGED:
+        SetMessageHandled(TRUE);
+        OnRealWndPosChanged(reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
+    case WM_SHOWWINDOW:
+        SetMessageHandled(TRUE);
+        OnRealWndShow(static_cast<BOOL>(wParam));
+        break;
+    default:
+        return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+    }
+    result = 0;
+    if (IsMessageHandled()) return TRUE;
+    return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+}
+
+BOOL CVxRealWnd2::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_PAINT) {
+        SetMessageHandled(TRUE);
+        if (HWND real = GetRealWindow()) SendMessageW(real, WM_PAINT, 0, 0);
+        result = 0;
+        if (IsMessageHandled()) return TRUE;
+    }
+    return CVxRealWnd::ProcessMessage(window, message, wParam, lParam, result);
+}
+
+CVxRealWndEx::~CVxRealWndEx() {
+    if (HasLivePopup()) DestroyWindow(m_popup);
+}
+
+BOOL CVxRealWndEx::IsHostLayered() const {
+    HWND host = GetContainer();
+    return host && IsWindow(host) && SendMessageW(host, WM_VX_QUERY_LAYERED, 0, 0) != 0;
+}
+
+void CVxRealWndEx::MovePopup(int x, int y, int width, int height) {
+    SetWindowPos(m_popup, NULL, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
+BOOL CVxRealWndEx::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_WINDOWPOSCHANGED: {
+        SetMessageHandled(TRUE);
+        HWND host = GetContainer();
+        if (!host) break;  // not yet in a host: nothing to place
+        if (!IsHostLayered()) {
+            SetMessageHandled(FALSE);
+            break;
+        }
+        if (!IsWindow(host) || !OnRealWndPosChanged(reinterpret_cast<WINDOWPOS*>(lParam))) break;
+        RECT rect;
+        GetRect(&rect);
+        if (HasLivePopup()) {
+            HWND topLevel = NULL;
+            SendMessageW(host, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&topLevel));
+            POINT corner = {rect.left, rect.top};
+            if (topLevel) ClientToScreen(topLevel, &corner);
+            MovePopup(corner.x, corner.y, rect.right - rect.left, rect.bottom - rect.top);
+        }
+        SendMoved(host, static_cast<UINT_PTR>(-1), static_cast<UINT>(GetCmdID()), rect);
+        if (HasLivePopup() && IsWindowVisible(m_popup)) SetWindowPos(m_popup, NULL, 0, 0, 0, 0, kReshowFlags);
+        break;
+    }
+    case WM_SHOWWINDOW:
+        SetMessageHandled(TRUE);
+        if (!IsHostLayered()) {
+            SetMessageHandled(FALSE);
+            break;
+        }
+        OnShowWindow(static_cast<BOOL>(wParam));
+        if (!HasLivePopup()) break;
+        if (!wParam) {
+            ShowWindow(m_popup, SW_HIDE);
+        } else if (IsVisible(TRUE)) {
+            SetWindowPos(m_popup, NULL, 0, 0, 0, 0, kReshowFlags);
+        }
+        break;
+    case WM_DESTROY:
+        SetMessageHandled(TRUE);
+        if (!IsHostLayered()) {
+            SetMessageHandled(FALSE);
+            break;
+        }
+        if (HasLivePopup()) {
+            ShowWindow(m_popup, SW_HIDE);
+            DestroyWindow(m_popup);
+        }
+        m_popup = NULL;
+        break;
+    default:
+        return CVxRealWnd::ProcessMessage(window, message, wParam, lParam, result);
+    }
+    if (IsMessageHandled()) {
+        result = 0;
+        return TRUE;
+    }
+    return CVxRealWnd::ProcessMessage(window, message, wParam, lParam, result);
+}
+
+void CVxRealWndEx::OnHostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!HasLivePopup()) return;
+    RECT rect;
+    GetRect(&rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (message == WM_MOVE) {
+        MovePopup(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), width, height);
+    } else if (message == WM_SHOWWINDOW) {
+        SendElementMessage(WM_SHOWWINDOW, wParam && IsVisible(FALSE), 0);
+    } else if (message == WM_WINDOWPOSCHANGED) {
+        const WINDOWPOS* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (position) MovePopup(rect.left + position->x, rect.top + position->y, width, height);
+    }
+}

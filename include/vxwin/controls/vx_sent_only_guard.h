@@ -1,0 +1,24 @@
+// A list's message window stands as the host window of its rows, and rows
+// talk to it with synchronous sends on the interface thread only. Being a
+// top-level window with a fixed title, though, any process can find it, and
+// what it receives carries pointers (notification records, a text, an HWND
+// to fill in). So it acts on sends from its own thread only: sends from
+// other threads are refused by the receiver (IsSendFromOwnThread), and
+// messages posted to it never reach it (a message hook of the thread turns
+// them into WM_NULL while the window is guarded).
+#pragma once
+
+#include <windows.h>
+
+namespace vxlist {
+
+// TRUE inside a message sent by the calling thread itself (a direct call of
+// the window procedure); FALSE inside one sent from another thread.
+BOOL IsSendFromOwnThread();
+
+// From now on messages posted to the window are dropped before dispatch.
+// Call on the window's own thread; a window may be guarded once.
+void GuardSentOnly(HWND window);
+void UnguardSentOnly(HWND window);
+
+}  // namespace vxlist

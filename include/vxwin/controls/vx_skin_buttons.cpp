@@ -1,0 +1,140 @@
+#include "vx_skin_buttons.h"
+
+#include "vxwin/vx_element_text.h"
+#include "vxwin/vx_font_pool.h"
+#include "vxwin/vx_gdiplus_font.h"
+#include "vxwin/vx_hex.h"
+#include "vxwin/vx_style.h"
+#include "vxwin/vx_text_draw.h"
+
+namespace {
+
+// WM_PAINT to the painter, WM_NCCALCSIZE measured by the skin, the rest to the base.
+template <typename Button>
+BOOL DispatchSkinButton(Button& button, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                        LRESULT& result, CVxSkinBase* measuringSkin) {
+    if (message == WM_PAINT) {
+        button.SetMessageHandled(TRUE);
+        result = 0;
+        return TRUE;
+    }
+    if (message == WM_NCCALCSIZE) {
+        button.SetMessageHandled(TRUE);
+        result = VxMeasureBySkin(button, window, wParam, lParam, measuringSkin);
+        return TRUE;
+    }
+    return button.CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+}
+
+// The text alignment and trimming of a DrawText format, for GDI+ text.
+void SetStringLayout(Gdiplus::StringFormat& format, UINT textFormat) {
+    if (textFormat & DT_CENTER) format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    if (textFormat & DT_VCENTER) format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    if (textFormat & DT_END_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    if (textFormat & DT_WORD_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisWord);
+    if (textFormat & DT_PATH_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisPath);
+}
+
+}  // namespace
+
+// -- imgbtnsized -------------------------------------------------------------
+
+HRESULT CVxImgbtnsized::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
+    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    if (SUCCEEDED(base)) return base;
+    if (name == "skin") {
+        m_skin = value;
+    } else if (name == "skinmid") {
+        m_skinMid = value;
+    } else if (name == "left") {
+        m_left = DecimalToInt(value);
+    } else {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+BOOL CVxImgbtnsized::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const BOOL answer = DispatchSkinButton(*this, window, message, wParam, lParam, result, VxFindSkin(m_skin));
+    if (message == WM_PAINT && wParam) Paint(reinterpret_cast<HDC>(wParam));
+    return answer;
+}
+
+void CVxImgbtnsized::Paint(HDC dc) {
+    // This button has no disabled face.
+    const DWORD bits = GetState();
+    const DWORD state = (bits & VX_STATE_PUSHED) ? 2 : ((bits & VX_STATE_HOVER) ? 1 : 0);
+    const VxElementBox box(*this);
+    if (CVxSkinBase* face = VxFindSkin(m_skin)) face->Draw(dc, box.rect, state);
+    if (CVxSkinBase* middle = VxFindSkin(m_skinMid)) {
+        RECT inset = box.rect;
+        inset.left += m_left;
+        inset.right -= m_left;
+        middle->Draw(dc, inset, state);
+    }
+}
+
+// -- skinbtn -----------------------------------------------------------------
+
+HRESULT CVxSkinBtnWnd::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
+    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    if (SUCCEEDED(base)) return base;
+    if (name != "skin") return E_FAIL;
+    m_skin = value;
+    return S_OK;
+}
+
+CVxSkinBase* CVxSkinBtnWnd::EffectiveSkin() const {
+    if (!m_skin.IsEmpty()) return VxFindSkin(m_skin);
+    return VxFindSkin(GetStyle()->GetSkinName());
+}
+
+BOOL CVxSkinBtnWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const BOOL answer = DispatchSkinButton(*this, window, message, wParam, lParam, result, EffectiveSkin());
+    if (message == WM_PAINT && wParam) Paint(reinterpret_cast<HDC>(wParam));
+    return answer;
+}
+
+void CVxSkinBtnWnd::Paint(HDC dc) {
+    VxTextDrawState state;
+    BeginDraw(dc, &state);
+    const VxElementBox box(*this);
+    if (CVxSkinBase* skin = EffectiveSkin()) skin->Draw(dc, box.rect, VxSkinStateIndex(*this));
+    if (!GetInnerText().IsEmpty()) {
+        if (GetTextFormat() == 0) SetTextFormat(GetStyle()->GetTextMode());
+        RECT textRect = state.textRect;
+        if (IsDefaultFontYaHei()) {
+            const int delta = GetFontHeightDelta(static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)));
+            textRect = CorrectTextRectForYaHei(textRect, GetTextFormat(), delta, GetDefaultFontHeight(), TRUE);
+        }
+        PaintText(dc, textRect);
+    }
+    EndDraw(dc, &state);
+}
+
+void CVxSkinBtnWnd::PaintText(HDC dc, const RECT& textRect) {
+    const VxStyle* style = GetStyle();
+    const CString& text = GetInnerText();
+    const UINT format = GetTextFormat();
+    if (style->GetGdiplus()) {
+        VxEnsureGdiplus();
+        Gdiplus::Graphics graphics(dc);
+        VxGdiplusFont font(dc, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)));
+        const COLORREF colour = ::GetTextColor(dc);
+        Gdiplus::SolidBrush brush(Gdiplus::Color(254, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+        Gdiplus::StringFormat layout(0);
+        SetStringLayout(layout, format);
+        const Gdiplus::RectF area(static_cast<Gdiplus::REAL>(textRect.left), static_cast<Gdiplus::REAL>(textRect.top),
+                                  static_cast<Gdiplus::REAL>(textRect.right - textRect.left),
+                                  static_cast<Gdiplus::REAL>(textRect.bottom - textRect.top));
+        if (font.GetFont()) graphics.DrawString(text, text.GetLength(), font.GetFont(), area, &layout, &brush);
+        return;
+    }
+    RECT target = textRect;
+    if (style->GetShadow() && DrawShadowTextDynamic(dc, text, text.GetLength(), &target, format, ::GetTextColor(dc),
+                                                    style->GetShadowColor(), 2, 2) > 0) {
+        return;
+    }
+    target = textRect;
+    DrawTextW(dc, text, text.GetLength(), &target, format);
+}

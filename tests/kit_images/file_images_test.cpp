@@ -1,0 +1,202 @@
+// Picture files, pictures in memory and icons drawn into a canvas.
+#include "images_support.h"
+#include "vxwin/controls/vx_file_images.h"
+#include "vxwin/vx_image_pools.h"
+
+namespace {
+
+const uint32_t kWhite = Rgb(255, 255, 255);
+const uint32_t kIconColour = Rgb(0, 128, 255);
+
+CStringA FixtureUtf8(const wchar_t* name) {
+    CStringW path = ImageFixtures() + L"\\" + name;
+    return ATL::ToNarrow(path, CP_UTF8);
+}
+
+class FileImagesTest : public ImageTablesTest {};
+
+TEST(FrameWrapTest, FramesWrapIntoTheStripBothWays) {
+    struct Case {
+        int sub, count, frame;
+    } cases[] = {{0, 4, 0}, {6, 4, 2}, {4, 4, 0}, {-1, 4, 3}, {-5, 4, 3}, {-8, 4, 0}, {3, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(c.frame, VxWrapFrame(c.sub, c.count)) << c.sub << " of " << c.count;
+}
+
+TEST_F(FileImagesTest, StorageImageShowsTheFrameOfTheStrip) {
+    // strip45.png: frames of 10 red, green, blue, yellow and 5 magenta pixels over.
+    struct Case {
+        const char* attributes;
+        uint32_t expected;
+    } cases[] = {
+        {"subwidth=\"10\" sub=\"6\"", Rgb(0, 0, 255)},   // 4 frames: 6 mod 4 = 2
+        {"subwidth=\"10\" sub=\"1\"", Rgb(0, 255, 0)},
+        {"subwidth=\"10\" sub=\"-1\"", Rgb(255, 255, 0)},  // counts back from the last frame
+        {"subwidth=\"30\" sub=\"1\"", Rgb(255, 0, 0)},    // one frame: the whole picture
+        {"", Rgb(255, 0, 0)},                             // no strip: the whole picture
+    };
+    for (const Case& c : cases) {
+        CStringA xml;
+        xml.Format("<storageimage filepath=\"%s\" %s/>", FixtureUtf8(L"strip45.png").GetString(), c.attributes);
+        TestCanvas canvas(50, 20, 0xFFFFFFFF);
+        std::unique_ptr<CVxStorageImage> image = Made<CVxStorageImage>(xml, 0, 0, 45, 10);
+        Paint(*image, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(2, 5), c.expected)) << c.attributes;
+    }
+}
+
+TEST_F(FileImagesTest, WholeStorageImageIsStretchedIntoTheElement) {
+    CStringA xml;
+    xml.Format("<storageimage filepath=\"%s\"/>", FixtureUtf8(L"strip45.png").GetString());
+    TestCanvas canvas(100, 20, 0xFFFFFFFF);
+    std::unique_ptr<CVxStorageImage> image = Made<CVxStorageImage>(xml, 0, 0, 90, 20);
+    Paint(*image, canvas);
+    EXPECT_TRUE(Near(canvas.Rgb(5, 10), Rgb(255, 0, 0)));
+    EXPECT_TRUE(Near(canvas.Rgb(45, 10), Rgb(0, 0, 255)));
+    EXPECT_TRUE(Near(canvas.Rgb(86, 10), Rgb(255, 0, 255)));
+    EXPECT_TRUE(Near(canvas.Rgb(95, 10), kWhite));
+}
+
+TEST_F(FileImagesTest, UnreadableOrMissingFilesDrawNothing) {
+    for (const wchar_t* name : {L"broken.png", L"no_such_file.png"}) {
+        CStringA xml;
+        xml.Format("<storageimage filepath=\"%s\"/>", FixtureUtf8(name).GetString());
+        TestCanvas canvas(20, 20, 0xFFFFFFFF);
+        std::unique_ptr<CVxStorageImage> image = Made<CVxStorageImage>(xml, 0, 0, 20, 20);
+        Paint(*image, canvas);
+        EXPECT_EQ(0, canvas.CountDifferent(kWhite, 0, 0, 20, 20));
+    }
+}
+
+TEST_F(FileImagesTest, StorageImageExShowsItsSkinUntilTheFileExists) {
+    const CStringW folder = testbed::FreshFolder(L"kit_images_storage");
+    const CStringW later = folder + L"\\later.png";
+    CStringA xml;
+    xml.Format("<storageimageex defaultskin=\"ki_quad\" filepath=\"%s\"/>", ATL::ToNarrow(later, CP_UTF8).GetString());
+    std::unique_ptr<CVxStorageImageEx> image = Made<CVxStorageImageEx>(xml, 0, 0, 40, 40);
+
+    TestCanvas before(40, 40, 0xFFFFFFFF);
+    Paint(*image, before);
+    EXPECT_TRUE(Near(before.Rgb(5, 5), Rgb(255, 0, 0)));
+    EXPECT_TRUE(Near(before.Rgb(35, 35), Rgb(255, 255, 0)));
+
+    ASSERT_TRUE(testbed::IsInsideScratch(later));
+    ASSERT_TRUE(CopyFixture(ImageFixtures() + L"\\strip45.png", later));
+    TestCanvas after(40, 40, 0xFFFFFFFF);
+    Paint(*image, after);
+    EXPECT_TRUE(Near(after.Rgb(39, 20), Rgb(255, 0, 255)));
+
+    // The software page fills the path at run time.
+    image->SetAttribute("filepath", "", FALSE);
+    TestCanvas emptied(40, 40, 0xFFFFFFFF);
+    Paint(*image, emptied);
+    EXPECT_TRUE(Near(emptied.Rgb(35, 35), Rgb(255, 255, 0)));
+}
+
+TEST_F(FileImagesTest, MemoryImageDrawsThePictureItIsGivenAndNeverAnAddressFromText) {
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    std::unique_ptr<CVxMemoryImage> image = Made<CVxMemoryImage>("<memimage mempointer=\"4096\"/>", 0, 0, 40, 40);
+    EXPECT_TRUE(image->GetImage() == NULL);
+    Paint(*image, canvas);
+    EXPECT_EQ(0, canvas.CountDifferent(kWhite, 0, 0, 40, 40));
+
+    Gdiplus::Image* picture = VxPngPool::Instance().GetImage(9201);
+    ASSERT_TRUE(picture != NULL);
+    image->SetImage(picture);
+    EXPECT_TRUE(SUCCEEDED(image->SetAttribute("mempointer", "0", FALSE)));
+    EXPECT_EQ(picture, image->GetImage());
+    Paint(*image, canvas);
+    EXPECT_TRUE(Near(canvas.Rgb(5, 5), Rgb(255, 0, 0)));
+    EXPECT_TRUE(Near(canvas.Rgb(35, 35), Rgb(255, 255, 0)));
+}
+
+TEST_F(FileImagesTest, IconFromTheProgramResourcesIsDrawnAndMeasuredBySize) {
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    std::unique_ptr<CVxIconWnd> icon = Made<CVxIconWnd>("<icon src=\"7001\" size=\"32\"/>", 4, 4, 36, 36);
+    ASSERT_TRUE(icon->GetIcon() != NULL);
+    Paint(*icon, canvas);
+    EXPECT_TRUE(Near(canvas.Rgb(20, 20), kIconColour));
+    EXPECT_TRUE(Near(canvas.Rgb(2, 2), kWhite));
+    const Measured measured = Measure(*icon, 5, 5);
+    EXPECT_EQ(32, measured.size.cx);
+    EXPECT_EQ(32, measured.size.cy);
+    EXPECT_EQ(TRUE, measured.result);
+}
+
+TEST_F(FileImagesTest, IconWithoutSuchAResourceDrawsNothingYetMeasuresItsSize) {
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    std::unique_ptr<CVxIconWnd> icon = Made<CVxIconWnd>("<icon src=\"7999\" size=\"32\"/>", 0, 0, 32, 32);
+    EXPECT_TRUE(icon->GetIcon() == NULL);
+    Paint(*icon, canvas);
+    EXPECT_EQ(0, canvas.CountDifferent(kWhite, 0, 0, 40, 40));
+    EXPECT_EQ(32, Measure(*icon).size.cx);
+}
+
+TEST_F(FileImagesTest, ASourceSetAtRunTimeIsLoadedAtTheNextPaint) {
+    std::unique_ptr<CVxIconWnd> icon = Made<CVxIconWnd>("<icon size=\"32\"/>", 0, 0, 32, 32);
+    EXPECT_TRUE(icon->GetIcon() == NULL);
+    icon->SetAttribute("src", "7001", FALSE);
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    Paint(*icon, canvas);
+    EXPECT_TRUE(icon->GetIcon() != NULL);
+    EXPECT_TRUE(Near(canvas.Rgb(16, 16), kIconColour));
+}
+
+TEST_F(FileImagesTest, SharedSystemIconSurvivesTheElement) {
+    const HICON shared = LoadIconW(NULL, IDI_APPLICATION);
+    ASSERT_TRUE(shared != NULL);
+    {
+        std::unique_ptr<CVxIconWnd> icon =
+            Made<CVxIconWnd>("<icon oem=\"1\" src=\"32512\" size=\"32\"/>", 0, 0, 32, 32);
+        EXPECT_EQ(shared, icon->GetIcon());
+        icon->SetAttribute("src", "32516", FALSE);  // another system icon: the first is released, not destroyed
+        TestCanvas canvas(40, 40, 0xFFFFFFFF);
+        Paint(*icon, canvas);
+        EXPECT_EQ(LoadIconW(NULL, IDI_INFORMATION), icon->GetIcon());
+    }
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(shared, &info)) << "the shared icon was destroyed";
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    EXPECT_EQ(shared, LoadIconW(NULL, IDI_APPLICATION));
+}
+
+HICON MakeIcon() {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(7001), IMAGE_ICON, 16, 16, 0));
+}
+
+bool IsLiveIcon(HICON icon) {
+    ICONINFO info = {};
+    if (!GetIconInfo(icon, &info)) return false;
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    return true;
+}
+
+TEST_F(FileImagesTest, HandleIconIsTakenOnlyThroughSetIconAndDestroyedOnlyUnderAutodel) {
+    std::unique_ptr<CVxHIcon> ignored = Made<CVxHIcon>("<hicon handle=\"65536\"/>", 0, 0, 16, 16);
+    EXPECT_TRUE(ignored->GetIcon() == NULL);
+
+    HICON kept = MakeIcon();
+    HICON owned = MakeIcon();
+    HICON replacement = MakeIcon();
+    ASSERT_TRUE(kept && owned && replacement);
+    {
+        std::unique_ptr<CVxHIcon> borrowing = Made<CVxHIcon>("<hicon/>", 0, 0, 16, 16);
+        borrowing->SetIcon(kept);
+        TestCanvas canvas(16, 16, 0xFFFFFFFF);
+        Paint(*borrowing, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(8, 8), kIconColour));
+    }
+    EXPECT_TRUE(IsLiveIcon(kept));
+    {
+        std::unique_ptr<CVxHIcon> owning = Made<CVxHIcon>("<hicon autodel=\"1\"/>", 0, 0, 16, 16);
+        owning->SetIcon(owned);
+        owning->SetIcon(replacement);
+        EXPECT_FALSE(IsLiveIcon(owned));
+        EXPECT_TRUE(IsLiveIcon(replacement));
+    }
+    EXPECT_FALSE(IsLiveIcon(replacement));
+    DestroyIcon(kept);
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// The skin image elements drawn into a canvas and read back by pixel. The
+// test skins are solid bands and quadrants (make_fixtures.py), so every
+// pixel tells which part of which skin landed there.
+#include "images_support.h"
+#include "vxwin/controls/vx_image_elements.h"
+#include "vxwin/controls/vx_image_wnd.h"
+
+namespace {
+
+const uint32_t kWhite = Rgb(255, 255, 255);
+const uint32_t kRed = Rgb(255, 0, 0);
+const uint32_t kGreen = Rgb(0, 255, 0);
+const uint32_t kBlue = Rgb(0, 0, 255);
+const uint32_t kYellow = Rgb(255, 255, 0);
+
+class ImageControlsTest : public ImageTablesTest {};
+
+// -- img ---------------------------------------------------------------------
+
+TEST_F(ImageControlsTest, ImageDrawsTheSkinWithSubAsItsState) {
+    struct Case {
+        const char* xml;
+        uint32_t expected;
+    } cases[] = {
+        {"<img skin=\"ki_strip\" sub=\"1\"/>", kGreen},
+        {"<img skin=\"ki_strip\" sub=\"4\"/>", kGreen},  // 4 mod 3 frames
+        {"<img skin=\"ki_strip\" sub=\"2\"/>", kBlue},
+        {"<img skin=\"ki_strip\"/>", kRed},  // sub -1: the whole strip, frame 0 first
+    };
+    for (const Case& c : cases) {
+        TestCanvas canvas(20, 20, 0xFFFFFFFF);
+        std::unique_ptr<CVxImageWnd> image = Made<CVxImageWnd>(c.xml, 5, 5, 15, 15);
+        Paint(*image, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(10, 10), c.expected)) << c.xml;
+        EXPECT_TRUE(Near(canvas.Rgb(2, 2), kWhite)) << c.xml;
+    }
+}
+
+TEST_F(ImageControlsTest, ImageWithoutAKnownSkinDrawsNothing) {
+    TestCanvas canvas(20, 20, 0xFFFFFFFF);
+    std::unique_ptr<CVxImageWnd> image = Made<CVxImageWnd>("<img skin=\"ki_no_such_skin\"/>", 0, 0, 20, 20);
+    Paint(*image, canvas);
+    EXPECT_EQ(0, canvas.CountDifferent(kWhite, 0, 0, 20, 20));
+}
+
+TEST_F(ImageControlsTest, RectangleClipShowsTheSkinOnlyInsideTheSquare) {
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    std::unique_ptr<CVxImageWnd> image =
+        Made<CVxImageWnd>("<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"10,10,20,20\"/>", 0, 0, 40, 40);
+    Paint(*image, canvas);
+    EXPECT_TRUE(Near(canvas.Rgb(14, 14), kRed));
+    EXPECT_TRUE(Near(canvas.Rgb(25, 14), kGreen));
+    EXPECT_TRUE(Near(canvas.Rgb(14, 25), kBlue));
+    EXPECT_TRUE(Near(canvas.Rgb(25, 25), kYellow));
+    for (const POINT& outside : {POINT{5, 5}, POINT{35, 35}, POINT{35, 15}, POINT{15, 35}}) {
+        EXPECT_TRUE(Near(canvas.Rgb(outside.x, outside.y), kWhite)) << outside.x << "," << outside.y;
+    }
+}
+
+TEST_F(ImageControlsTest, ClipAlphaScalesOpacityAndMinusOneLeavesItOpaque) {
+    struct Case {
+        const char* xml;
+        uint32_t expected;
+    } cases[] = {
+        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\" alpha=\"50\"/>", Rgb(255, 128, 128)},
+        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\" alpha=\"-1\"/>", kRed},
+        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\"/>", kRed},
+        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\" alpha=\"0\"/>", kWhite},
+    };
+    for (const Case& c : cases) {
+        TestCanvas canvas(40, 40, 0xFFFFFFFF);
+        std::unique_ptr<CVxImageWnd> image = Made<CVxImageWnd>(c.xml, 0, 0, 40, 40);
+        Paint(*image, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(8, 8), c.expected, 3)) << c.xml;
+    }
+}
+
+TEST_F(ImageControlsTest, PieClipShowsOnlyTheSweptQuarter) {
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    // From 0 degrees (the +x axis) sweeping 90 towards +y: the lower right quarter.
+    std::unique_ptr<CVxImageWnd> image =
+        Made<CVxImageWnd>("<img skin=\"ki_quad\" cliptype=\"1\" clipparam=\"0,0,40,40,0,90\"/>", 0, 0, 40, 40);
+    Paint(*image, canvas);
+    EXPECT_TRUE(Near(canvas.Rgb(27, 27), kYellow));
+    EXPECT_TRUE(Near(canvas.Rgb(12, 12), kWhite));
+    EXPECT_TRUE(Near(canvas.Rgb(27, 12), kWhite));
+    EXPECT_TRUE(Near(canvas.Rgb(12, 27), kWhite));
+}
+
+TEST_F(ImageControlsTest, ParallelogramClipDrawsOntoTheThreeCorners) {
+    TestCanvas canvas(60, 40, 0xFFFFFFFF);
+    std::unique_ptr<CVxImageWnd> image =
+        Made<CVxImageWnd>("<img skin=\"ki_quad\" cliptype=\"3\" clipparam=\"10,0,50,0,10,40\"/>", 0, 0, 40, 40);
+    Paint(*image, canvas);
+    EXPECT_TRUE(Near(canvas.Rgb(5, 5), kWhite));
+    EXPECT_TRUE(Near(canvas.Rgb(15, 5), kRed));
+    EXPECT_TRUE(Near(canvas.Rgb(45, 5), kGreen));
+    EXPECT_TRUE(Near(canvas.Rgb(45, 35), kYellow));
+}
+
+TEST_F(ImageControlsTest, AnUnknownClipTypeShowsNothing) {
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    std::unique_ptr<CVxImageWnd> image =
+        Made<CVxImageWnd>("<img skin=\"ki_quad\" cliptype=\"4\" clipparam=\"0,0,40,40\"/>", 0, 0, 40, 40);
+    Paint(*image, canvas);
+    EXPECT_EQ(0, canvas.CountDifferent(kWhite, 0, 0, 40, 40));
+}
+
+TEST(ClipParamsTest, EmptyPiecesAreSkippedAndAtMostTwentyAreRead) {
+    int p[kVxMaxClipParams];
+    EXPECT_EQ(2, ParseClipParams(L"5,,7", p));
+    EXPECT_EQ(5, p[0]);
+    EXPECT_EQ(7, p[1]);
+    EXPECT_EQ(0, p[2]);
+
+    CString many;
+    for (int i = 1; i <= 25; ++i) {
+        CString piece;
+        piece.Format(L"%d,", i);
+        many += piece;
+    }
+    EXPECT_EQ(kVxMaxClipParams, ParseClipParams(many, p));
+    EXPECT_EQ(1, p[0]);
+    EXPECT_EQ(20, p[19]);
+
+    EXPECT_EQ(3, ParseClipParams(L"-4,x,9", p));
+    EXPECT_EQ(-4, p[0]);
+    EXPECT_EQ(0, p[1]);
+    EXPECT_EQ(9, p[2]);
+    EXPECT_EQ(0, ParseClipParams(L"", p));
+}
+
+// -- imgbg -------------------------------------------------------------------
+
+TEST_F(ImageControlsTest, TiledBackgroundDrawsOnlyWholeTiles) {
+    TestCanvas canvas(40, 30, 0xFFFFFFFF);
+    std::unique_ptr<CVxImageBg> tiled = Made<CVxImageBg>("<imgbg skin=\"ki_tile\" fill=\"1\"/>", 0, 0, 35, 25);
+    Paint(*tiled, canvas);
+    // Three columns and two rows of 10 x 10 tiles, each half (200,0,0) and half (0,0,200).
+    EXPECT_EQ(3 * 2 * 5 * 10, CountNear(canvas, Rgb(200, 0, 0), 0, 0, 40, 30));
+    EXPECT_EQ(3 * 2 * 5 * 10, CountNear(canvas, Rgb(0, 0, 200), 0, 0, 40, 30));
+    EXPECT_TRUE(Near(canvas.Rgb(22, 12), Rgb(200, 0, 0)));
+    EXPECT_TRUE(Near(canvas.Rgb(27, 12), Rgb(0, 0, 200)));
+    EXPECT_TRUE(Near(canvas.Rgb(32, 5), kWhite));
+    EXPECT_TRUE(Near(canvas.Rgb(5, 22), kWhite));
+}
+
+TEST_F(ImageControlsTest, TiledBackgroundWithoutFillDrawsNothing) {
+    TestCanvas canvas(40, 30, 0xFFFFFFFF);
+    std::unique_ptr<CVxImageBg> tiled = Made<CVxImageBg>("<imgbg skin=\"ki_tile\"/>", 0, 0, 35, 25);
+    Paint(*tiled, canvas);
+    EXPECT_EQ(0, canvas.CountDifferent(kWhite, 0, 0, 40, 30));
+}
+
+// -- scrollimg ---------------------------------------------------------------
+
+TEST_F(ImageControlsTest, ScrollImageShowsTheOffsetPart) {
+    struct Case {
+        const char* xml;
+        uint32_t expected;
+    } cases[] = {
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"0\"/>", kRed},
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"20\"/>", kBlue},
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"30\"/>", kYellow},
+        // vpos counts from the bottom of the picture.
+        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"0\"/>", kYellow},
+        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"10\"/>", kBlue},
+        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"30\"/>", kRed},
+        // hscroll wins over vscroll.
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"10\" vscroll=\"1\" vpos=\"0\"/>", kGreen},
+        {"<scrollimg skin=\"ki_hbands\"/>", kWhite},
+    };
+    for (const Case& c : cases) {
+        TestCanvas canvas(20, 20, 0xFFFFFFFF);
+        std::unique_ptr<CVxImageScroll> image = Made<CVxImageScroll>(c.xml, 5, 5, 15, 15);
+        Paint(*image, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(10, 10), c.expected)) << c.xml;
+    }
+}
+
+// -- imgex and imgex2 --------------------------------------------------------
+
+TEST_F(ImageControlsTest, ImageExDrawsOneFrameAtItsAlpha) {
+    struct Case {
+        const char* xml;
+        uint32_t expected;
+    } cases[] = {
+        {"<imgex skin=\"ki_strip\"/>", kRed},
+        {"<imgex skin=\"ki_strip\" sub=\"2\"/>", kBlue},
+        {"<imgex skin=\"ki_strip\" sub=\"1\" alpha=\"128\"/>", Rgb(127, 255, 127)},
+        {"<imgex skin=\"ki_strip\" sub=\"1\" alpha=\"0\"/>", kWhite},
+    };
+    for (const Case& c : cases) {
+        TestCanvas canvas(20, 20, 0xFFFFFFFF);
+        std::unique_ptr<CVxImageEx> image = Made<CVxImageEx>(c.xml, 0, 0, 20, 20);
+        Paint(*image, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(15, 15), c.expected, 3)) << c.xml;
+    }
+}
+
+TEST_F(ImageControlsTest, ImageEx2CutsToTheCommonSizeUnlessStretched) {
+    struct Case {
+        const char* xml;
+        POINT probe;
+        uint32_t expected;
+    } cases[] = {
+        // A 10 x 10 frame in a 20 x 20 element: cut, not stretched.
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\"/>", {5, 5}, kGreen},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\"/>", {15, 15}, kWhite},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" stretch=\"1\"/>", {15, 15}, kGreen},
+        // From row 5 down: 5 rows drawn at the top of the element.
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"5\"/>", {5, 2}, kGreen},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"5\"/>", {5, 7}, kWhite},
+        // Beyond the picture: an empty source.
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"50\"/>", {2, 2}, kWhite},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"50\" stretch=\"1\"/>", {2, 2}, kWhite},
+    };
+    for (const Case& c : cases) {
+        TestCanvas canvas(20, 20, 0xFFFFFFFF);
+        std::unique_ptr<CVxImageEx2> image = Made<CVxImageEx2>(c.xml, 0, 0, 20, 20);
+        Paint(*image, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(c.probe.x, c.probe.y), c.expected)) << c.xml;
+    }
+}
+
+// -- imgrotale ---------------------------------------------------------------
+
+TEST_F(ImageControlsTest, QuarterTurnMovesTheTopLeftColourToTheTopRight) {
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    std::unique_ptr<CVxImageRotale> turned =
+        Made<CVxImageRotale>("<imgrotale skin=\"ki_quad\" angle=\"90\"/>", 0, 0, 40, 40);
+    Paint(*turned, canvas);
+    EXPECT_TRUE(Near(canvas.Rgb(30, 10), kRed));
+    EXPECT_TRUE(Near(canvas.Rgb(10, 10), kBlue));
+    EXPECT_TRUE(Near(canvas.Rgb(30, 30), kGreen));
+    EXPECT_TRUE(Near(canvas.Rgb(10, 30), kYellow));
+}
+
+TEST_F(ImageControlsTest, NoAngleOrASkinThatCannotTurnDrawsUnturned) {
+    for (const char* xml : {"<imgrotale skin=\"ki_quad\"/>", "<imgrotale skin=\"ki_quad_file\" angle=\"90\"/>"}) {
+        TestCanvas canvas(40, 40, 0xFFFFFFFF);
+        std::unique_ptr<CVxImageRotale> image = Made<CVxImageRotale>(xml, 0, 0, 40, 40);
+        Paint(*image, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(10, 10), kRed)) << xml;
+        EXPECT_TRUE(Near(canvas.Rgb(30, 10), kGreen)) << xml;
+    }
+}
+
+// -- imggray -----------------------------------------------------------------
+
+TEST_F(ImageControlsTest, GreyImageUsesThirtyFiftyNineElevenWeights) {
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    std::unique_ptr<CVxImgGray> grey = Made<CVxImgGray>("<imggray skin=\"ki_quad\" gray=\"1\"/>", 0, 0, 40, 40);
+    Paint(*grey, canvas);
+    const int red = 255 * 30 / 100, green = 255 * 59 / 100, blue = 255 * 11 / 100;
+    EXPECT_TRUE(Near(canvas.Rgb(10, 10), Rgb(red, red, red), 1));
+    EXPECT_TRUE(Near(canvas.Rgb(30, 10), Rgb(green, green, green), 1));
+    EXPECT_TRUE(Near(canvas.Rgb(10, 30), Rgb(blue, blue, blue), 1));
+    const int yellow = (255 * 30 + 255 * 59) / 100;
+    EXPECT_TRUE(Near(canvas.Rgb(30, 30), Rgb(yellow, yellow, yellow), 1));
+
+    TestCanvas plain(40, 40, 0xFFFFFFFF);
+    std::unique_ptr<CVxImgGray> coloured = Made<CVxImgGray>("<imggray skin=\"ki_quad\"/>", 0, 0, 40, 40);
+    Paint(*coloured, plain);
+    EXPECT_TRUE(Near(plain.Rgb(10, 10), kRed));
+}
+
+// -- measuring ---------------------------------------------------------------
+
+TEST_F(ImageControlsTest, SkinElementsMeasureThemselvesBySkin) {
+    struct Case {
+        const char* xml;
+        SIZE size;
+        LRESULT result;
+    } cases[] = {
+        {"<img skin=\"ki_strip\"/>", {10, 10}, TRUE},
+        {"<img skin=\"ki_quad\"/>", {40, 40}, TRUE},
+        {"<img/>", {0, 0}, FALSE},
+        {"<imgex skin=\"ki_strip\"/>", {10, 10}, TRUE},
+        {"<imgex2 skin=\"ki_hbands\"/>", {40, 10}, TRUE},
+        {"<imgrotale skin=\"ki_quad\"/>", {40, 40}, TRUE},
+        {"<imggray skin=\"ki_vbands\"/>", {10, 40}, TRUE},
+        {"<imgbg skin=\"ki_tile\" cx=\"7\" cy=\"9\"/>", {7, 9}, TRUE},
+        {"<imgbg/>", {0, 0}, TRUE},
+        {"<scrollimg skin=\"ki_hbands\" cx=\"12\" cy=\"3\"/>", {12, 3}, TRUE},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        document.Parse(c.xml, NULL, TIXML_ENCODING_UTF8);
+        CVxWindow* element = NULL;
+        const char* tag = document.RootElement()->Value();
+        if (!element) element = CVxImageWnd::CreateIfTag(tag);
+        if (!element) element = CVxImageBg::CreateIfTag(tag);
+        if (!element) element = CVxImageScroll::CreateIfTag(tag);
+        if (!element) element = CVxImageEx::CreateIfTag(tag);
+        if (!element) element = CVxImageEx2::CreateIfTag(tag);
+        if (!element) element = CVxImageRotale::CreateIfTag(tag);
+        if (!element) element = CVxImgGray::CreateIfTag(tag);
+        ASSERT_TRUE(element != NULL) << tag;
+        std::unique_ptr<CVxWindow> owned(element);
+        element->Load(document.RootElement());
+        const Measured measured = Measure(*element);
+        EXPECT_EQ(c.size.cx, measured.size.cx) << c.xml;
+        EXPECT_EQ(c.size.cy, measured.size.cy) << c.xml;
+        EXPECT_EQ(c.result, measured.result) << c.xml;
+    }
+}
+
+TEST_F(ImageControlsTest, ImageEx2WithFourPositionsKeepsTheMeasuredSize) {
+    std::unique_ptr<CVxImageEx2> image = Made<CVxImageEx2>("<imgex2 skin=\"ki_hbands\" pos=\"0,0,30,20\"/>", 0, 0, 0, 0);
+    const Measured measured = Measure(*image, 100, 100, TRUE);
+    EXPECT_EQ(FALSE, measured.result);
+    EXPECT_EQ(30, measured.size.cx);
+    EXPECT_EQ(20, measured.size.cy);
+}
+
+}  // namespace

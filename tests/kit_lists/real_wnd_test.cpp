@@ -1,0 +1,200 @@
+// Hosted real windows: the host's child window with the element's id is
+// kept over the element, reported after every move (code 2), shown and
+// hidden with the element as far as its containers are visible, hidden
+// (not destroyed) with the element, and painted with it ("realwnd2"); in a
+// layered host "realwndex" also keeps a popup over the element.
+#include <gtest/gtest.h>
+
+#include "host_support.h"
+#include "vxwin/controls/vx_real_wnd.h"
+#include "vxwin/vx_control_creator.h"
+#include "vxwin/vx_dialog.h"
+
+namespace {
+
+const int kPageId = 501;
+
+class RealWndTest : public ::testing::Test {
+protected:
+    void SetUp() override { LoadListTables(); }
+
+    TestHost host{640, 480, 77};
+    CountingChild page{host.window(), kPageId, TRUE};
+};
+
+TEST_F(RealWndTest, TheWindowFollowsTheElementWithOneReportPerChange) {
+    CVxRealWnd element;
+    ASSERT_TRUE(LoadFromXml(element, "<realwnd id=\"501\" pos=\"10,20,-10,-20\"/>"));
+    element.SetContainer(host.window());
+    EXPECT_EQ(page.window(), element.GetRealWindow());
+
+    PlaceIn(element, 400, 300);
+    EXPECT_TRUE(RectIs(page.Placement(), 10, 20, 390, 280));
+    std::vector<Notice> moves = host.NoticesOf(NM_VX_REALWND_MOVED);
+    ASSERT_EQ(1u, moves.size());
+    EXPECT_EQ(501u, moves[0].moved.id);
+    EXPECT_TRUE(RectIs(moves[0].moved.rect, 10, 20, 390, 280));
+    EXPECT_EQ(host.window(), moves[0].from);
+    EXPECT_EQ(77u, moves[0].idFrom);
+
+    PlaceIn(element, 400, 300);  // the same place: no report
+    EXPECT_EQ(1u, host.NoticesOf(NM_VX_REALWND_MOVED).size());
+
+    PlaceIn(element, 500, 300);  // the host grew
+    EXPECT_TRUE(RectIs(page.Placement(), 10, 20, 490, 280));
+    moves = host.NoticesOf(NM_VX_REALWND_MOVED);
+    ASSERT_EQ(2u, moves.size());
+    EXPECT_TRUE(RectIs(moves[1].moved.rect, 10, 20, 490, 280));
+    EXPECT_TRUE(IsWindowVisible(page.window()));
+}
+
+TEST_F(RealWndTest, AMissingWindowStillReportsTheMove) {
+    CVxRealWnd element;
+    ASSERT_TRUE(LoadFromXml(element, "<realwnd id=\"999\" pos=\"0,0,-0,-0\"/>"));
+    element.SetContainer(host.window());
+    Place(element, 0, 0, 100, 100);
+    element.SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
+    element.SendElementMessage(WM_DESTROY, 0, 0);
+    EXPECT_EQ(1u, host.NoticesOf(NM_VX_REALWND_MOVED).size());
+}
+
+TEST_F(RealWndTest, TheWindowShowsOnlyWhenEveryContainerIsVisible) {
+    // A hidden container with the page in it, as a layout gives them.
+    CVxControlCreator creator;
+    CVxDialog panel;
+    panel.SetControlCreator(&creator);
+    ASSERT_TRUE(LoadFromXml(panel, "<dlg show=\"0\"><realwnd id=\"501\" pos=\"0,0,-0,-0\"/></dlg>"));
+    panel.SetContainer(host.window());
+    CVxWindow* element = panel.GetChildren().at(0);
+    ASSERT_STREQ("realwnd", element->GetTagName());
+
+    panel.ShowRealWindows(TRUE);  // as the host does once it has made its window
+    EXPECT_FALSE(IsWindowVisible(page.window())) << "its container is hidden";
+    element->SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
+    EXPECT_FALSE(IsWindowVisible(page.window())) << "its container is still hidden";
+    EXPECT_TRUE(element->IsVisible(FALSE));
+
+    panel.SendElementMessage(WM_SHOWWINDOW, TRUE, 0);  // the container's real windows follow it
+    EXPECT_TRUE(IsWindowVisible(page.window()));
+    panel.SendElementMessage(WM_SHOWWINDOW, FALSE, 0);
+    EXPECT_FALSE(IsWindowVisible(page.window()));
+
+    panel.SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
+    element->SendElementMessage(WM_SHOWWINDOW, FALSE, 0);
+    EXPECT_FALSE(IsWindowVisible(page.window()));
+    panel.SendElementMessage(WM_DESTROY, 0, 0);
+}
+
+TEST_F(RealWndTest, AnElementLoadedHiddenKeepsItsPageHidden) {
+    CVxControlCreator creator;
+    CVxDialog panel;
+    panel.SetControlCreator(&creator);
+    ASSERT_TRUE(LoadFromXml(panel, "<dlg><realwnd id=\"501\" show=\"0\" pos=\"0,0,-0,-0\"/></dlg>"));
+    panel.SetContainer(host.window());
+    panel.ShowRealWindows(TRUE);
+    EXPECT_FALSE(IsWindowVisible(page.window()));
+    panel.GetChildren().at(0)->SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
+    EXPECT_TRUE(IsWindowVisible(page.window()));
+    panel.SendElementMessage(WM_DESTROY, 0, 0);
+}
+
+TEST_F(RealWndTest, DestroyingTheElementHidesTheWindowAndLeavesIt) {
+    CVxRealWnd* element = new CVxRealWnd;
+    ASSERT_TRUE(LoadFromXml(*element, "<realwnd id=\"501\" pos=\"0,0,-0,-0\"/>"));
+    element->SetContainer(host.window());
+    element->SendElementMessage(WM_DESTROY, 0, 0);
+    delete element;
+    EXPECT_TRUE(IsWindow(page.window()));
+    EXPECT_FALSE(IsWindowVisible(page.window()));
+}
+
+TEST_F(RealWndTest, TheSecondKindPaintsItsWindowWithTheElement) {
+    CVxRealWnd2 element;
+    ASSERT_TRUE(LoadFromXml(element, "<realwnd2 id=\"501\" pos=\"0,0,-0,-0\"/>"));
+    element.SetContainer(host.window());
+    PumpMessages();
+    const int before = page.paints;
+    TestCanvas canvas(10, 10);
+    element.SendElementMessage(WM_PAINT, reinterpret_cast<WPARAM>(canvas.dc()), 0);
+    EXPECT_EQ(before + 1, page.paints);
+
+    CVxRealWnd plain;
+    ASSERT_TRUE(LoadFromXml(plain, "<realwnd id=\"501\" pos=\"0,0,-0,-0\"/>"));
+    plain.SetContainer(host.window());
+    plain.SendElementMessage(WM_PAINT, reinterpret_cast<WPARAM>(canvas.dc()), 0);
+    EXPECT_EQ(before + 1, page.paints) << "the plain kind paints nothing";
+    EXPECT_FALSE(plain.NeedRedrawWhenStateChange());
+}
+
+TEST_F(RealWndTest, TheExtendedKindInAPlainHostIsThePlainKind) {
+    CVxRealWndEx element;
+    ASSERT_TRUE(LoadFromXml(element, "<realwndex id=\"501\" pos=\"0,0,-0,-0\"/>"));
+    Place(element, 0, 0, 100, 100);  // no host yet: nothing happens
+    RECT rect;
+    element.GetRect(&rect);
+    EXPECT_TRUE(IsRectEmpty(&rect));
+
+    element.SetContainer(host.window());
+    Place(element, 5, 5, 100, 100);
+    EXPECT_TRUE(RectIs(page.Placement(), 5, 5, 105, 105));
+    EXPECT_EQ(1u, host.NoticesOf(NM_VX_REALWND_MOVED).size());
+    element.SendElementMessage(WM_SHOWWINDOW, FALSE, 0);
+    EXPECT_FALSE(IsWindowVisible(page.window()));
+}
+
+TEST_F(RealWndTest, TheExtendedKindInALayeredHostKeepsItsPopupOverTheElement) {
+    host.layered = TRUE;
+    SetWindowPos(host.window(), NULL, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                 host.window(), NULL, GetModuleHandleW(NULL), NULL);
+    ASSERT_TRUE(popup != NULL);
+    {
+        CVxRealWndEx element;
+        ASSERT_TRUE(LoadFromXml(element, "<realwndex id=\"501\" pos=\"10,20,110,70\"/>"));
+        element.SetContainer(host.window());
+        element.AttachPopup(popup);
+        PlaceIn(element, 400, 300);
+
+        const std::vector<Notice> moves = host.NoticesOf(NM_VX_REALWND_MOVED);
+        ASSERT_EQ(2u, moves.size());
+        EXPECT_EQ(77u, moves[0].idFrom);
+        EXPECT_EQ(static_cast<UINT_PTR>(-1), moves[1].idFrom);
+        EXPECT_EQ(static_cast<WPARAM>(-1), moves[1].wParam);
+        EXPECT_TRUE(RectIs(moves[1].moved.rect, 10, 20, 110, 70));
+        RECT onScreen;
+        GetWindowRect(popup, &onScreen);
+        EXPECT_TRUE(RectIs(onScreen, 110, 70, 210, 120)) << "the element's place on the screen";
+        EXPECT_TRUE(RectIs(page.Placement(), 10, 20, 110, 70));
+
+        element.SendElementMessage(WM_SHOWWINDOW, FALSE, 0);
+        EXPECT_FALSE(IsWindowVisible(popup));
+        EXPECT_TRUE(IsWindowVisible(page.window())) << "the real window is left alone";
+        element.SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
+        EXPECT_TRUE(IsWindowVisible(popup));
+
+        element.OnHostMessage(WM_MOVE, 0, MAKELPARAM(300, 200));
+        GetWindowRect(popup, &onScreen);
+        EXPECT_TRUE(RectIs(onScreen, 300, 200, 400, 250));
+
+        element.SendElementMessage(WM_DESTROY, 0, 0);
+        EXPECT_FALSE(IsWindow(popup));
+        EXPECT_TRUE(IsWindow(page.window()));
+    }
+}
+
+TEST_F(RealWndTest, TheFactoriesKnowTheTags) {
+    CVxControlCreator creator;
+    CVxDialog panel;
+    panel.SetControlCreator(&creator);
+    const char* const tags[] = {"realwnd", "realwnd2", "realwndex"};
+    for (const char* tag : tags) {
+        CVxWindow* element = panel.CreateChild(tag);
+        ASSERT_TRUE(element != NULL) << tag;
+        EXPECT_STREQ(tag, element->GetTagName());
+        EXPECT_TRUE(dynamic_cast<CVxRealWnd*>(element) != NULL) << tag;
+        delete element;
+    }
+    EXPECT_TRUE(creator.CreateControl("realwnd") == NULL) << "a built-in tag, not an extended one";
+}
+
+}  // namespace

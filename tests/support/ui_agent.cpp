@@ -1,0 +1,330 @@
+#include "ui_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "vl_host_registry.h"
+#include "vx_container_wnd.h"
+#include "vx_dialog_host.h"
+#include "vx_gdiplus.h"
+#include "vx_window.h"
+
+namespace {
+
+// lParam: the std::function to run.
+const UINT WM_AGENT_RUN = WM_APP + 0x3A0;
+// Posted behind the messages the agent posts; sets the dispatched event.
+const UINT WM_AGENT_MARK = WM_APP + 0x3A1;
+const UINT kMessageBoxLayout = 3127;
+const UINT kMessageBoxOk = 31271;
+const UINT kMessageBoxCancel = 31272;
+const UINT kMessageBoxLines[] = {31273, 31274, 31277, 31275, 31276, 31278};
+const DWORD kPollMs = 20;
+
+const wchar_t kAgentClass[] = L"BrenvoxTestAgent";
+
+void CollectById(CVxWindow* element, UINT id, std::vector<CVxWindow*>& found) {
+    if (!element) return;
+    if (static_cast<UINT>(element->GetCmdID()) == id) found.push_back(element);
+    CVxContainerWnd* container = element->IsContainer() ? dynamic_cast<CVxContainerWnd*>(element) : NULL;
+    if (!container) return;
+    const std::vector<CVxWindow*>& children = container->GetChildren();
+    for (size_t i = 0; i < children.size(); ++i) CollectById(children[i], id, found);
+}
+
+}  // namespace
+
+UiAgent::UiAgent() : m_window(NULL), m_thread(NULL), m_dispatched(CreateEventW(NULL, FALSE, FALSE, NULL)) {
+    WNDCLASSEXW wc = {sizeof(wc)};
+    wc.lpfnWndProc = AgentWindowProc;
+    wc.hInstance = GetModuleHandleW(NULL);
+    wc.lpszClassName = kAgentClass;
+    RegisterClassExW(&wc);
+    m_window = CreateWindowExW(0, kAgentClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+UiAgent::~UiAgent() {
+    if (m_thread) {
+        Join(10000);
+        CloseHandle(m_thread);
+    }
+    if (m_window) DestroyWindow(m_window);
+    CloseHandle(m_dispatched);
+}
+
+LRESULT CALLBACK UiAgent::AgentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_AGENT_RUN) {
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 1;
+    }
+    if (message == WM_AGENT_MARK) {
+        SetEvent(reinterpret_cast<HANDLE>(lParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD WINAPI UiAgent::ScriptThread(LPVOID self) {
+    UiAgent* agent = static_cast<UiAgent*>(self);
+    agent->m_script(*agent);
+    return 0;
+}
+
+void UiAgent::Start(Script script) {
+    m_script = script;
+    m_thread = CreateThread(NULL, 0, ScriptThread, this, 0, NULL);
+}
+
+BOOL UiAgent::Join(DWORD milliseconds) {
+    if (!m_thread) return TRUE;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= milliseconds) {
+            ADD_FAILURE() << "the agent's script did not end in " << milliseconds << " ms";
+            return FALSE;
+        }
+        const DWORD waited = MsgWaitForMultipleObjects(1, &m_thread, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+        if (waited == WAIT_OBJECT_0) return TRUE;
+        MSG message;
+        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+void UiAgent::RunOnUi(const std::function<void()>& function) {
+    SendMessageW(m_window, WM_AGENT_RUN, 0, reinterpret_cast<LPARAM>(&function));
+}
+
+HWND UiAgent::FindHost(UINT layoutId) {
+    HWND found = NULL;
+    RunOnUi([&] { found = VLHostRegistry::FindByLayout(layoutId); });
+    return found;
+}
+
+HWND UiAgent::WaitForHost(UINT layoutId, DWORD milliseconds) {
+    HWND found = NULL;
+    if (!WaitUntil([&] { return (found = VLHostRegistry::FindByLayout(layoutId)) != NULL; }, milliseconds))
+        ADD_FAILURE() << "no window of layout " << layoutId << " within " << milliseconds << " ms";
+    return found;
+}
+
+BOOL UiAgent::WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        bool met = false;
+        RunOnUi([&] { met = condition(); });
+        if (met) return TRUE;
+        if (GetTickCount() - start >= milliseconds) return FALSE;
+        Sleep(kPollMs);
+    }
+}
+
+CVxDialogHost* UiAgent::HostOf(HWND host) { return VLHostRegistry::Find(host); }
+
+CVxWindow* UiAgent::ElementOf(HWND window, UINT id) {
+    CVxDialogHost* host = HostOf(window);
+    if (!host) return NULL;
+    std::vector<CVxWindow*> found;
+    CollectById(&host->GetHeader(), id, found);
+    CollectById(&host->GetBody(), id, found);
+    CollectById(&host->GetFooter(), id, found);
+    if (found.empty()) return NULL;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (found[i]->IsVisible(TRUE)) return found[i];
+    return found[0];
+}
+
+BOOL UiAgent::HasElement(HWND host, UINT id) {
+    BOOL has = FALSE;
+    RunOnUi([&] { has = ElementOf(host, id) != NULL; });
+    return has;
+}
+
+CString UiAgent::Text(HWND host, UINT id) {
+    CString text;
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        if (element) text = element->GetInnerText();
+    });
+    return text;
+}
+
+BOOL UiAgent::Visible(HWND host, UINT id) {
+    BOOL visible = FALSE;
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        visible = element && element->IsVisible(TRUE);
+    });
+    return visible;
+}
+
+BOOL UiAgent::Enabled(HWND host, UINT id) {
+    BOOL enabled = FALSE;
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        enabled = element && !element->IsDisabled(TRUE);
+    });
+    return enabled;
+}
+
+DWORD UiAgent::State(HWND host, UINT id) {
+    DWORD state = 0;
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        if (element) state = element->GetState();
+    });
+    return state;
+}
+
+RECT UiAgent::Rect(HWND host, UINT id) {
+    RECT rect = {0, 0, 0, 0};
+    RunOnUi([&] {
+        CVxWindow* element = ElementOf(host, id);
+        if (element) element->GetRect(&rect);
+    });
+    return rect;
+}
+
+POINT UiAgent::ScreenCentre(HWND host, UINT id) {
+    const RECT rect = Rect(host, id);
+    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(host, &point);
+    return point;
+}
+
+void UiAgent::_PostMouse(HWND host, UINT message, POINT point, WPARAM keys) {
+    PostMessageW(host, message, keys, MAKELPARAM(point.x, point.y));
+}
+
+void UiAgent::_WaitDispatched() {
+    ResetEvent(m_dispatched);
+    PostMessageW(m_window, WM_AGENT_MARK, 0, reinterpret_cast<LPARAM>(m_dispatched));
+    if (WaitForSingleObject(m_dispatched, 20000) != WAIT_OBJECT_0)
+        ADD_FAILURE() << "the interface thread did not take the agent's messages";
+}
+
+void UiAgent::Hover(HWND host, UINT id) {
+    const RECT rect = Rect(host, id);
+    if (IsRectEmpty(&rect)) {
+        ADD_FAILURE() << "no element " << id << " to hover";
+        return;
+    }
+    const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    _PostMouse(host, WM_MOUSEMOVE, centre, 0);
+    _WaitDispatched();
+}
+
+void UiAgent::Leave(HWND host) {
+    // Wine reports the leave late; the host learns it from us.
+    PostMessageW(host, WM_MOUSELEAVE, 0, 0);
+    _WaitDispatched();
+}
+
+void UiAgent::Click(HWND host, UINT id) {
+    const RECT rect = Rect(host, id);
+    if (IsRectEmpty(&rect)) {
+        ADD_FAILURE() << "no element " << id << " to click";
+        return;
+    }
+    const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    _PostMouse(host, WM_MOUSEMOVE, centre, 0);
+    _PostMouse(host, WM_LBUTTONDOWN, centre, MK_LBUTTON);
+    _PostMouse(host, WM_LBUTTONUP, centre, 0);
+    _WaitDispatched();
+}
+
+void UiAgent::PostTimer(HWND window, UINT timerId) { PostAndWait(window, WM_TIMER, timerId, 0); }
+
+void UiAgent::PostAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    PostMessageW(window, message, wParam, lParam);
+    _WaitDispatched();
+}
+
+HWND UiAgent::_NextUnansweredBox(DWORD milliseconds) {
+    HWND box = NULL;
+    WaitUntil(
+        [&] {
+            const std::vector<VLHostEntry> entries = VLHostRegistry::Entries();
+            for (size_t i = entries.size(); i > 0; --i) {
+                const VLHostEntry& entry = entries[i - 1];
+                if (entry.layoutId != kMessageBoxLayout || !IsWindowVisible(entry.window)) continue;
+                if (m_answered.count(entry.window)) continue;
+                box = entry.window;
+                return true;
+            }
+            return false;
+        },
+        milliseconds);
+    return box;
+}
+
+BOOL UiAgent::AnswerMessageBox(int answer, DWORD milliseconds) {
+    HWND box = _NextUnansweredBox(milliseconds);
+    if (!box) {
+        ADD_FAILURE() << "no message box to answer within " << milliseconds << " ms";
+        return FALSE;
+    }
+    m_answered.insert(box);
+    Click(box, answer == 1 ? kMessageBoxOk : kMessageBoxCancel);
+    return TRUE;
+}
+
+CString UiAgent::MessageBoxText(DWORD milliseconds) {
+    HWND box = _NextUnansweredBox(milliseconds);
+    CString text;
+    if (!box) return text;
+    for (size_t i = 0; i < sizeof(kMessageBoxLines) / sizeof(kMessageBoxLines[0]); ++i) {
+        if (!Visible(box, kMessageBoxLines[i])) continue;
+        if (!text.IsEmpty()) text += L"\n";
+        text += Text(box, kMessageBoxLines[i]);
+    }
+    return text;
+}
+
+namespace {
+
+BOOL PngEncoder(CLSID* clsid) {
+    UINT count = 0, size = 0;
+    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return FALSE;
+    std::vector<BYTE> buffer(size);
+    Gdiplus::ImageCodecInfo* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(&buffer[0]);
+    if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return FALSE;
+    for (UINT i = 0; i < count; ++i) {
+        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
+            *clsid = codecs[i].Clsid;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+BOOL SaveWindowShot(HWND window, const wchar_t* pngPath, int margin) {
+    RECT rect;
+    if (!GetWindowRect(window, &rect)) return FALSE;
+    InflateRect(&rect, margin, margin);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = GetDC(NULL);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY | CAPTUREBLT);
+    SelectObject(memory, old);
+    BOOL saved = FALSE;
+    CLSID png;
+    if (PngEncoder(&png)) {
+        Gdiplus::Bitmap picture(bitmap, NULL);
+        saved = picture.Save(pngPath, &png, NULL) == Gdiplus::Ok;
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(NULL, screen);
+    return saved;
+}

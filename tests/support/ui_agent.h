@@ -1,0 +1,116 @@
+// The test agent: drives the program's real windows from a thread of its
+// own while the test's main thread (the interface thread) runs them.
+//
+//   UiAgent agent;                              // on the interface thread
+//   agent.Start([&](UiAgent& a) {               // the script, on the agent's thread
+//       HWND main = a.WaitForHost(100);         // a dialog by layout id
+//       a.Click(main, 30001);                   // real mouse messages at the centre
+//       EXPECT_EQ(CString(L"下一步"), a.Text(main, 4001));
+//       a.Click(main, 1000);                    // opens a question (nested loop)
+//       a.AnswerMessageBox(VLMessageBox::AnswerOk);
+//   });
+//   UINT code = dialog.DoModal();               // the windows run here
+//   agent.Join();                               // script done; failures are gtest's
+//
+// How it works:
+// - Every read runs on the interface thread: RunOnUi sends a message to the
+//   agent's hidden window there, which any message loop (the modal loop of
+//   the main window, of a message box nested in it) dispatches.
+// - Click, Hover, Leave and PostTimer post real messages to the host window
+//   (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP at the element's centre, so
+//   the kit's own hit test, disabled test and click rules decide) and then
+//   wait until the interface thread has dispatched them: a marker posted
+//   behind them to the agent's window is taken from the same queue in order.
+//   A handler that opens a message box counts as dispatched once the box's
+//   loop runs.
+// - Hosts are found in VLHostRegistry by layout id (the newest window of
+//   that layout); an element by its command id, taking the visible one when
+//   several share the id (the message box's 31271).
+// - AnswerMessageBox waits for a message box the agent has not answered yet
+//   and clicks its OK (1) or Cancel (2) button.
+// - Screen positions for xdotool come from ScreenCentre.
+// Every wait has a time limit; a script that runs out of it records a test
+// failure and ends, and Join returns.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <set>
+
+#include "cstring.h"
+
+class CVxWindow;
+class CVxDialogHost;
+
+class UiAgent {
+public:
+    typedef std::function<void(UiAgent&)> Script;
+
+    // Makes the agent's window on the calling (interface) thread.
+    UiAgent();
+    ~UiAgent();
+    UiAgent(const UiAgent&) = delete;
+    UiAgent& operator=(const UiAgent&) = delete;
+
+    // Runs the script on the agent's thread.
+    void Start(Script script);
+    // Waits for the script's end while this thread keeps dispatching
+    // messages. FALSE when it did not end within the time.
+    BOOL Join(DWORD milliseconds = 60000);
+
+    // ---- from the script (agent thread) ------------------------------------
+    // Runs the function on the interface thread and returns after it.
+    void RunOnUi(const std::function<void()>& function);
+    // The newest window of the layout, waiting for it up to the time; null
+    // (and a test failure) when none came.
+    HWND WaitForHost(UINT layoutId, DWORD milliseconds = 20000);
+    // The newest window of the layout now, or null.
+    HWND FindHost(UINT layoutId);
+    // Waits until the condition (checked on the interface thread) holds.
+    BOOL WaitUntil(const std::function<bool()>& condition, DWORD milliseconds = 20000);
+
+    BOOL HasElement(HWND host, UINT id);
+    CString Text(HWND host, UINT id);
+    // Visible with every ancestor, enabled with every ancestor.
+    BOOL Visible(HWND host, UINT id);
+    BOOL Enabled(HWND host, UINT id);
+    DWORD State(HWND host, UINT id);
+    // In the host's client coordinates; empty when there is no element.
+    RECT Rect(HWND host, UINT id);
+    POINT ScreenCentre(HWND host, UINT id);
+
+    void Hover(HWND host, UINT id);
+    void Leave(HWND host);
+    void Click(HWND host, UINT id);
+    void PostTimer(HWND window, UINT timerId);
+    // Posts any message and waits until it has been dispatched.
+    void PostAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Waits for the next message box not answered yet (layout 3127) and
+    // clicks OK for 1 or Cancel for 2. FALSE when none came.
+    BOOL AnswerMessageBox(int answer, DWORD milliseconds = 20000);
+    // The texts of the box waiting for an answer (its visible lines).
+    CString MessageBoxText(DWORD milliseconds = 20000);
+
+    // ---- on the interface thread -------------------------------------------
+    static CVxDialogHost* HostOf(HWND host);
+    // The element with the command id; the visible one when several have it.
+    static CVxWindow* ElementOf(HWND host, UINT id);
+
+private:
+    static LRESULT CALLBACK AgentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static DWORD WINAPI ScriptThread(LPVOID self);
+    void _PostMouse(HWND host, UINT message, POINT point, WPARAM keys);
+    void _WaitDispatched();
+    HWND _NextUnansweredBox(DWORD milliseconds);
+
+    HWND m_window;
+    HANDLE m_thread;
+    HANDLE m_dispatched;
+    Script m_script;
+    std::set<HWND> m_answered;
+};
+
+// What the screen shows of the window and a margin around it (its drop
+// shadow), as a PNG file: the review sheet's pictures.
+BOOL SaveWindowShot(HWND window, const wchar_t* pngPath, int margin = 28);

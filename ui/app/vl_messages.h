@@ -1,0 +1,43 @@
+// The private window messages through which the install steps and the
+// pages steer the main window, and the one the main window posts to the
+// software page. The senders are the program's own windows on the
+// interface thread; every handler in the main window answers 0.
+#pragma once
+
+#include <windows.h>
+
+// The tray icon's callback: wParam the icon id, lParam the mouse message.
+const UINT WM_VL_TRAYICON = WM_USER + 100;  // 1124
+// wParam 1 disables, 0 enables the action button; lParam 4 also starts the
+// restart countdown (other values: nothing more).
+const UINT WM_VL_SET_ACTION_STATE = WM_USER + 101;  // 1125
+// Report and end of the main window.
+const UINT WM_VL_FINISH = WM_USER + 102;  // 1126
+// The check step has seen the machine: the footer shows the system.
+const UINT WM_VL_SYSTEM_CHECKED = WM_USER + 103;  // 1127
+// Network and configuration are fine: acceleration and server points on.
+const UINT WM_VL_SERVICES_READY = WM_USER + 104;  // 1128
+// wParam: 1 backup, 2 software, 3 help, any other value the install page.
+const UINT WM_VL_SHOW_PAGE = WM_USER + 105;  // 1129
+// wParam: LPCWSTR, the action button's new text, valid during the call
+// (so it is sent, never posted).
+const UINT WM_VL_SET_ACTION_TEXT = WM_USER + 106;  // 1130
+// Sent by VLUIState::SetState; wParam the new state.
+const UINT WM_VL_UISTATE_CHANGED = 0x918;  // 2328
+// Posted to the software page once the catalogue is read.
+const UINT WM_VL_SOFTLIST_READY = WM_USER + 500;  // 1524
+
+// lParam values of WM_VL_SET_ACTION_STATE: who asks.
+enum VLActionStateSender {
+    ACTION_FROM_DOWNLOAD = 2,
+    ACTION_FROM_REBOOT = 4,  // starts the restart countdown
+    ACTION_FROM_CHECK = 5,
+};
+
+// wParam values of WM_VL_SHOW_PAGE, and the main window's page numbers.
+enum VLMainPage {
+    PAGE_INSTALL = 0,
+    PAGE_BACKUP = 1,
+    PAGE_SOFTWARE = 2,
+    PAGE_HELP = 3,
+};
