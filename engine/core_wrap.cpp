@@ -66,6 +66,8 @@ DWORD VLCoreWrap::_ThreadRealWork(DWORD) {
         InterlockedExchange(&m_moduleCode, _InitModules());
         if (code == CORE_INIT_OK) code = m_moduleCode;
     }
+    // The windows read the run's catalogue and facts from here on.
+    _TakeSnapshot();
     // Posted once every module of the run is ready, so that a window acting
     // on it finds the downloader initialised, and so that a module failure
     // reaches the windows rather than reading as success.
@@ -121,9 +123,11 @@ void VLCoreWrap::Uninit() {
     VLEngineModules& modules = EngineModules();
     if (m_thread.IsRunning()) {
         // Nothing the engine thread uses may be released under it: cancel the
-        // inspection's network probe, then wait for the thread, terminating
-        // it when it does not end in time.
+        // inspection's network probe and the configuration download (each
+        // answers within about a second), then wait for the thread,
+        // terminating it only when it does not end in time.
         modules.EnvDetectorSetCancel(1);
+        modules.ConfigSetCancel(1);
         m_thread.Stop();
     }
     // The backup module outlives the façade and its worker may still run.
@@ -165,11 +169,34 @@ BOOL VLCoreWrap::StartRecoverFiles(const CString& folder, const VLFolderKindList
     return modules.BackupStartRecoverFiles(folder, kinds);
 }
 
-BOOL VLCoreWrap::PrepareReboot() { return EngineModules().RebootRun(); }
+BOOL VLCoreWrap::PrepareReboot() {
+    // The preparation reads the released boot files, the image path and the
+    // volumes; an engine run may be rewriting them right now.
+    if (m_thread.IsRunning()) {
+        g_log.PrintA("<failed> boot preparation refused while the engine thread runs");
+        return FALSE;
+    }
+    return EngineModules().RebootRun();
+}
 
-const SystemImageList& VLCoreWrap::GetSystemList() const { return EngineModules().ConfigSystemList(); }
+void VLCoreWrap::_TakeSnapshot() {
+    VLEngineModules& modules = EngineModules();
+    SystemImageList images = modules.ConfigSystemList();
+    SystemEnvInfo facts = modules.EnvDetectorEnvInfo();
+    CSyncLockGuard guard(&m_snapshotLock);
+    m_systemList.swap(images);
+    m_envInfo = facts;
+}
 
-const SystemEnvInfo& VLCoreWrap::GetEnvInfo() const { return EngineModules().EnvDetectorEnvInfo(); }
+SystemImageList VLCoreWrap::GetSystemList() const {
+    CSyncLockGuard guard(&m_snapshotLock);
+    return m_systemList;
+}
+
+SystemEnvInfo VLCoreWrap::GetEnvInfo() const {
+    CSyncLockGuard guard(&m_snapshotLock);
+    return m_envInfo;
+}
 
 int VLCoreWrap::OnEvent(int eventId, const void* data, int size) {
     _PostEngineEvent(eventId, data, size);

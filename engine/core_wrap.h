@@ -15,6 +15,7 @@
 #include "engine_modules.h"
 #include "event_hub.h"
 #include "system/member_thread.h"
+#include "system/sync_lock.h"
 
 namespace velmarch {
 
@@ -45,12 +46,23 @@ public:
     BOOL StartBackupFiles(const CString& folder, const VLFolderKindList& kinds);
     BOOL StartRecoverFiles(const CString& folder, const VLFolderKindList& kinds);
 
+    // The boot preparation, on the interface thread. FALSE, with nothing
+    // done, while an engine run is going on (a re-detect rewrites the
+    // released boot files and the machine facts it reads): call it after
+    // EVT_INIT_RESULT, as every window does.
     BOOL PrepareReboot();
 
-    // The image catalogue and the machine facts themselves, not copies;
-    // read them once EVT_INIT_RESULT has arrived.
-    const SystemImageList& GetSystemList() const;
-    const SystemEnvInfo& GetEnvInfo() const;
+    // The image catalogue and the machine facts as the last finished engine
+    // run left them: values the caller owns (empty before the first
+    // EVT_INIT_RESULT). They are taken on the engine thread just before it
+    // posts EVT_INIT_RESULT, so a re-detect that rebuilds the modules'
+    // lists never changes a copy a window holds, and a window reads the
+    // new ones when the next EVT_INIT_RESULT arrives. Keep the copy, not a
+    // reference into a temporary.
+    SystemImageList GetSystemList() const;
+    SystemEnvInfo GetEnvInfo() const;
+    // TRUE while an engine run (the first one or a re-detect) is going on.
+    BOOL IsEngineRunning() const { return m_thread.IsRunning(); }
 
     // TRUE when no engine thread runs after up to the given time.
     BOOL WaitForEngineThread(DWORD milliseconds) const;
@@ -71,6 +83,13 @@ private:
     void _ListenTo(VLEventDispatcher* source);
     void _StopListening();
     void _PostEngineEvent(int eventId, const void* data, int size);
+
+    // Taken from the modules at the end of every engine run, on the engine
+    // thread; read on the interface thread. Guarded by m_snapshotLock.
+    void _TakeSnapshot();
+    mutable CSyncLock m_snapshotLock;
+    SystemImageList m_systemList;
+    SystemEnvInfo m_envInfo;
 
     CMemberThread<VLCoreWrap> m_thread;
     volatile LONG m_redetect;

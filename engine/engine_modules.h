@@ -41,6 +41,8 @@ public:
 
     // Configuration (VLConfig).
     virtual BOOL ConfigInit() { return NotInstalled("configuration"); }
+    // Ends a running configuration download within about a second.
+    virtual void ConfigSetCancel(int cancel) {}
     virtual void ConfigReleaseInstance() {}
     // The image catalogue; an empty list when the module is not installed.
     virtual const SystemImageList& ConfigSystemList();

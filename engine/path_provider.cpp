@@ -4,6 +4,7 @@
 
 #include "seams/drive_facts.h"
 #include "system/async_log.h"
+#include "system/sync_lock.h"
 #include "system/sys_utils.h"
 
 namespace {
@@ -39,14 +40,24 @@ BOOL AppendComponent(const CString& base, const wchar_t* name, CString& path) {
 
 }  // namespace
 
+// Built during static initialisation, before any thread of the program.
+CSyncLock g_pathProviderLock;
+
 VLPathProvider* VLPathProvider::GetInstance() {
+    CSyncLockGuard guard(&g_pathProviderLock);
     if (!g_pathProvider) g_pathProvider = new VLPathProvider();
     return g_pathProvider;
 }
 
 void VLPathProvider::ReleaseInstance() {
+    CSyncLockGuard guard(&g_pathProviderLock);
     delete g_pathProvider;
     g_pathProvider = nullptr;
+}
+
+BOOL VLPathProvider::IsBuilt() {
+    CSyncLockGuard guard(&g_pathProviderLock);
+    return g_pathProvider != nullptr;
 }
 
 VLPathProvider::VLPathProvider() {

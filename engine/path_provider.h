@@ -31,11 +31,17 @@ struct VLDataDriveCandidate {
 
 class VLPathProvider {
 public:
-    // Built on first use, on the interface thread before any other thread
-    // starts; read-only afterwards.
+    // Built on first use (on the interface thread before any other thread
+    // starts); read-only afterwards. Safe from any thread: a first use from
+    // two threads builds one registry. A worker that runs past the
+    // registry's release must not ask for it (it would build it again):
+    // owners take their folders on the interface thread and stop their
+    // workers before the engine's shutdown releases the registry.
     static VLPathProvider* GetInstance();
     // Destroys the registry; the folders stay on disk.
     static void ReleaseInstance();
+    // TRUE while a registry exists (built and not yet released).
+    static BOOL IsBuilt();
 
     // The registered folder, or the empty text. Every id is unregistered
     // when no drive qualified for the data folder.

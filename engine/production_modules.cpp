@@ -45,6 +45,7 @@ public:
         return VLBackup::GetInstance()->StartRecoverFiles(folder, kinds);
     }
     BOOL ConfigInit() override { return VLConfig::GetInstance()->Init(); }
+    void ConfigSetCancel(int cancel) override { VLConfig::GetInstance()->SetCancel(cancel); }
     void ConfigReleaseInstance() override { VLConfig::ReleaseInstance(); }
     const SystemImageList& ConfigSystemList() override { return VLConfig::GetInstance()->GetSystemList(); }
     VLEventDispatcher* DownloaderEvents() override { return ImageDownloader(); }

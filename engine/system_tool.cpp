@@ -9,8 +9,6 @@ namespace velmarch {
 namespace {
 
 const DWORD kChunkBytes = 4096;
-// A hang guard far above the second or so a boot-store command takes.
-const DWORD kEndWaitMilliseconds = 60000;
 
 class ScopedHandle {
 public:
@@ -69,7 +67,8 @@ CString SystemToolPath(const wchar_t* fileName) {
     return path + fileName;
 }
 
-BOOL RunHiddenCommand(const CString& program, const CString& commandLine, CString& output, DWORD& exitCode) {
+BOOL RunHiddenCommand(const CString& program, const CString& commandLine, CString& output, DWORD& exitCode,
+                      DWORD milliseconds) {
     output.Empty();
     exitCode = static_cast<DWORD>(-1);
     if (program.IsEmpty()) return FALSE;
@@ -86,12 +85,38 @@ BOOL RunHiddenCommand(const CString& program, const CString& commandLine, CStrin
     ScopedHandle processHandle(process.hProcess), threadHandle(process.hThread);
     writeEnd.Close();
 
+    // The time limit holds while the output is read: a command that hangs
+    // with its pipe open (or leaves a child holding it) is ended, never
+    // waited for. Only what is there is read, so no read blocks.
     std::string bytes;
     char chunk[kChunkBytes];
-    DWORD read = 0;
-    while (ReadFile(readEnd.Get(), chunk, sizeof(chunk), &read, nullptr) && read > 0) bytes.append(chunk, read);
-
-    if (WaitForSingleObject(processHandle.Get(), kEndWaitMilliseconds) != WAIT_OBJECT_0) return FALSE;
+    const DWORD started = GetTickCount();
+    BOOL ended = FALSE;
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(readEnd.Get(), nullptr, 0, nullptr, &available, nullptr)) break;  // closed: all read
+        if (available > 0) {
+            DWORD read = 0;
+            if (!ReadFile(readEnd.Get(), chunk, available < sizeof(chunk) ? available : sizeof(chunk), &read, nullptr) ||
+                read == 0)
+                break;
+            bytes.append(chunk, read);
+            continue;
+        }
+        // Nothing to read: the command may have ended (a child of its own
+        // may still hold the pipe) or still be working.
+        if (ended) break;
+        const DWORD elapsed = GetTickCount() - started;
+        if (elapsed >= milliseconds) break;
+        const DWORD slice = milliseconds - elapsed < 50 ? milliseconds - elapsed : 50;
+        ended = WaitForSingleObject(processHandle.Get(), slice) == WAIT_OBJECT_0;
+    }
+    if (WaitForSingleObject(processHandle.Get(), 0) != WAIT_OBJECT_0) {
+        TerminateProcess(processHandle.Get(), 1);
+        WaitForSingleObject(processHandle.Get(), 1000);
+        SetLastError(ERROR_TIMEOUT);
+        return FALSE;
+    }
     if (!GetExitCodeProcess(processHandle.Get(), &exitCode)) return FALSE;
     output = ATL::ToWide(bytes.data(), CP_ACP, static_cast<int>(bytes.size()));
     return TRUE;

@@ -23,7 +23,12 @@ CString SystemToolPath(const wchar_t* fileName);
 // its standard output and error going into a pipe, and waits for it to end.
 // TRUE when it started and ended; output is what it printed (ANSI code
 // page), exitCode its exit code. Under WOW64 a failure to turn the
-// redirection off means the program is not started (FALSE).
-BOOL RunHiddenCommand(const CString& program, const CString& commandLine, CString& output, DWORD& exitCode);
+// redirection off means the program is not started (FALSE). A program that
+// has not ended within the time limit (reading its output included) is
+// ended: FALSE with ERROR_TIMEOUT.
+// A hang guard far above the second or so a boot-store command takes.
+const DWORD kHiddenCommandLimitMs = 60000;
+BOOL RunHiddenCommand(const CString& program, const CString& commandLine, CString& output, DWORD& exitCode,
+                      DWORD milliseconds = kHiddenCommandLimitMs);
 
 }  // namespace velmarch

@@ -7,8 +7,11 @@ Each PATH is an .exe/.dll file or a folder searched (recursively) for them;
 CMakeFiles folders are skipped.
 The import tables are read with i686-w64-mingw32-objdump -p. A file fails
 when it imports a function named in the list (tools/xp-missing-imports.txt
-by default) or anything from a DLL the list names. Exit status: 0 when every
-file passes, 1 when one fails, 2 on a usage or tool error.
+by default), anything from a DLL the list names, or a function of a family
+the list names by pattern (such as every msvcrt.dll name ending in "_s":
+families too large to enumerate, so that their next member fails too).
+Exit status: 0 when every file passes, 1 when one fails, 2 on a usage or
+tool error.
 """
 
 import argparse
@@ -24,17 +27,39 @@ DEFAULT_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 
 def load_list(path):
-    functions, dlls = set(), []
+    """Returns (functions, dll patterns, families).
+
+    functions: exact names, missing from every DLL; dll patterns: whole DLLs;
+    families: (dll pattern, function pattern) pairs from lines such as
+    "msvcrt.dll!*_s" (the DLL part may be "*" for any DLL; a function line
+    with a wildcard and no "!" means any DLL too).
+    """
+    functions, dlls, families = set(), [], []
     with open(path, encoding="utf-8") as f:
         for raw in f:
             line = raw.split("#", 1)[0].strip()
             if not line:
                 continue
-            if line.lower().endswith(".dll"):
+            if "!" in line:
+                dll, _, pattern = line.partition("!")
+                if not dll or not pattern:
+                    raise OSError("%s: bad family line %r" % (path, line))
+                families.append((dll.lower(), pattern))
+            elif line.lower().endswith(".dll"):
                 dlls.append(line.lower())
+            elif any(c in line for c in "*?["):
+                families.append(("*", line))
             else:
                 functions.add(line)
-    return functions, dlls
+    return functions, dlls, families
+
+
+def family_of(dll, function, families):
+    """The first family pattern (as written in the list) that function of dll belongs to, or None."""
+    for dll_pattern, pattern in families:
+        if fnmatch.fnmatch(dll.lower(), dll_pattern) and fnmatch.fnmatchcase(function, pattern):
+            return "%s!%s" % (dll_pattern, pattern)
+    return None
 
 
 def find_binaries(paths):
@@ -104,7 +129,7 @@ def main():
     args = ap.parse_args()
 
     try:
-        functions, dll_patterns = load_list(args.list)
+        functions, dll_patterns, families = load_list(args.list)
         files = find_binaries(args.paths)
     except (OSError, FileNotFoundError) as e:
         print("check-imports: %s" % e, file=sys.stderr)
@@ -132,6 +157,10 @@ def main():
                 print("%s: %s!%s" % (path, dll, fn))
             if fn in functions:
                 found.append("%s: %s!%s: not available on Windows XP" % (path, dll, fn))
+                continue
+            family = family_of(dll, fn, families)
+            if family:
+                found.append("%s: %s!%s: not available on Windows XP (family %s)" % (path, dll, fn, family))
         dlls = sorted({d for d, f in imports if f is None}, key=str.lower)
         print("%s: %d imports from %s" % (path, sum(1 for d, f in imports if f),
                                          ", ".join(dlls) or "no DLL"))

@@ -109,7 +109,9 @@ start_test_server() {
   local i
   for i in $(seq 100); do
     [ -s "$STATE/server.port" ] && break
-    is_ours "$(cat "$STATE/server.pid")" server.py || { cat "$STATE/server.log" >&2; die "the test server did not start"; }
+    # Right after the fork the child is still this shell, not yet python:
+    # only a process that is gone has failed to start.
+    kill -0 "$(cat "$STATE/server.pid")" 2>/dev/null || { cat "$STATE/server.log" >&2; die "the test server did not start"; }
     sleep 0.1
   done
   [ -s "$STATE/server.port" ] || die "the test server wrote no port"

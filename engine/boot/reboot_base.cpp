@@ -5,6 +5,8 @@
 #include "inspect/system_env_detector.h"
 #include "system/async_log.h"
 
+#include <string.h>
+
 namespace velmarch {
 
 const wchar_t kBootRoot[] = L"C:\\";
@@ -99,6 +101,24 @@ BOOL VLRebootBase::PrepareBoot() {
     } else {
         FlushFileBuffers(file);
     }
+    CloseHandle(file);
+    // Read back: the boot runs what is on the disk, not what was meant.
+    if (ok && !_FileHolds(BootRootFile(kImagingCommandName), bytes)) {
+        g_log.PrintA("<failed> ghost.bat file does not hold the command");
+        ok = FALSE;
+    }
+    return ok;
+}
+
+BOOL VLRebootBase::_FileHolds(const CString& path, const CStringA& bytes) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    const DWORD size = static_cast<DWORD>(bytes.GetLength());
+    std::vector<char> read(size + 1, 0);
+    DWORD got = 0;
+    const BOOL ok = ReadFile(file, &read[0], size + 1, &got, nullptr) && got == size &&
+                    (size == 0 || memcmp(&read[0], bytes.GetString(), size) == 0);
     CloseHandle(file);
     return ok;
 }

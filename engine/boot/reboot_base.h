@@ -51,6 +51,8 @@ protected:
     // The imaging command for the sources, checked before anything on the
     // disk is changed; FALSE (with a failure line) when it cannot be made.
     static BOOL _MakeImagingCommand(const BootSources& sources, CString& command);
+    // TRUE when the file holds exactly these bytes.
+    static BOOL _FileHolds(const CString& path, const CStringA& bytes);
     // Copies a released file to C:\name, replacing an earlier copy.
     static BOOL _CopyBootFile(const CString& source, const wchar_t* name);
     // The first steps of every flavour: reads the sources, checks that the

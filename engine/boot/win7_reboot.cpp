@@ -96,8 +96,11 @@ BOOL VLWin7Reboot::PrepareBoot() {
     if (!_RunBcdedit(path)) return FALSE;
     if (!_RunBcdedit(L"/displayorder " + m_entryId + L" /addlast")) return FALSE;
     if (!_RunBcdedit(L"/timeout 3")) return FALSE;
-    if (!_RunBcdedit(L"/default " + m_entryId)) return FALSE;
-    return VLRebootBase::PrepareBoot();
+    // The entry becomes the default only once the command it boots is on
+    // the disk as written: a default entry with a stale or missing command
+    // would lay an image down that nobody chose.
+    if (!VLRebootBase::PrepareBoot()) return FALSE;
+    return _RunBcdedit(L"/default " + m_entryId);
 }
 
 }  // namespace velmarch

@@ -59,7 +59,7 @@ void VLConfig::ReleaseInstance() {
     g_config = nullptr;
 }
 
-VLConfig::VLConfig() : m_controlOpen(1), m_initCode(kInitOk) {}
+VLConfig::VLConfig() : m_controlOpen(1), m_initCode(kInitOk), m_cancel(0) {}
 
 CString VLConfig::GetVersion() const { return L"2.0.7"; }
 
@@ -202,6 +202,20 @@ int VLConfig::_DecryptConfigFile(const CString& path, CStringA& text) {
     return kInitOk;
 }
 
+CString VLConfig::GetImageFilePath() const {
+    CSyncLockGuard guard(&m_imageLock);
+    return m_imageFilePath;
+}
+
+void VLConfig::SetImageFilePath(const CString& path) {
+    CSyncLockGuard guard(&m_imageLock);
+    m_imageFilePath = path;
+}
+
+HRESULT VLConfig::OnDownloadProgress(LONGLONG, LONGLONG, double) { return m_cancel ? E_FAIL : 0; }
+
+HRESULT VLConfig::OnSectionDownloadFinish() { return m_cancel ? E_FAIL : 0; }
+
 int VLConfig::_DownloadCfgFile() {
     const char* name = "velmarch::VLConfig::_DownloadCfgFile";
     g_log.PrintA("[---begin %s---]", name);
@@ -210,7 +224,7 @@ int VLConfig::_DownloadCfgFile() {
     FillConfigUrlTemplate(m_svrConfigUrl, CurrentTime64(), url);
     DCurlDownloader downloader;
     int transferCode = 0;
-    const int code = downloader.Download(url, m_svrConfigFile, transferCode, nullptr);
+    const int code = downloader.Download(url, m_svrConfigFile, transferCode, this);
     if (code != 0) g_log.PrintA("<failed>, download cfg file, ErrorCode = %d, CurlCode = %d", code, transferCode);
     g_log.PrintA("[---end---] %s", name);
     return code;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cstring.h"
+#include "download/download_callback.h"
+#include "system/sync_lock.h"
 #include "system/xml_cursor.h"
 
 #include "config/soft_info.h"
@@ -21,7 +23,7 @@ namespace velmarch {
 typedef std::vector<SystemImageInfo> SystemImageList;
 typedef std::vector<SoftInfo> SoftList;
 
-class VLConfig {
+class VLConfig : private IDownloadCallback {
 public:
     // Result codes of Init; each step's code ends it. The server download
     // also ends with the HTTP downloader's codes 86 to 92.
@@ -49,6 +51,9 @@ public:
     BOOL Init();
     // The code the last Init ended with (0 before any).
     int GetInitCode() const { return m_initCode; }
+    // Any thread: 1 makes a running (or any later) configuration download
+    // end within about a second, for the engine's shutdown.
+    void SetCancel(int cancel) { InterlockedExchange(&m_cancel, cancel); }
 
     CString GetLoaderFilePath() const { return m_loaderFile; }
     CString GetFloppyImageFilePath() const { return m_floppyImageFile; }
@@ -62,8 +67,11 @@ public:
     void SetReportUrl(const CString& url) { m_reportUrl = url; }
     // 0 makes the image downloader verify every image's digest.
     int GetControlOpen() const { return m_controlOpen; }
-    CString GetImageFilePath() const { return m_imageFilePath; }
-    void SetImageFilePath(const CString& path) { m_imageFilePath = path; }
+    // The image the boot preparation lays down: set by the image
+    // downloader's worker once the image is verified (empty from a
+    // download's start until then), read on the interface thread.
+    CString GetImageFilePath() const;
+    void SetImageFilePath(const CString& path);
 
     // The server configuration URL template read from the local configuration.
     CString GetSvrConfigUrlTemplate() const { return m_svrConfigUrl; }
@@ -80,6 +88,9 @@ private:
     int _ParseLocalCfgFile();
     int _DecryptConfigFile(const CString& path, CStringA& text);
     int _DownloadCfgFile();
+    // The configuration download's steering: it ends when cancelled.
+    HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
+    HRESULT OnSectionDownloadFinish() override;
     int _ParseCfgFile();
     int _DecryptSrvConfigFile(const CString& path, std::vector<BYTE>& text);
     BOOL _ReadSrvConfigFile(const CString& path, std::vector<BYTE>& plain);
@@ -93,10 +104,12 @@ private:
     CString m_reportUrl;
     int m_controlOpen;
     CString m_imageFilePath;
+    mutable CSyncLock m_imageLock;  // guards m_imageFilePath
     SystemImageList m_systemList;
     SoftList m_softList;
     CXmlCursor m_xml;
     int m_initCode;
+    volatile LONG m_cancel;
 };
 
 }  // namespace velmarch

@@ -31,9 +31,17 @@ size_t AppendHeaderBlock(char* data, size_t size, size_t count, void* userdata) 
     return size * count;
 }
 
+// Asked about once a second while the length request waits: the caller's
+// "may the download go on" (a negative answer ends it), so that a stop
+// never waits for the request's two-minute limit.
+int AskToGoOn(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    IDownloadCallback* callback = static_cast<IDownloadCallback*>(userdata);
+    return callback && callback->OnSectionDownloadFinish() < 0 ? 1 : 0;
+}
+
 // The header-only request: the response header text as received, or
 // libcurl's code of the step that failed.
-int RequestHeaderText(const CStringW& url, std::string& headerText) {
+int RequestHeaderText(const CStringW& url, IDownloadCallback* callback, std::string& headerText) {
     headerText.clear();
     CurlEasyHandle easy;
     if (!easy.Get()) return CURLE_FAILED_INIT;
@@ -53,6 +61,12 @@ int RequestHeaderText(const CStringW& url, std::string& headerText) {
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_TIMEOUT, kHeaderTimeLimitSeconds);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendHeaderBlock);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    if (rc == CURLE_OK && callback) {
+        rc = curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, AskToGoOn);
+        if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_XFERINFODATA, callback);
+    }
     if (rc == CURLE_OK) rc = curl_easy_perform(h);
     long status = 0;
     if (rc == CURLE_OK) rc = curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -274,7 +288,12 @@ int DCurlDownloader::RunTries(CurlExecuter& task, UINT tries, int& lastCurlCode,
 int DCurlDownloader::GetDownloadFileLength(CurlExecuter& task, int& transferCode) {
     if (!task.easy || task.info.url.IsEmpty() || task.info.file.IsEmpty()) return kTaskInvalid;
     std::string rawHeaders;
-    const int rc = RequestHeaderText(task.info.url, rawHeaders);
+    const int rc = RequestHeaderText(task.info.url, task.callback, rawHeaders);
+    if (rc == kCurlAbortedByCallback) {
+        transferCode = rc;
+        g_log.PrintW(L"%s OnSectionDownloadFinish Notify Exit", kLogName);
+        return kStoppedByCallback;
+    }
     if (rc != CURLE_OK || rawHeaders.empty()) {
         transferCode = rc;
         return kLengthRequestFailed;

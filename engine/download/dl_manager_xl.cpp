@@ -91,6 +91,18 @@ void DLManagerXL::QueryTask(DLTaskXL* task, DTQueryFunction function, void* user
     function(counters.received, counters.total, counters.speed, counters.secondSpeed, userData);
 }
 
+void DLManagerXL::QueryTaskById(LONG engineId, DTQueryFunction function, void* userData) {
+    if (!function) return;
+    DLTaskCounters counters;
+    {
+        CSyncLockGuard guard(&m_lock);
+        DLTaskXL* task = _FindByEngineId(engineId);
+        if (!task) return;
+        counters = m_table[task];
+    }
+    function(counters.received, counters.total, counters.speed, counters.secondSpeed, userData);
+}
+
 void DLManagerXL::Shutdown() {
     DxlDownloader::Instance().Uninit();
     CSyncLockGuard guard(&m_lock);
@@ -106,19 +118,22 @@ DLTaskXL* DLManagerXL::_FindByEngineId(int taskId) {
     return nullptr;
 }
 
-void DLManagerXL::_Notify(int state, DLTaskXL* task) {
+void DLManagerXL::_Notify(int state, LONG engineId) {
     if (!m_listeners) return;
     for (DTListenerMap::iterator it = m_listeners->begin(); it != m_listeners->end(); ++it)
-        if (it->first) it->first(state, task, it->second);
+        if (it->first) it->first(state, engineId, it->second);
 }
 
+// The listeners run outside the lock: only the id found under it travels
+// with the report, never the object, which may be deleted meanwhile.
 int DLManagerXL::OnTaskProgress(int taskId, LONGLONG total, LONGLONG received, int speed, int secondSpeed,
                                 float fraction) {
-    DLTaskXL* task = nullptr;
+    bool known = false;
     {
         CSyncLockGuard guard(&m_lock);
-        task = _FindByEngineId(taskId);
+        DLTaskXL* task = _FindByEngineId(taskId);
         if (task) {
+            known = true;
             DLTaskCounters& counters = m_table[task];
             counters.total = total;
             counters.received = received;
@@ -127,16 +142,16 @@ int DLManagerXL::OnTaskProgress(int taskId, LONGLONG total, LONGLONG received, i
             counters.fraction = fraction;
         }
     }
-    if (task) _Notify(DxlDownloader::kStatusProgress, task);
+    if (known) _Notify(DxlDownloader::kStatusProgress, taskId);
     return 0;
 }
 
 int DLManagerXL::OnTaskStatus(int taskId, int state) {
-    DLTaskXL* task = nullptr;
+    bool known = false;
     {
         CSyncLockGuard guard(&m_lock);
-        task = _FindByEngineId(taskId);
+        known = _FindByEngineId(taskId) != nullptr;
     }
-    if (task) _Notify(state, task);
+    if (known) _Notify(state, taskId);
     return 0;
 }

@@ -27,8 +27,12 @@ struct DLTaskXL {
     DLTaskXL() : engineId(0) {}
 };
 
-// (state code, task, user data): 0 finished, 1 new progress, else an error.
-typedef void (*DTStateListener)(int state, DLTaskXL* task, void* userData);
+// (state code, the task's engine id, user data): 0 finished, 1 new
+// progress, else an error. The engine id, read under the table's lock when
+// the report arrived, names the task; the task object itself may be gone by
+// the time a listener runs (and its address taken by a newer task), so a
+// listener matches reports by the id, never by an object's address.
+typedef void (*DTStateListener)(int state, LONG engineId, void* userData);
 typedef std::map<DTStateListener, void*> DTListenerMap;
 // (bytes received, total bytes, speed, second speed, user data).
 typedef void (*DTQueryFunction)(LONGLONG done, LONGLONG total, LONGLONG speed, LONGLONG secondSpeed,
@@ -62,6 +66,8 @@ public:
     void DeleteTask(DLTaskXL* task);
     int GetTaskCount();
     void QueryTask(DLTaskXL* task, DTQueryFunction function, void* userData);
+    // The same for the task of that engine id; nothing when none has it.
+    void QueryTaskById(LONG engineId, DTQueryFunction function, void* userData);
     void Shutdown();
 
 private:
@@ -70,7 +76,7 @@ private:
     // The object's engine id, or -1 when it is not in the table.
     LONG _EngineIdOf(DLTaskXL* task);
     DLTaskXL* _FindByEngineId(int taskId);
-    void _Notify(int state, DLTaskXL* task);
+    void _Notify(int state, LONG engineId);
 
     DTListenerMap* m_listeners;
     IDTManagerCallBack* m_continue;

@@ -13,8 +13,10 @@ public:
     // running request at once. The owner may block here (pause); the
     // request's time limit keeps running meanwhile.
     virtual HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) = 0;
-    // Asked after a failed request, before the next one: a negative answer
-    // ends the download instead of retrying.
+    // Asked after a failed request, before the next one, and about once a
+    // second while the length request waits for its answer: a negative
+    // answer ends the download instead of retrying or waiting (the owner's
+    // stop, answered within a second).
     virtual HRESULT OnSectionDownloadFinish() = 0;
 
 protected:

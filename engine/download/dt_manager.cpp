@@ -11,7 +11,8 @@ CDTManager::CDTManager()
       m_doneEvent(nullptr),
       m_doneResult(0),
       m_lastState(0),
-      m_doneTask(nullptr) {}
+      m_currentEngineId(0),
+      m_doneEngineId(0) {}
 
 CDTManager::~CDTManager() {
     if (m_doneEvent) CloseHandle(m_doneEvent);
@@ -101,13 +102,16 @@ int CDTManager::DownloadAndWait(const wchar_t* url, const wchar_t* path, const w
     if (m_currentTask || !m_doneEvent || !url || !*url) return 0;
     // An end reported after the previous wait was over (the task's status
     // and a stop together) must not end this wait.
-    InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&m_doneTask), nullptr);
+    InterlockedExchange(&m_doneEngineId, 0);
     ResetEvent(m_doneEvent);
 
     DTUrlList urls(1, CStringW(url));
     DTTaskHandle task = CreateTask(&urls, md5Text, path);
     if (!task) return 0;
+    // The host wrote the id into the task before it could start it.
+    const LONG engineId = InterlockedCompareExchange(&task->engineId, 0, 0);
     m_currentTask = task;
+    InterlockedExchange(&m_currentEngineId, engineId);
 
     HANDLE events[2] = {m_doneEvent, exitEvent};
     const DWORD count = exitEvent ? 2 : 1;
@@ -121,13 +125,10 @@ int CDTManager::DownloadAndWait(const wchar_t* url, const wchar_t* path, const w
         if (woken != WAIT_OBJECT_0) break;
         // Only this task's own end counts; Shutdown sets the event without
         // a task.
-        DTTaskHandle ended = static_cast<DTTaskHandle>(
-            InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&m_doneTask), nullptr, nullptr));
-        if (ended == task || _IsClosing()) break;
+        if (InterlockedCompareExchange(&m_doneEngineId, 0, 0) == engineId || _IsClosing()) break;
     }
     const BOOL finished = InterlockedCompareExchange(&m_doneResult, 0, 0) == 1 &&
-                          InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&m_doneTask),
-                                                            nullptr, nullptr) == task;
+                          InterlockedCompareExchange(&m_doneEngineId, 0, 0) == engineId;
     DeleteCurrentTask();
     if (stopped) return 1;
     return finished ? 1 : 0;
@@ -146,6 +147,7 @@ void CDTManager::PauseCurrentTask() {
 void CDTManager::DeleteCurrentTask() {
     DTTaskHandle task = m_currentTask;
     if (!task) return;
+    InterlockedExchange(&m_currentEngineId, 0);
     DeleteTask(task);
     m_currentTask = nullptr;
 }
@@ -160,19 +162,25 @@ void CDTManager::Shutdown() {
     }
 }
 
-void CDTManager::__DtStateChangeNotifyCallBack(int state, DLTaskXL* task, void* manager) {
+void CDTManager::__DtStateChangeNotifyCallBack(int state, LONG engineId, void* manager) {
     CDTManager* self = static_cast<CDTManager*>(manager);
     if (!self) return;
     const char* name = "__DtStateChangeNotifyCallBack";
+    // A report of any other task (one deleted after a stop, whose report
+    // was on its way) is neither progress nor an end of the current one.
+    if (engineId == 0 || engineId != InterlockedCompareExchange(&self->m_currentEngineId, 0, 0)) {
+        g_log.PrintA("%s, report of task %d, not the current one.", name, static_cast<int>(engineId));
+        return;
+    }
     if (state == DxlDownloader::kStatusProgress) {
-        self->QueryTask(task, &CDTManager::_OnQueriedProgress, self);
+        if (!self->_IsClosing()) self->m_table.QueryTaskById(engineId, &CDTManager::_OnQueriedProgress, self);
         g_log.PrintA("%s, xldownload QueryTask.", name);
         return;
     }
     // The result and the task are written before the event is set.
     InterlockedExchange(&self->m_doneResult, state == DxlDownloader::kStatusFinished ? 1 : 0);
     InterlockedExchange(&self->m_lastState, state);
-    InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&self->m_doneTask), task);
+    InterlockedExchange(&self->m_doneEngineId, engineId);
     if (self->m_doneEvent) SetEvent(self->m_doneEvent);
     if (state == DxlDownloader::kStatusFinished)
         g_log.PrintA("%s, xldownload finished.", name);

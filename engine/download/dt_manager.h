@@ -77,7 +77,7 @@ public:
 private:
     typedef std::map<DTTaskHandle, int> CreatedTaskMap;
 
-    static void __DtStateChangeNotifyCallBack(int state, DLTaskXL* task, void* manager);
+    static void __DtStateChangeNotifyCallBack(int state, LONG engineId, void* manager);
     static void _OnQueriedProgress(LONGLONG done, LONGLONG total, LONGLONG speed, LONGLONG secondSpeed,
                                    void* manager);
     BOOL _IsClosing();
@@ -94,6 +94,9 @@ private:
     HANDLE m_doneEvent;
     volatile LONG m_doneResult;
     volatile LONG m_lastState;
-    DTTaskHandle volatile m_doneTask;  // the task whose end set the done event
+    // Tasks are matched by their engine ids: a report may come late, for a
+    // task whose object is gone and whose address a newer task has taken.
+    volatile LONG m_currentEngineId;  // the current task's, 0 when none
+    volatile LONG m_doneEngineId;     // the task whose end set the done event
     DTListenerMap m_listeners;
 };

@@ -55,10 +55,11 @@ VLSystemDownloader::VLSystemDownloader()
       m_endTime(0),
       m_stopRequested(0),
       m_engineActive(0),
-      m_pauseRequested(0),
       m_workerThreadId(0),
       m_lastCode(kOk),
-      m_recordDuration(nullptr) {}
+      m_recordDuration(nullptr),
+      m_handOverHook(nullptr),
+      m_handOverData(nullptr) {}
 
 VLSystemDownloader::~VLSystemDownloader() { Uninit(); }
 
@@ -138,12 +139,13 @@ BOOL VLSystemDownloader::Start(const SystemImageInfo& image) {
     m_image = image;
     m_targetPath = target;
     m_tempPath = temporary;
-    VLConfig::GetInstance()->SetImageFilePath(m_targetPath);
+    // The boot preparation lays down only an image verified by this
+    // download: until the worker has verified it, there is none.
+    VLConfig::GetInstance()->SetImageFilePath(CString());
     if (IsPresentWithSize(m_targetPath, m_image.size)) m_needDownload = 0;
 
     // A stop or pause meant for an earlier download is not this one's.
     _ClearExit();
-    InterlockedExchange(&m_pauseRequested, 0);
     SetEvent(m_pauseEvent);
     m_lastCode = kOk;
 
@@ -155,19 +157,23 @@ BOOL VLSystemDownloader::Start(const SystemImageInfo& image) {
     return TRUE;
 }
 
+// The pause event is the user's last word whoever holds the transfer: it is
+// reset by every pause and set by every resume, also while the engine holds
+// the transfer (whose progress never waits on it), so an HTTP fall-back
+// begins paused or running as the user last asked, and no hand-over can
+// lose a resume.
 BOOL VLSystemDownloader::Pause() {
-    InterlockedExchange(&m_pauseRequested, 1);
+    BOOL result = m_pauseEvent ? ResetEvent(m_pauseEvent) : FALSE;
     // After the engine gave a task up, its table may still count it; only
     // a transfer the engine holds right now can be paused there.
     if (m_engine && m_engineActive && m_engine->GetTaskCount() > 0) {
         m_engine->PauseCurrentTask();
-        return TRUE;
+        result = TRUE;
     }
-    return m_pauseEvent ? ResetEvent(m_pauseEvent) : FALSE;
+    return result;
 }
 
 BOOL VLSystemDownloader::Resume() {
-    InterlockedExchange(&m_pauseRequested, 0);
     BOOL result = m_pauseEvent ? SetEvent(m_pauseEvent) : FALSE;
     if (m_engine && m_engineActive && m_engine->GetTaskCount() > 0) {
         m_engine->ResumeCurrentTask();
@@ -269,6 +275,7 @@ DWORD VLSystemDownloader::ThreadRealWork(DWORD) {
         _RaiseMd5(EVT_MD5_BEGIN, MD5_CHECK_BEGINS, MD5_PHASE_PRESENT_IMAGE, m_targetPath);
         const DigestVerdict verdict = _VerifyDigest(m_targetPath);
         if (verdict == kDigestMatches) {
+            VLConfig::GetInstance()->SetImageFilePath(m_targetPath);
             _RaiseMd5(EVT_MD5_RESULT, MD5_CHECK_MATCHED, MD5_PHASE_PRESENT_IMAGE, m_targetPath);
         } else if (verdict == kDigestStopped) {
             code = _Stopped();
@@ -308,6 +315,7 @@ DWORD VLSystemDownloader::ThreadRealWork(DWORD) {
                 code = kImageNotPlaced;
                 _RaiseMd5(EVT_MD5_RESULT, MD5_CHECK_FAILED, MD5_PHASE_AFTER_TRANSFER, m_targetPath);
             } else {
+                VLConfig::GetInstance()->SetImageFilePath(m_targetPath);
                 _RaiseMd5(EVT_MD5_RESULT, MD5_CHECK_MATCHED, MD5_PHASE_AFTER_TRANSFER, m_targetPath);
             }
         }
@@ -348,8 +356,9 @@ int VLSystemDownloader::_Transfer() {
 }
 
 int VLSystemDownloader::_TransferOverHttp() {
-    // A pause asked for while the engine held the transfer holds this one.
-    if (m_pauseRequested) ResetEvent(m_pauseEvent);
+    // A pause asked for while the engine held the transfer holds this one:
+    // the pause event already says so.
+    if (m_handOverHook) m_handOverHook(m_handOverData);
     DCurlDownloader http;
     int transferCode = 0;
     const int result = http.Download(m_image.url, m_tempPath, transferCode, this);

@@ -69,6 +69,13 @@ public:
     // (tests); read by Init.
     void SetEngineFolder(const CString& folder) { m_engineFolderOverride = folder; }
     void SetDurationRecorder(DurationRecorder recorder) { m_recordDuration = recorder; }
+    // Called on the worker when the engine has given the transfer up and
+    // the HTTP fall-back is about to begin (tests act at that moment).
+    typedef void (*HandOverHook)(void* data);
+    void SetHandOverHook(HandOverHook hook, void* data) {
+        m_handOverHook = hook;
+        m_handOverData = data;
+    }
 
     CString TargetPath() const { return m_targetPath; }
     CString TemporaryPath() const { return m_tempPath; }
@@ -77,6 +84,9 @@ public:
     BOOL WaitUntilIdle(DWORD milliseconds) const { return m_worker.IsFinished(milliseconds); }
     // The code the last worker ended with.
     int LastCode() const { return m_lastCode; }
+    // How often ending the worker had to terminate it (never, when every
+    // transfer answers its stop in time).
+    LONG WorkerTerminations() const { return m_worker.Terminations(); }
 
     // IDownloadCallback: called by the transfer, on its thread.
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
@@ -114,12 +124,13 @@ private:
 
     volatile LONG m_stopRequested;   // mirrors a set exit event, cheap to ask per chunk
     volatile LONG m_engineActive;    // 1 while the engine holds the transfer
-    volatile LONG m_pauseRequested;  // the user's pause, carried into an HTTP fallback
     volatile DWORD m_workerThreadId;
     volatile LONG m_lastCode;
     CString m_imageFolderOverride;
     CString m_engineFolderOverride;
     DurationRecorder m_recordDuration;
+    HandOverHook m_handOverHook;
+    void* m_handOverData;
 };
 
 }  // namespace velmarch

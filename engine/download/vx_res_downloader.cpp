@@ -38,6 +38,8 @@ BOOL VXResDownloader::Init() {
         return FALSE;
     }
     if (m_worker.IsRunning()) return TRUE;
+    m_iconFolder = m_iconFolderOverride.IsEmpty() ? VLPathProvider::GetInstance()->GetPath(PATH_ICON)
+                                                  : m_iconFolderOverride;
     if (!m_worker.Start(&VXResDownloader::_WorkerLoop, 0)) {
         g_log.PrintA("<failed> Create Thread Failed, GetLastError = %d", GetLastError());
         return FALSE;
@@ -57,6 +59,7 @@ BOOL VXResDownloader::Uninit() {
 }
 
 CString VXResDownloader::IconFolder() const {
+    if (!m_iconFolder.IsEmpty()) return m_iconFolder;
     if (!m_iconFolderOverride.IsEmpty()) return m_iconFolderOverride;
     return VLPathProvider::GetInstance()->GetPath(PATH_ICON);
 }
@@ -133,7 +136,7 @@ BOOL VXResDownloader::_TakeTask() {
 }
 
 void VXResDownloader::_DownloadCurrentTask() {
-    const CString folder = IconFolder();
+    const CString folder = m_iconFolder;
     // Without a working folder the picture would land in the current folder.
     if (folder.IsEmpty()) return;
     m_current.localPath.Format(L"%s\\%s.%s", folder.GetString(), m_current.name.GetString(),

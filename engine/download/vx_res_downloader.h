@@ -53,12 +53,18 @@ public:
     BOOL GetLocalFile(const CString& name, CString& path);
     BOOL Uninit();
 
-    // Where pictures go: the working folder's icon folder unless set (tests).
+    // Where pictures go: the working folder's icon folder unless set (tests;
+    // before Init).
     void SetIconFolder(const CString& folder) { m_iconFolderOverride = folder; }
+    // Taken from the folder registry by Init, on the interface thread: the
+    // worker never asks the registry, which the engine's shutdown releases.
     CString IconFolder() const;
 
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
-    HRESULT OnSectionDownloadFinish() override { return 0; }
+    // The HTTP downloader keeps retrying, unless the worker is to end.
+    HRESULT OnSectionDownloadFinish() override { return _IsExit() ? E_FAIL : 0; }
+    // How often ending the worker had to terminate it.
+    LONG WorkerTerminations() const { return m_worker.Terminations(); }
 
 private:
     DWORD _WorkerLoop(DWORD);
@@ -78,6 +84,7 @@ private:
     CSyncLock m_pictureLock;
     std::vector<VXResDownloadCallBack*> m_callbacks;
     CString m_iconFolderOverride;
+    CString m_iconFolder;  // set by Init, read by the worker
 };
 
 }  // namespace velmarch

@@ -117,8 +117,11 @@ void DxlDownloader::Init(const wchar_t* engineFolder) {
     const CStringW dllPath = JoinPath(m_engineFolder, L"xldl.dll");
     m_hostPath = JoinPath(m_engineFolder, L"download\\minithunderplatform.exe");
 
-    CopyFileW(JoinPath(m_engineFolder, L"download\\xlzlib1.dll"), JoinPath(m_engineFolder, L"download\\zlib1.dll"),
-              FALSE);
+    // The host loads the compression library under this name; the copy is
+    // checked with the rest before the host may start.
+    const CStringW hostFolder = JoinPath(m_engineFolder, L"download");
+    CopyFileW(JoinPath(hostFolder, CReleasedEngineFiles::kCompressionItem),
+              JoinPath(hostFolder, CReleasedEngineFiles::kCompressionCopy), FALSE);
     _RegisterHost(m_hostPath);
 
     _CloseEvents();
@@ -128,9 +131,10 @@ void DxlDownloader::Init(const wchar_t* engineFolder) {
     if (!m_pauseEvent || !m_activeEvent || !m_quitEvent) return;
 
     if (!m_wrapper) {
-        // The library and the host it starts are used only when they are
-        // the bytes just unpacked from the program's own archive; they stay
-        // held so nothing can swap them until the engine is shut down.
+        // The library, the host it starts and every file the host loads are
+        // used only when they are the bytes of the program's own archive;
+        // they stay held so nothing can swap them until the engine is shut
+        // down.
         if (m_releasedFiles.HoldAndCheck(dllPath, m_hostPath))
             m_wrapper = new (std::nothrow) DownWrapper(dllPath);
         else

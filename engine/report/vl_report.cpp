@@ -67,35 +67,66 @@ VLReport::FieldMap& VLReport::_Fields(const CString& table) {
 void VLReport::SetFieldNumber(const CString& table, const CString& field, LONGLONG value) {
     CString text;
     text.Format(L"%I64d", value);
-    _Fields(table)[field] = text;
+    SetFieldText(table, field, text);
 }
 
 void VLReport::SetFieldText(const CString& table, const CString& field, const CString& text) {
+    CSyncLockGuard guard(&m_lock);
     _Fields(table)[field] = text;
 }
 
-const VLReport::FieldMap* VLReport::GetTable(const CString& table) const {
-    if (table == kPublicTable) return &m_publicFields;
+VLReport::FieldMap VLReport::GetTable(const CString& table) const {
+    CSyncLockGuard guard(&m_lock);
+    if (table == kPublicTable) return m_publicFields;
     TableMap::const_iterator found = m_tables.find(table);
-    return found == m_tables.end() ? nullptr : &found->second;
+    return found == m_tables.end() ? FieldMap() : found->second;
+}
+
+BOOL VLReport::HasTable(const CString& table) const {
+    CSyncLockGuard guard(&m_lock);
+    return table == kPublicTable || m_tables.find(table) != m_tables.end();
+}
+
+VLReport::FieldMap VLReport::GetPublicFields() const {
+    CSyncLockGuard guard(&m_lock);
+    return m_publicFields;
+}
+
+BOOL VLReport::HasReported() const {
+    CSyncLockGuard guard(&m_lock);
+    return m_reported;
 }
 
 BOOL VLReport::Report() {
     // The windows ask on every way the tool ends; one run sends one report.
-    if (m_reported) {
-        g_log.PrintA("%s already sent in this run", kReportName);
-        return m_accepted;
+    {
+        CSyncLockGuard guard(&m_lock);
+        if (m_reported) {
+            g_log.PrintA("%s already sent in this run", kReportName);
+            return m_accepted;
+        }
+        m_reported = TRUE;
     }
-    m_reported = TRUE;
-    m_accepted = _SendAll();
-    return m_accepted;
+    const BOOL accepted = _SendAll();
+    CSyncLockGuard guard(&m_lock);
+    m_accepted = accepted;
+    return accepted;
 }
 
 BOOL VLReport::_SendAll() {
-    if (m_publicFields.empty()) return FALSE;
+    // The posts take seconds each: they go out from a copy, so that the
+    // fields stay settable meanwhile.
+    TableMap tables;
+    FieldMap publicFields;
+    {
+        CSyncLockGuard guard(&m_lock);
+        tables = m_tables;
+        publicFields = m_publicFields;
+    }
+    if (publicFields.empty()) return FALSE;
     BOOL all = TRUE;
-    for (TableMap::const_iterator table = m_tables.begin(); table != m_tables.end(); ++table) {
-        const int outcome = _SendTable(table->first, table->second);
+    for (TableMap::const_iterator table = tables.begin(); table != tables.end(); ++table) {
+        const int outcome = _SendTable(table->first, publicFields, table->second);
         if (outcome < 0) return FALSE;  // the server is not taking reports
         if (outcome == 0) all = FALSE;  // this table only
     }
@@ -103,19 +134,23 @@ BOOL VLReport::_SendAll() {
 }
 
 CString VLReport::_BuildTableBody(const CString& table, const FieldMap& fields) const {
+    return _BodyOf(table, GetPublicFields(), fields);
+}
+
+CString VLReport::_BodyOf(const CString& table, const FieldMap& publicFields, const FieldMap& fields) {
     VxJson::Document document;
     VxJson::Handle params = document.RootChild(L"params");
     params.Child(L"tablename").SetString(table);
     VxJson::Handle data = params.Child(L"tabledata");
-    for (FieldMap::const_iterator field = m_publicFields.begin(); field != m_publicFields.end(); ++field)
+    for (FieldMap::const_iterator field = publicFields.begin(); field != publicFields.end(); ++field)
         data.Child(field->first).SetString(field->second);
     for (FieldMap::const_iterator field = fields.begin(); field != fields.end(); ++field)
         data.Child(field->first).SetString(field->second);
     return document.ToString(FALSE, 0);
 }
 
-int VLReport::_SendTable(const CString& table, const FieldMap& fields) {
-    const CString body = _BuildTableBody(table, fields);
+int VLReport::_SendTable(const CString& table, const FieldMap& publicFields, const FieldMap& fields) {
+    const CString body = _BodyOf(table, publicFields, fields);
     CString post;
     if (FAILED(_GenerateReportData(body, post))) {
         g_log.PrintA("<failed> generate report data failed");

@@ -2,6 +2,11 @@
 // windows and the image downloader fill while the tool runs, sent to the
 // statistics server named by the catalogue when the tool ends. Each table
 // goes out as one encrypted POST together with the common "public" fields.
+//
+// The fields are set from the interface thread and from the image
+// downloader's worker (the download's duration) at any time: every access
+// takes the store's lock, readers get copies, and the report sends a copy
+// taken when it starts.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +14,7 @@
 #include <map>
 
 #include "cstring.h"
+#include "system/sync_lock.h"
 
 namespace velmarch {
 
@@ -29,18 +35,20 @@ public:
     // later calls return what the first one found. TRUE when every table
     // was accepted.
     BOOL Report();
-    BOOL HasReported() const { return m_reported; }
+    BOOL HasReported() const;
 
-    // The table's fields, or null.
-    const FieldMap* GetTable(const CString& table) const;
-    const FieldMap& GetPublicFields() const { return m_publicFields; }
+    // Copies of a table's fields (empty for a table that does not exist).
+    FieldMap GetTable(const CString& table) const;
+    BOOL HasTable(const CString& table) const;
+    FieldMap GetPublicFields() const;
 
     // The post text "crc=%d&data=%s" of a JSON body. E_FAIL for an empty
     // body or when it cannot be encrypted.
     HRESULT _GenerateReportData(const CString& body, CString& post);
     // The compact JSON body of one table with the public fields.
     CString _BuildTableBody(const CString& table, const FieldMap& fields) const;
-    // The sending behind Report, every time it is called.
+    // The sending behind Report, every time it is called: of the tables as
+    // they are when it starts.
     BOOL _SendAll();
 
 private:
@@ -48,10 +56,13 @@ private:
     VLReport(const VLReport&) = delete;
     VLReport& operator=(const VLReport&) = delete;
 
+    // Callers hold the lock.
     FieldMap& _Fields(const CString& table);
+    static CString _BodyOf(const CString& table, const FieldMap& publicFields, const FieldMap& fields);
     // 1: accepted; 0: this table could not be sent; -1: stop the report.
-    int _SendTable(const CString& table, const FieldMap& fields);
+    int _SendTable(const CString& table, const FieldMap& publicFields, const FieldMap& fields);
 
+    mutable CSyncLock m_lock;
     TableMap m_tables;
     FieldMap m_publicFields;
     BOOL m_reported;

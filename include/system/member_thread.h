@@ -17,7 +17,7 @@ public:
     typedef DWORD (Owner::*Member)(DWORD);
 
     CMemberThread(Owner* owner, Member defaultMember)
-        : m_owner(owner), m_defaultMember(defaultMember), m_thread(nullptr) {}
+        : m_owner(owner), m_defaultMember(defaultMember), m_thread(nullptr), m_terminations(0) {}
     CMemberThread(const CMemberThread&) = delete;
     CMemberThread& operator=(const CMemberThread&) = delete;
 
@@ -49,13 +49,20 @@ public:
     BOOL Stop() { return StopWithin(1000); }
     BOOL StopWithin(DWORD milliseconds) {
         if (!m_thread) return TRUE;
-        if (WaitForSingleObject(m_thread, milliseconds) == WAIT_TIMEOUT) TerminateThread(m_thread, 0);
+        if (WaitForSingleObject(m_thread, milliseconds) == WAIT_TIMEOUT) {
+            TerminateThread(m_thread, 0);
+            InterlockedIncrement(&m_terminations);
+        }
         CloseHandle(m_thread);
         m_thread = nullptr;
         return TRUE;
     }
 
     HANDLE Handle() const { return m_thread; }
+    // How often a stop had to terminate the worker: a worker that answers
+    // its exit event in time is never terminated (terminating one can leave
+    // a lock or the heap held for the rest of the process).
+    LONG Terminations() const { return m_terminations; }
     Member DefaultMember() const { return m_defaultMember; }
 
 private:
@@ -76,4 +83,5 @@ private:
     Owner* m_owner;
     Member m_defaultMember;
     HANDLE m_thread;
+    volatile LONG m_terminations;
 };

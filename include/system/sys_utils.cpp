@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <wchar.h>
 
 #include "seams/drive_facts.h"
 #include "seams/restart.h"
@@ -162,12 +163,20 @@ void GetSystemDriveLetter(CStringW& letter) {
 }
 
 CStringW GetFileNameWithExt(const wchar_t* path) {
-    wchar_t name[_MAX_FNAME] = {0}, ext[_MAX_EXT] = {0};
-    if (!path || _wsplitpath_s(path, nullptr, 0, nullptr, 0, name, _MAX_FNAME, ext, _MAX_EXT) != 0)
-        return CStringW();
-    CStringW result;
-    result.Format(L"%s%s", name, ext);
-    return result;
+    // Split by hand: the C runtime's bounded splitter (_wsplitpath_s) is
+    // missing from Windows XP's msvcrt.dll, and the unbounded one writes
+    // past its buffers on a long name. The same limits hold: no result for
+    // a name or an extension that does not fit the runtime's buffers.
+    if (!path) return CStringW();
+    const wchar_t* name = path;
+    if (path[0] && path[1] == L':') name = path + 2;
+    for (const wchar_t* p = name; *p; ++p)
+        if (*p == L'\\' || *p == L'/') name = p + 1;
+    const wchar_t* dot = wcsrchr(name, L'.');
+    const size_t length = wcslen(name);
+    const size_t extLength = dot ? wcslen(dot) : 0;
+    if (length - extLength >= _MAX_FNAME || extLength >= _MAX_EXT) return CStringW();
+    return CStringW(name);
 }
 
 BOOL IsPathUnderFolder(const wchar_t* path, const wchar_t* folder) {

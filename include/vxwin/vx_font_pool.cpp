@@ -53,6 +53,7 @@ VxFontPool::~VxFontPool() {
     for (std::unordered_map<UINT, HFONT>::iterator it = m_fonts.begin(); it != m_fonts.end(); ++it) {
         DeleteObject(it->second);
     }
+    for (size_t i = 0; i < m_retired.size(); ++i) DeleteObject(m_retired[i]);
 }
 
 void VxFontPool::SetDefaultFont(const wchar_t* face, int height) {
@@ -66,12 +67,13 @@ void VxFontPool::SetDefaultFont(const wchar_t* face, int height) {
     base.lfQuality = IsYaHeiFace(m_defaultFace) ? kClearTypeQuality : kAntialiasedQuality;
     m_baseLogFont = base;
 
+    // Elements keep the handles they were given (a text element draws with
+    // its font at every paint), so none is deleted here; every variant was
+    // made from the old face and is made again from the new one.
+    for (std::unordered_map<UINT, HFONT>::iterator it = m_fonts.begin(); it != m_fonts.end(); ++it)
+        m_retired.push_back(it->second);
+    m_fonts.clear();
     HFONT font = CreateFontIndirectW(&m_baseLogFont);
-    std::unordered_map<UINT, HFONT>::iterator old = m_fonts.find(0);
-    if (old != m_fonts.end()) {
-        DeleteObject(old->second);
-        m_fonts.erase(old);
-    }
     if (font) m_fonts[0] = font;
 
     m_privateFont.SetFace(m_defaultFace);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include "cstring.h"
 #include "seams/installed_fonts.h"
@@ -23,8 +24,10 @@ public:
 
     // The low 16 bits are the key. Null when the font cannot be made.
     HFONT GetFont(UINT key);
-    // Rebuilds the default font (key 0) and the private font record; fonts
-    // of other keys made before keep their face.
+    // Rebuilds the default font (key 0) and the private font record. Every
+    // key is made anew from the new face and height on its next use; the
+    // fonts handed out before stay valid (elements may still hold them),
+    // kept aside until the process ends like every font of the pool.
     void SetDefaultFont(const wchar_t* face, int height);
     void GetDefaultFont(CString& face, int& height) const;
     const CString& GetDefaultFace() const { return m_defaultFace; }
@@ -40,6 +43,9 @@ private:
 
     LOGFONTW m_baseLogFont;
     std::unordered_map<UINT, HFONT> m_fonts;
+    // Fonts of an earlier face or height, no longer answered but never
+    // deleted while the process runs.
+    std::vector<HFONT> m_retired;
     CString m_defaultFace;
     int m_defaultHeight;
     VxPrivateFont m_privateFont;

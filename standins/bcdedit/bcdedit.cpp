@@ -16,6 +16,8 @@
 //                                 when left out) and exit with the code,
 //                                 without doing the command
 //                   noexport      /export answers success but writes no file
+//                   hang <command> [text]  print text, then never end
+//                                 (until ended from outside)
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -240,6 +242,18 @@ int main() {
     if (ReadText(folder + L"\\settings.txt", settings)) {
         for (const std::string& line : Lines(settings)) {
             if (line == "noexport") noExport = true;
+            if (line.compare(0, 5, "hang ") == 0) {
+                std::string rest = line.substr(5);
+                const size_t space = rest.find(' ');
+                if (_stricmp(rest.substr(0, space).c_str(), command.c_str()) != 0) continue;
+                if (space != std::string::npos) {
+                    const std::string text = rest.substr(space + 1) + "\r\n";
+                    DWORD written = 0;
+                    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+                              nullptr);
+                }
+                for (;;) Sleep(INFINITE);
+            }
             if (line.compare(0, 6, "reply ") != 0) continue;
             std::string rest = line.substr(6);
             size_t space = rest.find(' ');

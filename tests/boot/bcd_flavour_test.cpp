@@ -32,6 +32,13 @@ std::vector<std::string> ExpectedCalls(const std::string& id, const std::string&
     return calls;
 }
 
+// The calls of a preparation that ends before the entry is made the default.
+std::vector<std::string> CallsBeforeDefault(const std::string& id) {
+    std::vector<std::string> calls = ExpectedCalls(id);
+    calls.pop_back();
+    return calls;
+}
+
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -99,6 +106,7 @@ TEST_F(BcdFlavour, FailedStepEndsThePreparation) {
     struct Case {
         const char* settings;
         size_t callsMade;  // commands run, the failing one included
+        bool commandWritten;
     } cases[] = {
         {"reply /export 1 The export operation has failed.", 1},
         {"reply /enum 1 Access is denied.", 2},
@@ -109,7 +117,9 @@ TEST_F(BcdFlavour, FailedStepEndsThePreparation) {
         {"reply /set 1 An error occurred while attempting to reference the specified entry.", 4},
         {"reply /displayorder 1 The parameter is incorrect.", 6},
         {"reply /timeout 0", 7},
-        {"reply /default 1 Access is denied.", 8},
+        // The command file is written (and read back) before the entry
+        // becomes the default; the entry stays a choice of the boot menu.
+        {"reply /default 1 Access is denied.", 8, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -119,7 +129,7 @@ TEST_F(BcdFlavour, FailedStepEndsThePreparation) {
         VLWin7Reboot flavour;
         EXPECT_FALSE(flavour.PrepareBoot());
         EXPECT_EQ(c.callsMade, Calls().size());
-        EXPECT_FALSE(Exists(L"C:\\tqgo.dat"));
+        EXPECT_EQ(c.commandWritten, Exists(L"C:\\tqgo.dat"));
     }
 }
 
@@ -168,3 +178,19 @@ TEST_F(BcdFlavour, MissingReleasedFileFails) {
 }
 
 }  // namespace
+
+// The entry is made the default only once its command file is written: a
+// command file that cannot be written leaves the earlier default in place.
+TEST_F(BcdFlavour, CommandFileThatCannotBeWrittenLeavesTheDefaultAlone) {
+    // A folder of that name: the file cannot be created.
+    ASSERT_TRUE(CreateDirectoryW(L"C:\\tqgo.dat", nullptr));
+    VLWin7Reboot flavour;
+    const BOOL prepared = flavour.PrepareBoot();
+    RemoveDirectoryW(L"C:\\tqgo.dat");
+    EXPECT_FALSE(prepared);
+    const std::string id = Narrow(flavour.GetEntryId());
+    EXPECT_EQ(CallsBeforeDefault(id), Calls()) << "no /default without the command file";
+    const std::string store = Store();
+    EXPECT_EQ(std::string::npos, store.find("default " + id)) << store;
+    EXPECT_NE(std::string::npos, store.find("default ")) << "the earlier default stays: " << store;
+}

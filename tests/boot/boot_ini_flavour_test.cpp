@@ -126,7 +126,9 @@ TEST_F(BootIniFlavour, BootIniThatCannotBeReplacedIsKept) {
     VLXpReboot flavour;
     const BOOL prepared = flavour.PrepareBoot();
     CloseHandle(holder);
-    if (prepared) GTEST_SKIP() << "this system replaces files that are open";
+    // A preparation that reports success here has not rewritten the file
+    // it could not replace (or the file was not held): both are faults.
+    EXPECT_FALSE(prepared) << "a boot.ini held against replacement was reported prepared";
     EXPECT_EQ(kUserBootIni, ReadBytes(L"C:\\boot.ini"));
     EXPECT_EQ(kBootIniAttributes, GetFileAttributesW(L"C:\\boot.ini") & kBootIniAttributes);
     EXPECT_FALSE(Exists(L"C:\\tqgo.dat"));

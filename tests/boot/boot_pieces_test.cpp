@@ -2,6 +2,10 @@
 // answers, running it hidden, and the choice of flavour.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <process.h>
+#include <tlhelp32.h>
+
 #include <memory>
 
 #include "boot/bcd_output.h"
@@ -96,6 +100,49 @@ TEST_F(HiddenCommand, RunsTheSystemToolByItsPath) {
 
     EXPECT_FALSE(RunHiddenCommand(CString(system) + L"\\no-such-tool.exe", L"no-such-tool", output, exitCode));
     EXPECT_FALSE(RunHiddenCommand(L"", L"bcdedit /enum", output, exitCode));
+}
+
+struct HangingRun {
+    CString program;
+    DWORD limit;
+    BOOL result;
+    DWORD error;
+    CString output;
+};
+
+unsigned __stdcall RunHanging(void* parameter) {
+    HangingRun* run = static_cast<HangingRun*>(parameter);
+    DWORD exitCode = 0;
+    run->result = RunHiddenCommand(run->program, L"bcdedit /enum", run->output, exitCode, run->limit);
+    run->error = GetLastError();
+    return 0;
+}
+
+int RunningProcessesNamed(const wchar_t* name) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    int count = 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (_wcsicmp(entry.szExeFile, name) == 0) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// A command that prints and then hangs with its output open: the time limit
+// holds while its output is read, and the command is ended.
+TEST_F(HiddenCommand, HangingCommandIsEndedAtItsTimeLimit) {
+    WriteSettings("hang /enum Windows Boot Manager\r\n");
+    HangingRun run = {SystemToolPath(L"bcdedit.exe"), 2000, TRUE, 0, CString()};
+    HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &RunHanging, &run, 0, nullptr));
+    ASSERT_TRUE(thread != nullptr);
+    const DWORD waited = WaitForSingleObject(thread, 30000);
+    ASSERT_EQ(WAIT_OBJECT_0, waited) << "the runner still reads the hanging command's output";
+    CloseHandle(thread);
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_TIMEOUT), run.error);
+    EXPECT_EQ(0, RunningProcessesNamed(L"bcdedit.exe")) << "the hanging command was left running";
 }
 
 MachineDescription Windows(DWORD major, DWORD minor, BYTE productType) {

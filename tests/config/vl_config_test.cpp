@@ -11,6 +11,7 @@
 #include "config/vl_config.h"
 #include "config_test_support.h"
 #include "path_provider.h"
+#include "system/member_thread.h"
 
 using namespace config_test;
 using velmarch::VLConfig;
@@ -315,4 +316,42 @@ TEST_F(ConfigStep, ImagePathIsKeptForTheBootPreparation) {
     config->SetImageFilePath(L"D:\\Brenvox\\Ghost\\win7x64.GHO");
     EXPECT_EQ(CString(L"D:\\Brenvox\\Ghost\\win7x64.GHO"), config->GetImageFilePath());
     EXPECT_FALSE(config->GetHelpUrl().IsEmpty());
+}
+
+namespace {
+
+// The engine thread's part: the configuration step, on a thread of its own.
+class ConfigThread {
+public:
+    ConfigThread() : m_thread(this, &ConfigThread::Run), m_code(-1) {}
+    BOOL Start() { return m_thread.Start(&ConfigThread::Run, 0); }
+    CMemberThread<ConfigThread>& Thread() { return m_thread; }
+    int Code() const { return m_code; }
+
+private:
+    DWORD Run(DWORD) {
+        VLConfig::GetInstance()->Init();
+        m_code = VLConfig::GetInstance()->GetInitCode();
+        return 0;
+    }
+    CMemberThread<ConfigThread> m_thread;
+    volatile int m_code;
+};
+
+}  // namespace
+
+// The engine's shutdown cancels a configuration download whose server does
+// not answer: the engine thread ends by itself, never terminated inside the
+// transfer library.
+TEST_F(ConfigStep, CancelEndsAHangingConfigurationDownload) {
+    UseServerConfig("fault/headstall/90/config/full.dat");
+    ConfigThread engine;
+    VLConfig::GetInstance();  // built here, as the façade's thread finds it
+    ASSERT_TRUE(engine.Start());
+    Sleep(1500);  // the length request is out (a cancel before it counts the same)
+    VLConfig::GetInstance()->SetCancel(1);
+    engine.Thread().IsFinished(10000);
+    engine.Thread().Stop();
+    EXPECT_EQ(0, engine.Thread().Terminations()) << "the engine thread had to be terminated";
+    EXPECT_EQ(92, engine.Code());
 }

@@ -26,6 +26,8 @@ const std::map<std::string, const char*> kEngineSettings = {
     {"EngineWithoutRouteFallsBackToHttp", "fail=64"},
     {"PauseAndResumeReachTheEnginesTask", "throttle=600000"},
     {"StopDuringAnEngineTransferLeavesNothingBehind", "throttle=300000"},
+    {"PauseBeforeTheHandOverHoldsTheFallBack", "fail=5"},
+    {"ResumeDuringTheHandOverIsKept", "fail=5"},
 };
 
 class EngineRoadTest : public ImageDownloadTest {
@@ -44,7 +46,11 @@ protected:
         m_flag.reset();
         ImageDownloadTest::TearDown();
     }
-    void ExpectFallBackToHttp();
+    void ExpectFallBackToHttp(bool engineStarted);
+    // The stand-in engine's record of the task calls it was given.
+    std::string EngineCalls() const {
+        return std::string(testbed::ReadFileBytes(m_bed.module + L"\\xlstandin-calls.txt").GetString());
+    }
     // How many recorded requests carried that user agent.
     static int RequestsBy(const std::string& record, const char* agent) {
         int count = 0;
@@ -61,9 +67,8 @@ const char kFile[] = "random-3m.bin";
 
 }  // namespace
 
-// The stand-in engine of this tree does not yet finish a task under the
-// test bed (its own transfer tests fail the same way); these two run once
-// it does.
+// The engine does the whole transfer: its file is verified and placed like
+// an HTTP one, and nothing of it goes over the program's own HTTP.
 TEST_F(EngineRoadTest, EngineTransferIsVerifiedAndPlaced) {
     const std::string record = httptest::UniqueName("road-ok");
     ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + "/http/" + kFile, kFile)));
@@ -85,11 +90,17 @@ TEST_F(EngineRoadTest, EngineTransferWithWrongDigestIsNotPlaced) {
 }
 
 // An engine that gives up raises no event of its own; the same transfer
-// then runs over HTTP.
-void EngineRoadTest::ExpectFallBackToHttp() {
+// then runs over HTTP. The engine was asked first: for a task of the URL,
+// and to start it when it took the task.
+void EngineRoadTest::ExpectFallBackToHttp(bool engineStarted) {
     const std::string record = httptest::UniqueName("road-fallback");
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + "/http/" + kFile, kFile)));
+    const velmarch::SystemImageInfo image = Entry("/fault/record/" + record + "/http/" + kFile, kFile);
+    ASSERT_TRUE(m_downloader->Start(image));
     WaitForEnd();
+    const std::string calls = EngineCalls();
+    EXPECT_NE(std::string::npos, calls.find("create " + std::string(CW2A(image.url, CP_UTF8)) + "\r\n"))
+        << "the engine was never asked for the task: " << calls;
+    EXPECT_EQ(engineStarted, calls.find("start ") != std::string::npos) << calls;
     const std::string sequence = m_events.Sequence();
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", sequence);
     EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
@@ -97,9 +108,9 @@ void EngineRoadTest::ExpectFallBackToHttp() {
     EXPECT_GE(RequestsBy(record, kHttpAgent), 2) << "length query and body over HTTP";
 }
 
-TEST_F(EngineRoadTest, EngineErrorFallsBackToHttp) { ExpectFallBackToHttp(); }
-TEST_F(EngineRoadTest, RefusedEngineTaskFallsBackToHttp) { ExpectFallBackToHttp(); }
-TEST_F(EngineRoadTest, EngineWithoutRouteFallsBackToHttp) { ExpectFallBackToHttp(); }
+TEST_F(EngineRoadTest, EngineErrorFallsBackToHttp) { ExpectFallBackToHttp(true); }
+TEST_F(EngineRoadTest, RefusedEngineTaskFallsBackToHttp) { ExpectFallBackToHttp(false); }
+TEST_F(EngineRoadTest, EngineWithoutRouteFallsBackToHttp) { ExpectFallBackToHttp(true); }
 
 TEST_F(EngineRoadTest, PauseAndResumeReachTheEnginesTask) {
     ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
@@ -132,4 +143,51 @@ TEST_F(EngineRoadTest, StopDuringAnEngineTransferLeavesNothingBehind) {
     ASSERT_TRUE(m_downloader->Start(Entry("/http/small-64k.bin", "small-64k.bin")));
     WaitForEnd();
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
+}
+
+namespace {
+
+// Acts on the downloader at the moment the engine has given up and the HTTP
+// fall-back is about to begin, as a user's click can.
+struct HandOver {
+    velmarch::VLSystemDownloader* downloader;
+    bool pauseFirst;
+    bool resume;
+    volatile LONG reached;
+};
+
+void ActAtHandOver(void* data) {
+    HandOver* handOver = static_cast<HandOver*>(data);
+    if (handOver->pauseFirst) handOver->downloader->Pause();
+    if (handOver->resume) handOver->downloader->Resume();
+    InterlockedExchange(&handOver->reached, 1);
+}
+
+}  // namespace
+
+// A pause that came while the engine held the transfer holds the fall-back.
+TEST_F(EngineRoadTest, PauseBeforeTheHandOverHoldsTheFallBack) {
+    HandOver handOver = {m_downloader, true, false, 0};
+    m_downloader->SetHandOverHook(&ActAtHandOver, &handOver);
+    ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
+    for (int i = 0; i < 600 && !handOver.reached; ++i) Sleep(50);
+    ASSERT_TRUE(handOver.reached);
+    Sleep(1500);
+    EXPECT_TRUE(m_downloader->IsWorkerRunning());
+    EXPECT_FALSE(httptest::FileExists(ImagePath(L"random-3m.bin")));
+    EXPECT_TRUE(m_downloader->Resume());
+    WaitForEnd();
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence().substr(m_events.Sequence().find("P DONE")));
+}
+
+// A resume that arrives just as the engine hands the transfer over is not
+// lost: the fall-back runs to its end without another click.
+TEST_F(EngineRoadTest, ResumeDuringTheHandOverIsKept) {
+    HandOver handOver = {m_downloader, true, true, 0};
+    m_downloader->SetHandOverHook(&ActAtHandOver, &handOver);
+    ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
+    WaitForEnd();
+    EXPECT_TRUE(handOver.reached);
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence().substr(m_events.Sequence().find("P DONE")));
+    EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
 }

@@ -6,12 +6,14 @@
 #include <time.h>
 
 #include "../http/http_peers.h"
+#include "config/vl_config.h"
 #include "engine_events.h"
 #include "image_download_harness.h"
 #include "testbed.h"
 
 using httptest::FileMd5;
 using velmarch::SystemImageInfo;
+using velmarch::VLConfig;
 using velmarch::VLSystemDownloader;
 
 namespace {
@@ -32,6 +34,7 @@ TEST_F(ImageDownloadTest, HttpTransferIsDoneThenVerifiedInTheOrderTheWindowsRead
     EXPECT_EQ(VLSystemDownloader::kOk, m_downloader->LastCode());
     const CStringW target = ImagePath(L"small-64k.bin");
     EXPECT_EQ(target, m_downloader->TargetPath());
+    EXPECT_EQ(target, VLConfig::GetInstance()->GetImageFilePath()) << "the verified image is the one to lay down";
     EXPECT_EQ(HostDigest(kSmall), FileMd5(target));
     EXPECT_TRUE(OtherFilesThan({L"small-64k.bin"}).empty()) << "nothing but the image stays in its folder";
     EXPECT_EQ(durationsBefore + 1, RecordedDurations());
@@ -77,6 +80,7 @@ TEST_F(ImageDownloadTest, PresentImageWithMatchingDigestIsVerifiedWithoutTransfe
 
     EXPECT_EQ("BEGIN(-1,1) M RESULT(1,1)", m_events.Sequence());
     EXPECT_EQ(0, httptest::RecordCount(record)) << "nothing was asked of the server";
+    EXPECT_EQ(ImagePath(L"small-64k.bin"), VLConfig::GetInstance()->GetImageFilePath());
     EXPECT_EQ(HostDigest(kSmall), FileMd5(ImagePath(L"small-64k.bin")));
     EXPECT_EQ(durationsBefore + 1, RecordedDurations()) << "the duration is stored for a present image too";
 }
@@ -111,11 +115,13 @@ TEST_F(ImageDownloadTest, MismatchAfterTransferLeavesNothingUnderTheImageName) {
     EXPECT_TRUE(OtherFilesThan({}).empty()) << "the bad file is not kept under any name";
 }
 
-TEST_F(ImageDownloadTest, MismatchKeepsAnEarlierFileOfTheImageName) {
-    // An earlier file of another size under the name: not the catalogue's
-    // image, so never digested, and never replaced by a bad transfer.
+// An earlier file of another size under the name is not the catalogue's
+// image: never digested, never replaced by a bad transfer, and never the
+// image the boot preparation lays down (which takes only a verified one).
+TEST_F(ImageDownloadTest, MismatchKeepsAnEarlierFileButNamesNoImageToLayDown) {
     const std::string earlier = "an earlier image";
     ASSERT_TRUE(httptest::WriteFileBytes(ImagePath(L"small-64k.bin"), earlier));
+    VLConfig::GetInstance()->SetImageFilePath(L"D:\\an\\image\\of\\an\\earlier\\download.GHO");
     SystemImageInfo image = Entry(kSmallPath, kSmall);
     image.md5 = L"0123456789abcdef0123456789ABCDEF";
     ASSERT_TRUE(m_downloader->Start(image));
@@ -123,6 +129,8 @@ TEST_F(ImageDownloadTest, MismatchKeepsAnEarlierFileOfTheImageName) {
 
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(0,0)", m_events.Sequence());
     EXPECT_EQ(earlier, std::string(testbed::ReadFileBytes(ImagePath(L"small-64k.bin")).GetString()));
+    EXPECT_TRUE(VLConfig::GetInstance()->GetImageFilePath().IsEmpty())
+        << "an unverified file is named for the boot preparation";
 }
 
 TEST_F(ImageDownloadTest, FailedTransfersReportTheirCodeAndLeaveTheImageNameAlone) {
@@ -151,6 +159,7 @@ TEST_F(ImageDownloadTest, FailedTransfersReportTheirCodeAndLeaveTheImageNameAlon
         EXPECT_EQ(0, m_events.CountOf(EVT_MD5_BEGIN));
         EXPECT_EQ(c.code, m_downloader->LastCode());
         EXPECT_EQ(earlier, std::string(testbed::ReadFileBytes(ImagePath(name)).GetString()));
+        EXPECT_TRUE(VLConfig::GetInstance()->GetImageFilePath().IsEmpty()) << "no image to lay down";
         EXPECT_TRUE(OtherFilesThan({name}).empty()) << "no partial file is left";
         DeleteFileW(ImagePath(name));
     }
@@ -326,4 +335,19 @@ TEST_F(ImageDownloadTest, SecondStartIsRefusedWhileAWorkerIsAlive) {
     WaitForEnd();
     EXPECT_FALSE(secondStart);
     EXPECT_EQ("BEGIN(-1,1) M RESULT(1,1)", m_events.Sequence());
+}
+
+// A stop while the length query hangs (the server takes the request and
+// says nothing): the worker answers it by itself and is never terminated
+// inside the transfer library.
+TEST_F(ImageDownloadTest, StopDuringAHangingLengthQueryEndsTheWorkerByItself) {
+    const std::string record = httptest::UniqueName("headstall");
+    ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + "/fault/headstall/90" + kSmallPath, kSmall)));
+    for (int i = 0; i < 400 && httptest::RecordCount(record) < 1; ++i) Sleep(50);
+    ASSERT_EQ(1, httptest::RecordCount(record)) << "the length query has reached the server";
+    EXPECT_TRUE(m_downloader->Stop());
+    m_downloader->WaitUntilIdle(10000);
+    m_downloader->Uninit();
+    EXPECT_EQ(0, m_downloader->WorkerTerminations()) << "the worker had to be terminated";
+    EXPECT_EQ("STOPPED FAILED(14)", m_events.Sequence());
 }

@@ -9,6 +9,7 @@
 #include "../http/http_peers.h"
 #include "download/curl_downloader.h"
 #include "download/vx_res_downloader.h"
+#include "path_provider.h"
 #include "system/sync_lock.h"
 #include "testbed.h"
 
@@ -184,4 +185,40 @@ TEST_F(PictureDownloadTest, ReleaseDuringATransferEndsItSoon) {
     EXPECT_LT(took, 5000u);
     EXPECT_TRUE(pictures.Calls().empty());
     EXPECT_FALSE(httptest::FileExists(Picture(L"9.png")));
+}
+
+// The engine's shutdown releases the folder registry; a picture worker that
+// still runs must not build it again (from its own thread) to find its folder.
+TEST_F(PictureDownloadTest, TheWorkerKeepsTheFolderItWasGivenWhenTheRegistryIsReleased) {
+    VXResDownloader::ReleaseInstance();
+    m_pictures = VXResDownloader::GetInstance();
+    ASSERT_TRUE(VLPathProvider::GetInstance()->HasDataDrive()) << "the test prefix has a data drive";
+    RecordingPictures pictures;
+    m_pictures->AddCallBack(&pictures);
+    ASSERT_TRUE(m_pictures->Init());
+    const CStringW folder = m_pictures->IconFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    VLPathProvider::ReleaseInstance();
+
+    EXPECT_TRUE(m_pictures->AddTask(L"brenvox-registry-test", L"png", Url("/http/small-64k.bin")));
+    ASSERT_TRUE(pictures.WaitForCalls(1, 60000));
+    EXPECT_FALSE(VLPathProvider::IsBuilt()) << "the worker built the folder registry again";
+    const CStringW picture = folder + L"\\brenvox-registry-test.png";
+    EXPECT_TRUE(httptest::FileExists(picture));
+    DeleteFileW(picture);
+}
+
+// Ending the pictures' worker while a length query hangs: it answers the
+// exit by itself and is never terminated inside the transfer library.
+TEST_F(PictureDownloadTest, ReleaseDuringAHangingLengthQueryEndsTheWorkerByItself) {
+    RecordingPictures pictures;
+    m_pictures->AddCallBack(&pictures);
+    ASSERT_TRUE(m_pictures->Init());
+    const std::string record = httptest::UniqueName("picture-headstall");
+    EXPECT_TRUE(m_pictures->AddTask(L"11", L"png", Url("/fault/record/" + record + "/fault/headstall/90/http/small-64k.bin")));
+    for (int i = 0; i < 400 && httptest::RecordCount(record) < 1; ++i) Sleep(50);
+    ASSERT_EQ(1, httptest::RecordCount(record)) << "the length query has reached the server";
+    m_pictures->Uninit();
+    EXPECT_EQ(0, m_pictures->WorkerTerminations()) << "the worker had to be terminated";
+    EXPECT_TRUE(pictures.Calls().empty());
 }

@@ -183,6 +183,55 @@ TEST_F(CoreWrapTest, RedetectRepeatsOnlyInspectionAndConfiguration) {
     }
 }
 
+namespace {
+
+velmarch::SystemImageList Images(std::initializer_list<const wchar_t*> titles) {
+    velmarch::SystemImageList images;
+    for (const wchar_t* title : titles) {
+        velmarch::SystemImageInfo image;
+        image.title = title;
+        images.push_back(image);
+    }
+    return images;
+}
+
+std::string Titles(const velmarch::SystemImageList& images) {
+    std::string text;
+    for (const velmarch::SystemImageInfo& image : images) text += std::string(CW2A(image.title)) + " ";
+    return text;
+}
+
+}  // namespace
+
+// A re-detect rebuilds the catalogue, the facts and the boot files on the
+// engine thread: the windows hold copies that it never changes, read the
+// new ones after its result, and cannot prepare the boot meanwhile.
+TEST_F(CoreWrapTest, RedetectNeverChangesWhatTheWindowsHold) {
+    modules.systemList = Images({L"A"});
+    ASSERT_TRUE(RunToResult());
+    VLCoreWrap* core = VLCoreWrap::GetInstance();
+    const velmarch::SystemImageList held = core->GetSystemList();
+    EXPECT_EQ("A ", Titles(held));
+
+    modules.Hold("ConfigInit");
+    core->SetRedetect(1);
+    ASSERT_TRUE(core->Init());
+    ASSERT_TRUE(modules.WaitUntilHeld());
+    // The configuration is being rebuilt on the engine thread.
+    modules.systemList = Images({L"B", L"C"});
+    EXPECT_EQ("A ", Titles(core->GetSystemList())) << "the windows read the list while it is rebuilt";
+    EXPECT_FALSE(core->PrepareReboot());
+    EXPECT_EQ(0, modules.CountOf("RebootRun")) << "the boot was prepared from files being rewritten";
+    modules.ReleaseHeldCall();
+    ASSERT_TRUE(PumpUntil([&] { return WindowEvents().CountOf(EVT_INIT_RESULT) == 2; }));
+    ASSERT_TRUE(core->WaitForEngineThread(30000));
+
+    EXPECT_EQ("B C ", Titles(core->GetSystemList()));
+    EXPECT_EQ("A ", Titles(held));
+    EXPECT_TRUE(core->PrepareReboot());
+    EXPECT_EQ(1, modules.CountOf("RebootRun"));
+}
+
 TEST_F(CoreWrapTest, InitWhileEngineThreadRunsIsRefused) {
     modules.Hold("EnvDetectorInit");
     VLCoreWrap* core = VLCoreWrap::GetInstance();

@@ -56,6 +56,10 @@ public:
     void EnvDetectorSetCancel(int cancel) override;
     void EnvDetectorReleaseInstance() override { Release("EnvDetectorReleaseInstance"); }
     BOOL ConfigInit() override { return EngineCall("ConfigInit", configInit); }
+    // The catalogue the configuration double holds (the engine thread's
+    // side: a test changes it while that thread is held).
+    velmarch::SystemImageList systemList;
+    const velmarch::SystemImageList& ConfigSystemList() override { return systemList; }
     void ConfigReleaseInstance() override { Release("ConfigReleaseInstance"); }
     velmarch::VLEventDispatcher* BackupEvents() override { return &backupEvents; }
     BOOL BackupInit() override { return EngineCall("BackupInit", backupInit); }

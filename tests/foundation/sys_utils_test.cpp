@@ -156,9 +156,14 @@ TEST(SysUtils, GetFileSize64) {
 TEST(SysUtils, GetFileNameWithExt) {
     struct Case { const wchar_t* path; const wchar_t* name; } cases[] = {
         {L"D:\\velmarch\\Ghost\\win7.GHO", L"win7.GHO"}, {L"win7", L"win7"}, {L"C:\\dir\\", L""},
-        {L"a/b/c.tar.gz", L"c.tar.gz"},
+        {L"a/b/c.tar.gz", L"c.tar.gz"}, {L"E:name.gho", L"name.gho"}, {L"C:\\a.b\\c", L"c"},
+        {L"http://host/images/xp.GHO", L"xp.GHO"}, {L"", L""},
     };
     for (const Case& c : cases) EXPECT_EQ(CStringW(c.name), GetFileNameWithExt(c.path)) << c.path;
+    // A name longer than the runtime's file-name buffer gives no name at all.
+    CStringW longName(L'n', _MAX_FNAME);
+    EXPECT_EQ(CStringW(), GetFileNameWithExt(L"C:\\dir\\" + longName + L".gho"));
+    EXPECT_EQ(CStringW(L'n', _MAX_FNAME - 1) + L".gho", GetFileNameWithExt(CStringW(L'n', _MAX_FNAME - 1) + L".gho"));
 }
 
 TEST(SysUtils, GuidTextAndRandom) {

@@ -92,6 +92,27 @@ TEST(FontPool, YaHeiIsClearTypeAndOtherFacesAntialiased) {
     EXPECT_TRUE(IsDefaultFontYaHei());
 }
 
+// Elements hold the fonts they were given across a change of the face: the
+// handles must stay usable, and the variants asked for afterwards must be of
+// the new face.
+TEST(FontPool, ANewDefaultFaceKeepsHeldFontsAndRebuildsTheVariants) {
+    DefaultFaceScope simsun(L"宋体");
+    HFONT heldDefault = VxFontPool::Instance().GetFont(0);
+    HFONT heldBold = VxFontPool::Instance().GetFont(0x0004);
+    ASSERT_TRUE(heldDefault != NULL && heldBold != NULL);
+    {
+        DefaultFaceScope yahei(L"Microsoft YaHei");
+        EXPECT_STREQ(L"宋体", LogFontOf(heldDefault).lfFaceName) << "a font an element holds was deleted";
+        EXPECT_STREQ(L"宋体", LogFontOf(heldBold).lfFaceName);
+        const LOGFONTW bold = LogFontOf(VxFontPool::Instance().GetFont(0x0004));
+        EXPECT_STREQ(L"Microsoft YaHei", bold.lfFaceName) << "a variant kept the old face";
+        EXPECT_EQ(700, bold.lfWeight);
+        EXPECT_EQ(5, bold.lfQuality);
+        EXPECT_STREQ(L"Microsoft YaHei", LogFontOf(VxFontPool::Instance().GetFont(0)).lfFaceName);
+    }
+    EXPECT_STREQ(L"宋体", LogFontOf(VxFontPool::Instance().GetFont(0x0004)).lfFaceName);
+}
+
 struct KeyCase {
     UINT key;
     LONG height;

@@ -2,6 +2,9 @@
 // cryptography package (tests/report/make_replies.py computes the same).
 #include <gtest/gtest.h>
 
+#include <process.h>
+#include <windows.h>
+
 #include <cstring>
 #include <string>
 
@@ -33,7 +36,7 @@ const int kAcceptCrc = -887540135;
 
 TEST(ReportCodec, DefaultTablesGiveTheServersPosts) {
     VLReport* report = VLReport::GetInstance();
-    const CString softBody = report->_BuildTableBody(L"vrkm_softOperate", *report->GetTable(L"vrkm_softOperate"));
+    const CString softBody = report->_BuildTableBody(L"vrkm_softOperate", report->GetTable(L"vrkm_softOperate"));
     EXPECT_STREQ(kDefaultSoftOperateBody, softBody.GetString());
     EXPECT_EQ(270, ATL::ToNarrow(softBody, CP_UTF8).GetLength());
 
@@ -42,7 +45,7 @@ TEST(ReportCodec, DefaultTablesGiveTheServersPosts) {
     EXPECT_STREQ(kDefaultSoftOperatePost, post.GetString());
 
     const CString downloadBody =
-        report->_BuildTableBody(L"vrkm_sysDownload", *report->GetTable(L"vrkm_sysDownload"));
+        report->_BuildTableBody(L"vrkm_sysDownload", report->GetTable(L"vrkm_sysDownload"));
     EXPECT_EQ(261, ATL::ToNarrow(downloadBody, CP_UTF8).GetLength());
     ASSERT_EQ(S_OK, report->_GenerateReportData(downloadBody, post));
     EXPECT_STREQ(kDefaultSysDownloadPost, post.GetString());
@@ -128,18 +131,61 @@ TEST(ReportCodec, PaddingIsCheckedWhole) {
 TEST(ReportFields, DefaultsAndSetters) {
     VLReport* report = VLReport::GetInstance();
     EXPECT_EQ(9u, report->GetPublicFields().size());
-    ASSERT_NE(nullptr, report->GetTable(L"vrkm_softOperate"));
-    EXPECT_EQ(6u, report->GetTable(L"vrkm_softOperate")->size());
-    EXPECT_EQ(7u, report->GetTable(L"vrkm_sysDownload")->size());
-    EXPECT_EQ(nullptr, report->GetTable(L"nothing"));
+    ASSERT_TRUE(report->HasTable(L"vrkm_softOperate"));
+    EXPECT_EQ(6u, report->GetTable(L"vrkm_softOperate").size());
+    EXPECT_EQ(7u, report->GetTable(L"vrkm_sysDownload").size());
+    EXPECT_FALSE(report->HasTable(L"nothing"));
+    EXPECT_TRUE(report->GetTable(L"nothing").empty());
 
     report->SetFieldNumber(L"vrkm_sysDownload", L"time", -9223372036854775807LL - 1);
-    EXPECT_STREQ(L"-9223372036854775808", report->GetTable(L"vrkm_sysDownload")->at(L"time").GetString());
+    EXPECT_STREQ(L"-9223372036854775808", report->GetTable(L"vrkm_sysDownload").at(L"time").GetString());
     report->SetFieldNumber(L"public", L"memory", 8191);
     EXPECT_STREQ(L"8191", report->GetPublicFields().at(L"memory").GetString());
     report->SetFieldText(L"vrkm_sysDownload", L"suggestSys", L"Windows 7 旗舰版");
-    EXPECT_STREQ(L"Windows 7 旗舰版", report->GetTable(L"vrkm_sysDownload")->at(L"suggestSys").GetString());
-    EXPECT_EQ(7u, report->GetTable(L"vrkm_sysDownload")->size());
+    EXPECT_STREQ(L"Windows 7 旗舰版", report->GetTable(L"vrkm_sysDownload").at(L"suggestSys").GetString());
+    EXPECT_EQ(7u, report->GetTable(L"vrkm_sysDownload").size());
 }
 
 }  // namespace
+
+namespace {
+
+// The image downloader's worker writes the duration while the interface
+// thread sets its own fields and reads them.
+unsigned __stdcall WriteDurations(void* stop) {
+    VLReport* report = VLReport::GetInstance();
+    for (int i = 0; !*static_cast<volatile LONG*>(stop); ++i) {
+        report->SetFieldText(L"vrkm_sysDownload", L"time", CString(L'7', 1 + i % 700));
+        CString name;
+        name.Format(L"worker%d", i % 300);
+        report->SetFieldNumber(L"vrkm_sysDownload", name, i);
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(ReportFields, FieldsSetFromTwoThreadsStayWhole) {
+    VLReport* report = VLReport::GetInstance();
+    report->SetFieldText(L"vrkm_sysDownload", L"time", L"7");
+    volatile LONG stop = 0;
+    HANDLE worker = reinterpret_cast<HANDLE>(
+        _beginthreadex(nullptr, 0, &WriteDurations, const_cast<LONG*>(&stop), 0, nullptr));
+    ASSERT_TRUE(worker != nullptr);
+    int torn = 0;
+    for (int i = 0; i < 5000; ++i) {
+        CString name;
+        name.Format(L"ui%d", i % 300);
+        report->SetFieldText(L"vrkm_sysDownload", name, CString(L'u', 1 + i % 500));
+        const VLReport::FieldMap table = report->GetTable(L"vrkm_sysDownload");
+        VLReport::FieldMap::const_iterator time = table.find(L"time");
+        if (time == table.end() || time->second.IsEmpty() || time->second != CString(L'7', time->second.GetLength()))
+            ++torn;
+        if (i % 1000 == 0) report->_BuildTableBody(L"vrkm_sysDownload", table);
+    }
+    InterlockedExchange(&stop, 1);
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
+    EXPECT_EQ(0, torn);
+    EXPECT_EQ(7u + 300u + 300u, report->GetTable(L"vrkm_sysDownload").size());
+}

@@ -195,6 +195,39 @@ TEST_F(EngineDownloadTest, ReleasedLibraryThatDiffersFromTheArchiveIsNotLoaded) 
     EXPECT_EQ(nullptr, GetModuleHandleW(dll));
 }
 
+// Every file the host loads from its folder is checked like the library:
+// the compression library it loads as zlib1.dll, and any library of its
+// own that was put beside it.
+TEST_F(EngineDownloadTest, HostFolderThatDiffersFromTheArchiveIsNotUsed) {
+    struct Case {
+        const char* name;
+        const wchar_t* file;  // in xlmodule\download
+        bool append;          // change a released file, else add a new one
+    } cases[] = {
+        {"zlib-changed", L"xlzlib1.dll", true},
+        {"planted", L"version.dll", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDTManager manager;
+        EngineBed bed = MakeEngineBed(c.name);
+        const CStringW path = bed.module + L"\\download\\" + c.file;
+        CStringA bytes = c.append ? testbed::ReadFileBytes(path) : CStringA("MZ not a library");
+        if (c.append) ASSERT_FALSE(bytes.IsEmpty());
+        bytes += "x";
+        ASSERT_TRUE(testbed::WriteFileBytes(path, bytes.GetString(), bytes.GetLength()));
+        {
+            RegistrationFlagLock flag;
+            manager.Setup(bed.module, &m_progress);
+        }
+        BoundedDownload run(manager, Url("/http/small-64k.bin"), bed.root + L"image.tmp", m_exit);
+        EXPECT_TRUE(run.Finished(kHangGuardMs));
+        EXPECT_EQ(0, run.Result()) << "the engine ran with a file that is not the archive's";
+        EXPECT_EQ(nullptr, GetModuleHandleW(bed.module + L"\\xldl.dll"));
+        manager.Shutdown();
+    }
+}
+
 TEST_F(EngineDownloadTest, AfterUninitNothingIsCreated) {
     Start("uninit", nullptr);
     m_manager.Uninit();

@@ -122,12 +122,34 @@ TEST(EngineStaleHost, OnlyTheHostOfTheGivenPathIsEnded) {
 struct ListenerLog {
     int calls = 0;
     int lastState = -1;
+    LONG lastId = 0;
 };
 
-void RecordListener(int state, DLTaskXL*, void* user) {
+void RecordListener(int state, LONG engineId, void* user) {
     ListenerLog* log = static_cast<ListenerLog*>(user);
     ++log->calls;
     log->lastState = state;
+    log->lastId = engineId;
+}
+
+// While a status is on its way to the listeners its task is deleted and a
+// new one made, which the allocator may place at the deleted task's
+// address: the report must still name the task it was about.
+struct ReplacingListener {
+    DLManagerXL* table;
+    DTUrlList urls;
+    CStringW path;
+    DLTaskXL* replaced;
+    DLTaskXL* replacement;
+    LONG reportedId;
+};
+
+void ReplaceTaskThenRecord(int state, LONG engineId, void* user) {
+    ReplacingListener* self = static_cast<ReplacingListener*>(user);
+    if (state == DxlDownloader::kStatusProgress || self->replacement) return;
+    self->table->DeleteTask(self->replaced);
+    self->replacement = self->table->CreateTask(&self->urls, L"", self->path);
+    self->reportedId = engineId;
 }
 
 TEST(EngineTaskTable, ReportsForUnknownTasksCallNoListener) {
@@ -148,6 +170,40 @@ TEST(EngineTaskTable, ReportsForUnknownTasksCallNoListener) {
     table.Shutdown();
 }
 
+TEST(EngineTaskTable, AStatusNamesItsTaskByEngineIdEvenWhenTheTaskIsReplacedMeanwhile) {
+    ASSERT_NE(0, httptest::TestServerPort());
+    DLManagerXL table;
+    DTListenerMap listeners;
+    ReplacingListener replacing = {&table, DTUrlList(), CStringW(), nullptr, nullptr, 0};
+    listeners[&ReplaceTaskThenRecord] = &replacing;
+    EngineBed bed = MakeEngineBed("replaced");
+    WriteEngineSettings(bed, "stall=1");
+    RegistrationFlagLock flag;
+    table.Start(bed.module, &listeners, nullptr);
+    replacing.urls = DTUrlList(1, httptest::UrlOn(httptest::TestServerPort(), "/http/small-64k.bin"));
+    replacing.path = bed.root + L"r.tmp";
+    DLTaskXL* first = table.CreateTask(&replacing.urls, L"", replacing.path);
+    ASSERT_NE(nullptr, first);
+    const LONG firstId = first->engineId;
+    replacing.replaced = first;
+
+    table.OnTaskStatus(firstId, DxlDownloader::kStatusEngineError);
+    ASSERT_NE(nullptr, replacing.replacement);
+    EXPECT_EQ(firstId, replacing.reportedId);
+    EXPECT_NE(firstId, replacing.replacement->engineId) << "engine ids are not reused";
+
+    // A late report of the deleted task reaches nobody; the new task's own does.
+    ListenerLog log;
+    listeners.clear();
+    listeners[&RecordListener] = &log;
+    table.OnTaskStatus(firstId, DxlDownloader::kStatusFinished);
+    EXPECT_EQ(0, log.calls);
+    table.OnTaskStatus(replacing.replacement->engineId, DxlDownloader::kStatusFinished);
+    EXPECT_EQ(1, log.calls);
+    EXPECT_EQ(replacing.replacement->engineId, log.lastId);
+    table.Shutdown();
+}
+
 TEST(EngineTaskTable, QueryHandsBackTheLastReportedCounters) {
     ASSERT_NE(0, httptest::TestServerPort());
     DLManagerXL table;
@@ -162,8 +218,10 @@ TEST(EngineTaskTable, QueryHandsBackTheLastReportedCounters) {
     DLTaskXL* task = table.CreateTask(&urls, L"", bed.root + L"t.tmp");
     ASSERT_NE(nullptr, task);
     EXPECT_EQ(1, table.GetTaskCount());
+    // The host's own poll reports the starting task too (every 500 ms).
+    const int before = log.calls;
     table.OnTaskProgress(task->engineId, 1000, 250, 77, 3, 0.25f);
-    EXPECT_EQ(1, log.calls);
+    EXPECT_LE(before + 1, log.calls);
     EXPECT_EQ(1, log.lastState);
     struct Seen { LONGLONG done, total, speed, second; } seen = {};
     table.QueryTask(task, [](LONGLONG d, LONGLONG t, LONGLONG s, LONGLONG s2, void* u) {

@@ -38,6 +38,8 @@ is answered as for the plain file, so a download's length query still works.
     slow/<BPS>      the body is sent at about BPS bytes per second (POST too)
     stall/<SEC>     the headers are sent, then nothing for SEC seconds, then the
                     body (POST too)
+    headstall/<SEC>     HEAD only: nothing at all is sent for SEC seconds,
+                        then the answer (a length query that hangs)
     headstatus/<CODE>   HEAD only: that status line, the file's headers
     headlength/<TEXT>   HEAD only: "Content-Length: TEXT" (TEXT percent-decoded,
                         so %2012345%20 gives " 12345 "); "none" sends no length
@@ -79,7 +81,7 @@ CHUNK = 64 * 1024
 NAME_RE = re.compile(r"^[A-Za-z0-9_.-]+$")
 RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
-HEAD_ONLY_KINDS = {"headstatus", "headlength", "xlength"}
+HEAD_ONLY_KINDS = {"headstatus", "headlength", "xlength", "headstall"}
 KNOWN_KINDS = {"close", "plainclose", "length", "status", "plainstatus", "range416", "range200", "slow", "stall", "record"} | HEAD_ONLY_KINDS
 
 
@@ -282,6 +284,8 @@ class Handler(BaseHTTPRequestHandler):
         self.answer_file(file_path, status, start, end, size, faults)
 
     def answer_head(self, faults, size):
+        if "headstall" in faults:
+            time.sleep(max(0, int_arg(faults, "headstall")))
         status = int_arg(faults, "headstatus") if "headstatus" in faults else 200
         self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream")

@@ -149,20 +149,26 @@ private:
 };
 
 // The first image of the catalogue that suits the machine's bitness, else
-// the first one.
-const velmarch::SystemImageInfo* ChooseImage(velmarch::VLCoreWrap* core) {
-    const velmarch::SystemImageList& images = core->GetSystemList();
-    if (images.empty()) return nullptr;
+// the first one; FALSE when the catalogue lists none.
+BOOL ChooseImage(velmarch::VLCoreWrap* core, velmarch::SystemImageInfo& chosen) {
+    const velmarch::SystemImageList images = core->GetSystemList();
+    if (images.empty()) return FALSE;
     const BOOL native64 = core->GetEnvInfo().isNative64;
-    for (size_t i = 0; i < images.size(); ++i)
-        if ((images[i].is32 == 0) == (native64 != FALSE)) return &images[i];
-    return &images[0];
+    chosen = images[0];
+    for (size_t i = 0; i < images.size(); ++i) {
+        if ((images[i].is32 == 0) == (native64 != FALSE)) {
+            chosen = images[i];
+            break;
+        }
+    }
+    return TRUE;
 }
 
 // Download, digest, boot preparation and statistics, as the windows will
 // drive them. Answers the process exit code.
 int WalkTheMainRoad(velmarch::VLCoreWrap* core) {
-    const velmarch::SystemImageInfo* image = ChooseImage(core);
+    velmarch::SystemImageInfo chosen;
+    const velmarch::SystemImageInfo* image = ChooseImage(core, chosen) ? &chosen : nullptr;
     if (!image) {
         printf("the catalogue lists no image\n");
         return 1;
@@ -248,9 +254,10 @@ int main() {
     if (code == 0 && listener.Code() == CORE_INIT_OK) code = WalkTheMainRoad(core);
 #endif
 
-    velmarch::VLCoreWrap::ReleaseInstance();
-    // The pictures' worker ends with the main window, like the engine.
+    // The pictures' worker ends first: the engine's shutdown releases the
+    // folder registry.
     velmarch::VXResDownloader::ReleaseInstance();
+    velmarch::VLCoreWrap::ReleaseInstance();
     printf("engine shut down\n");
     fflush(stdout);
     return code;

@@ -15,6 +15,9 @@
 //   instant=finish      XL_StartTask returns only when the transfer has ended
 //   queryfail=1         XL_QueryTaskInfoEx answers FALSE
 //   stopfail=1          XL_StopTask answers FALSE
+// Every task call is recorded, one line each, in xlstandin-calls.txt beside
+// the library (UTF-8): "create <url>", "start <id>", "stop <id>",
+// "delete <id>", so tests can tell that the engine was asked.
 #include <windows.h>
 
 #include <string.h>
@@ -60,6 +63,32 @@ bool SettingIs(const wchar_t* key, const wchar_t* value) {
     wchar_t text[64] = {0};
     GetPrivateProfileStringW(L"engine", key, L"", text, 64, path);
     return _wcsicmp(text, value) == 0;
+}
+
+void RecordCall(const wchar_t* what, const wchar_t* detail) {
+    wchar_t path[MAX_PATH * 2];
+    OwnFolder(path, MAX_PATH * 2);
+    wcsncat(path, L"\\xlstandin-calls.txt", MAX_PATH * 2 - wcslen(path) - 1);
+    wchar_t line[kStandinUrlChars + 64];
+    wsprintfW(line, L"%s %s\r\n", what, detail);
+    char bytes[(kStandinUrlChars + 64) * 3];
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line, -1, bytes, sizeof(bytes), nullptr, nullptr);
+    if (size <= 1) return;
+    EnterCriticalSection(&g_lock);
+    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, bytes, static_cast<DWORD>(size - 1), &written, nullptr);
+        CloseHandle(file);
+    }
+    LeaveCriticalSection(&g_lock);
+}
+
+void RecordIdCall(const wchar_t* what, DWORD id) {
+    wchar_t text[16];
+    wsprintfW(text, L"%lu", id);
+    RecordCall(what, text);
 }
 
 class AreaLock {
@@ -179,7 +208,11 @@ XL_EXPORT BOOL __cdecl XL_UnInit() {
 }
 
 XL_EXPORT DWORD __cdecl XL_CreateTask(XLTaskParams* params) {
-    if (!params || SettingIs(L"create", L"fail")) return 0;
+    if (!params) return 0;
+    wchar_t url[kStandinUrlChars];
+    XLCopyField(url, kStandinUrlChars, params->url);
+    RecordCall(L"create", url);
+    if (SettingIs(L"create", L"fail")) return 0;
     AreaLock lock;
     if (!lock.Held()) return 0;
     for (int i = 0; i < kStandinSlots; ++i) {
@@ -200,6 +233,7 @@ XL_EXPORT DWORD __cdecl XL_CreateTask(XLTaskParams* params) {
 }
 
 XL_EXPORT BOOL __cdecl XL_StartTask(DWORD id) {
+    RecordIdCall(L"start", id);
     const int failKind = SettingInt(L"fail", 0);
     const bool stall = SettingInt(L"stall", 0) != 0;
     const bool instant = SettingIs(L"instant", L"finish");
@@ -239,6 +273,7 @@ XL_EXPORT BOOL __cdecl XL_StartTask(DWORD id) {
 }
 
 XL_EXPORT BOOL __cdecl XL_StopTask(DWORD id) {
+    RecordIdCall(L"stop", id);
     if (SettingInt(L"stopfail", 0)) return FALSE;
     {
         AreaLock lock;
@@ -252,6 +287,7 @@ XL_EXPORT BOOL __cdecl XL_StopTask(DWORD id) {
 }
 
 XL_EXPORT BOOL __cdecl XL_DeleteTask(DWORD id) {
+    RecordIdCall(L"delete", id);
     {
         AreaLock lock;
         StandinSlot* slot = lock.Held() ? FindSlot(id) : nullptr;
