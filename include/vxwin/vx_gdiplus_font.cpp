@@ -29,7 +29,14 @@ VxGdiplusFont::VxGdiplusFont(HDC dc, HFONT font) : m_font(NULL) {
             m_font = NULL;
         }
     }
-    if (!m_font) m_font = new Gdiplus::Font(dc, &logFont);
+    if (m_font) return;
+    // A face GDI+ cannot find (SimSun is missing under Wine) leaves a font
+    // object that GDI+ itself cannot use: drawing with it would crash.
+    m_font = new Gdiplus::Font(dc, &logFont);
+    if (m_font->GetLastStatus() != Gdiplus::Ok) {
+        delete m_font;
+        m_font = NULL;
+    }
 }
 
 VxGdiplusFont::~VxGdiplusFont() { delete m_font; }

@@ -9,10 +9,13 @@
 Every picture is made of solid bands or zones whose colours the tests know.
 """
 import os
+import shutil
 import struct
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit_draw"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+sys.path.insert(0, os.path.join(HERE, "..", "kit_draw"))
 from make_images import png  # noqa: E402
 
 RED = (255, 0, 0)
@@ -106,6 +109,7 @@ def folder(out):
         lambda x, y: ([RED, GREEN, BLUE, YELLOW][x // 10] if x < 40 else MAGENTA) + (255,))
     with open(os.path.join(out, "broken.png"), "wb") as f:
         f.write(b"not a picture")
+    shutil.copyfile(os.path.join(HERE, "gallery_layer.xml"), os.path.join(out, "gallery_layer.xml"))
 
 
 def icon_file(path, size, colour):

@@ -17,7 +17,7 @@ CVxBoxButton::CVxBoxButton(const char* sizeName, const char* skin, const char* c
       m_sizeName(sizeName) {}
 
 HRESULT CVxBoxButton::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     if (name == "check") {
         m_check = DecimalToInt(value);
@@ -36,23 +36,12 @@ HRESULT CVxBoxButton::SetAttribute(const CStringA& name, const CStringA& value, 
 }
 
 BOOL CVxBoxButton::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message == WM_PAINT) {
-        SetMessageHandled(TRUE);
-        if (wParam) Paint(reinterpret_cast<HDC>(wParam));
-        result = 0;
-    } else if (message == WM_NCCALCSIZE) {
-        SetMessageHandled(TRUE);
-        result = Measure(wParam, lParam);
-    } else if (message == WM_LBUTTONUP) {
-        SetMessageHandled(TRUE);
-        const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        OnButtonUp(point);
-        result = 0;
-    } else {
-        return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
-    }
-    if (IsMessageHandled()) return TRUE;
-    return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+    if (message != WM_LBUTTONUP) return CVxPaintedElement::ProcessMessage(window, message, wParam, lParam, result);
+    SetMessageHandled(TRUE);
+    const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    OnButtonUp(point);
+    result = 0;
+    return TRUE;
 }
 
 bool CVxBoxButton::Contains(POINT point) const {
@@ -76,7 +65,7 @@ void CVxBoxButton::Paint(HDC dc) {
     SetRect(&saved);
 }
 
-LRESULT CVxBoxButton::Measure(WPARAM wParam, LPARAM lParam) {
+LRESULT CVxBoxButton::Measure(HWND, WPARAM wParam, LPARAM lParam) {
     SIZE* size = reinterpret_cast<SIZE*>(lParam);
     if (!size) return 0;
     OnNcCalcSize(static_cast<BOOL>(wParam), size);

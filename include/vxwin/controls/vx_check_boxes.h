@@ -10,7 +10,7 @@
 
 // What check boxes and radio buttons share: the attributes, the text beside
 // the box, the measurement and the painter around the box.
-class CVxBoxButton : public CVxWindow {
+class CVxBoxButton : public CVxPaintedElement {
 public:
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
     BOOL NeedRedrawWhenStateChange() override { return TRUE; }
@@ -23,6 +23,8 @@ public:
 protected:
     CVxBoxButton(const char* sizeName, const char* skin, const char* checkedSkin, int boxSize, int spacing);
 
+    void Paint(HDC dc) override;
+    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
     virtual void OnButtonUp(POINT point) = 0;
     bool Contains(POINT point) const;
 
@@ -33,9 +35,6 @@ protected:
     int m_textSpacing;
 
 private:
-    void Paint(HDC dc);
-    LRESULT Measure(WPARAM wParam, LPARAM lParam);
-
     const char* m_sizeName;
 };
 

@@ -55,3 +55,25 @@ void VxGroupMembership::Leave() {
     m_element = NULL;
     m_group.Empty();
 }
+
+BOOL CVxPaintedElement::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_PAINT) {
+        SetMessageHandled(TRUE);
+        if (wParam) Paint(reinterpret_cast<HDC>(wParam));
+        result = 0;
+    } else if (message == WM_NCCALCSIZE) {
+        SetMessageHandled(TRUE);
+        result = Measure(window, wParam, lParam);
+    } else {
+        return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+    }
+    if (IsMessageHandled()) return TRUE;
+    return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+}
+
+LRESULT CVxPaintedElement::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    CVxWindow::ProcessMessage(window, WM_NCCALCSIZE, wParam, lParam, result);
+    SetMessageHandled(TRUE);
+    return result;
+}

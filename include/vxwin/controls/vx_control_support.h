@@ -27,6 +27,20 @@ struct VxElementBox {
 // one. TRUE with a skin, FALSE without.
 LRESULT VxMeasureBySkin(CVxWindow& element, HWND window, WPARAM wParam, LPARAM lParam, CVxSkinBase* skin);
 
+// The message pattern of a control painted by its own class: WM_PAINT goes
+// to Paint and WM_NCCALCSIZE to Measure, each with the handled flag set
+// first; anything else, or a message whose handler cleared the flag, goes
+// to the element base.
+class CVxPaintedElement : public CVxWindow {
+public:
+    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    virtual void Paint(HDC dc) = 0;
+    // The element base's measurement unless a class measures itself.
+    virtual LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam);
+};
+
 // The named group an element actually joined. A group name can be changed
 // at run time without joining the new group, so the element must leave the
 // group it is in, not the one its attribute names now: a member left behind

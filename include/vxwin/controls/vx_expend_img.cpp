@@ -31,7 +31,7 @@ CVxExpendImg::CVxExpendImg()
     : m_skinAlpha(255), m_marginLeft(0), m_marginRight(0), m_marginTop(0), m_marginBottom(0), m_stretch(0) {}
 
 HRESULT CVxExpendImg::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     if (name == "skin") {
         m_skin = value;
@@ -41,14 +41,6 @@ HRESULT CVxExpendImg::SetAttribute(const CStringA& name, const CStringA& value, 
                                          {"margin_right", &m_marginRight}, {"margin_top", &m_marginTop},
                                          {"margin_bottom", &m_marginBottom}, {"stretch", &m_stretch}};
     return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
-}
-
-BOOL CVxExpendImg::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message != WM_PAINT) return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
-    SetMessageHandled(TRUE);
-    if (wParam) Paint(reinterpret_cast<HDC>(wParam));
-    result = 0;
-    return TRUE;
 }
 
 void CVxExpendImg::Paint(HDC dc) {

@@ -9,7 +9,7 @@
 #include "vx_control_support.h"
 #include "vxwin/vx_bitmap.h"
 
-class CVxExpendImg : public CVxWindow {
+class CVxExpendImg : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxExpendImg, "expendimg")
 
@@ -17,10 +17,11 @@ public:
     ~CVxExpendImg() override {}
 
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    void Paint(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
     // The nine pieces of the skin's picture (of size S) into a W x H grid.
     void ComposeGrid(HDC gridDC, const CVxBitmap& picture, SIZE S, int W, int H) const;
 

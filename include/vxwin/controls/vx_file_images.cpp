@@ -8,17 +8,6 @@
 
 namespace {
 
-// Runs the painter for WM_PAINT; everything else goes to the base.
-template <typename Painter>
-BOOL PaintOrPass(CVxWindow& element, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                 Painter paint) {
-    if (message != WM_PAINT) return element.CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
-    element.SetMessageHandled(TRUE);
-    if (wParam) paint(reinterpret_cast<HDC>(wParam));
-    result = 0;
-    return TRUE;
-}
-
 void DrawHeldIcon(HDC dc, const CVxWindow& element, HICON icon) {
     if (!icon) return;
     const VxElementBox box(element);
@@ -43,7 +32,7 @@ int VxWrapFrame(int sub, int count) {
 // -- memimage ----------------------------------------------------------------
 
 HRESULT CVxMemoryImage::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     if (name != "mempointer") return E_FAIL;
     g_log.PrintA("<failed> memimage: attribute mempointer \"%s\" ignored; pictures are handed over by SetImage",
@@ -51,19 +40,17 @@ HRESULT CVxMemoryImage::SetAttribute(const CStringA& name, const CStringA& value
     return S_FALSE;
 }
 
-BOOL CVxMemoryImage::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    return PaintOrPass(*this, window, message, wParam, lParam, result, [this](HDC dc) {
-        if (!m_image) return;
-        const VxElementBox box(*this);
-        VxDrawPicturePart(dc, *m_image, box.rect, 0, 0, static_cast<int>(m_image->GetWidth()),
-                          static_cast<int>(m_image->GetHeight()));
-    });
+void CVxMemoryImage::Paint(HDC dc) {
+    if (!m_image) return;
+    const VxElementBox box(*this);
+    VxDrawPicturePart(dc, *m_image, box.rect, 0, 0, static_cast<int>(m_image->GetWidth()),
+                      static_cast<int>(m_image->GetHeight()));
 }
 
 // -- storageimage ------------------------------------------------------------
 
 HRESULT CVxStorageImage::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     if (name == "filepath") {
         m_filePath = ATL::ToWide(value, CP_UTF8);
@@ -73,11 +60,7 @@ HRESULT CVxStorageImage::SetAttribute(const CStringA& name, const CStringA& valu
     return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
 }
 
-BOOL CVxStorageImage::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    return PaintOrPass(*this, window, message, wParam, lParam, result, [this](HDC dc) { PaintFile(dc); });
-}
-
-void CVxStorageImage::PaintFile(HDC dc) {
+void CVxStorageImage::Paint(HDC dc) {
     if (m_filePath.IsEmpty()) return;
     Gdiplus::Image picture(m_filePath, FALSE);
     if (picture.GetLastStatus() != Gdiplus::Ok) return;
@@ -104,24 +87,17 @@ HRESULT CVxStorageImageEx::SetAttribute(const CStringA& name, const CStringA& va
     return S_OK;
 }
 
-BOOL CVxStorageImageEx::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       LRESULT& result) {
-    if (message != WM_PAINT) return CVxStorageImage::ProcessMessage(window, message, wParam, lParam, result);
-    SetMessageHandled(TRUE);
-    result = 0;
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    if (!dc) return TRUE;
+void CVxStorageImageEx::Paint(HDC dc) {
     if (!m_filePath.IsEmpty() && PathFileExistsW(m_filePath)) {
-        PaintFile(dc);
-        return TRUE;
+        CVxStorageImage::Paint(dc);
+        return;
     }
     CVxSkinBase* skin = VxFindSkin(m_defaultSkin);
-    if (!skin) return TRUE;
+    if (!skin) return;
     const SIZE size = skin->GetSkinSize();
     const RECT source = {0, 0, size.cx, size.cy};
     const VxElementBox box(*this);
     skin->DrawPart(dc, &box.rect, &source);
-    return TRUE;
 }
 
 // -- icon --------------------------------------------------------------------
@@ -135,7 +111,7 @@ BOOL CVxIconWnd::Load(const TiXmlElement* element) {
 }
 
 HRESULT CVxIconWnd::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"src", &m_source}, {"oem", &m_oem}, {"size", &m_size}};
     return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
@@ -160,21 +136,18 @@ void CVxIconWnd::ReloadIcon() {
     m_loadedId = m_source;
 }
 
-BOOL CVxIconWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message == WM_NCCALCSIZE) {
-        SetMessageHandled(TRUE);
-        SIZE* size = reinterpret_cast<SIZE*>(lParam);
-        if (size) {
-            size->cx = m_size;
-            size->cy = m_size;
-        }
-        result = TRUE;
-        return TRUE;
+LRESULT CVxIconWnd::Measure(HWND, WPARAM, LPARAM lParam) {
+    SIZE* size = reinterpret_cast<SIZE*>(lParam);
+    if (size) {
+        size->cx = m_size;
+        size->cy = m_size;
     }
-    return PaintOrPass(*this, window, message, wParam, lParam, result, [this](HDC dc) {
-        if (m_source != m_loadedId) ReloadIcon();
-        DrawHeldIcon(dc, *this, m_icon);
-    });
+    return TRUE;
+}
+
+void CVxIconWnd::Paint(HDC dc) {
+    if (m_source != m_loadedId) ReloadIcon();
+    DrawHeldIcon(dc, *this, m_icon);
 }
 
 // -- hicon -------------------------------------------------------------------
@@ -184,7 +157,7 @@ CVxHIcon::~CVxHIcon() {
 }
 
 HRESULT CVxHIcon::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     if (name == "autodel") {
         m_autoDelete = DecimalToInt(value);
@@ -202,7 +175,4 @@ void CVxHIcon::SetIcon(HICON icon) {
     m_owned = m_autoDelete == 1;
 }
 
-BOOL CVxHIcon::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    return PaintOrPass(*this, window, message, wParam, lParam, result,
-                       [this](HDC dc) { DrawHeldIcon(dc, *this, m_icon); });
-}
+void CVxHIcon::Paint(HDC dc) { DrawHeldIcon(dc, *this, m_icon); }

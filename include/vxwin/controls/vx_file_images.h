@@ -19,29 +19,30 @@ void VxDrawPicturePart(HDC dc, Gdiplus::Image& picture, const RECT& target, int 
 // sub counts back from the last frame.
 int VxWrapFrame(int sub, int count);
 
-class CVxMemoryImage : public CVxWindow {
+class CVxMemoryImage : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxMemoryImage, "memimage")
 
     CVxMemoryImage() : m_image(NULL) {}
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // Not owned: the picture belongs to the caller and must outlive its use here.
     void SetImage(Gdiplus::Image* image) { m_image = image; }
     Gdiplus::Image* GetImage() const { return m_image; }
 
+protected:
+    void Paint(HDC dc) override;
+
 private:
     Gdiplus::Image* m_image;
 };
 
-class CVxStorageImage : public CVxWindow {
+class CVxStorageImage : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxStorageImage, "storageimage")
 
     CVxStorageImage() : m_subWidth(0), m_sub(0) {}
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     const CString& GetFilePath() const { return m_filePath; }
     void SetFilePath(LPCWSTR path) { m_filePath = path; }
@@ -49,7 +50,7 @@ public:
 protected:
     // Decodes the file for this paint only; nothing for an empty path or a
     // file that cannot be read.
-    void PaintFile(HDC dc);
+    void Paint(HDC dc) override;
 
     CString m_filePath;
     int m_subWidth;
@@ -63,13 +64,15 @@ public:
     VX_DECLARE_TAG(CVxStorageImageEx, "storageimageex")
 
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    void Paint(HDC dc) override;
 
 private:
     CStringA m_defaultSkin;
 };
 
-class CVxIconWnd : public CVxWindow {
+class CVxIconWnd : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxIconWnd, "icon")
 
@@ -78,9 +81,14 @@ public:
 
     BOOL Load(const TiXmlElement* element) override;
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     HICON GetIcon() const { return m_icon; }
+
+protected:
+    // Loads the icon again first when "src" changed since it was loaded.
+    void Paint(HDC dc) override;
+    // (size, size), without the base measurement.
+    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void ReloadIcon();
@@ -96,7 +104,7 @@ private:
     int m_oem;
 };
 
-class CVxHIcon : public CVxWindow {
+class CVxHIcon : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxHIcon, "hicon")
 
@@ -104,13 +112,15 @@ public:
     ~CVxHIcon() override;
 
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // Destroys the icon held before when it was taken under "autodel" 1; the
     // new one is destroyed with the element (or by the next SetIcon) when
     // "autodel" is 1 now.
     void SetIcon(HICON icon);
     HICON GetIcon() const { return m_icon; }
+
+protected:
+    void Paint(HDC dc) override;
 
 private:
     HICON m_icon;

@@ -6,18 +6,11 @@
 #include "vxwin/vx_window_registry.h"
 
 BOOL CVxImageBtnWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message == WM_PAINT) {
-        SetMessageHandled(TRUE);
-        if (wParam) Paint(reinterpret_cast<HDC>(wParam));
-    } else if (message == WM_LBUTTONUP) {
-        SetMessageHandled(TRUE);
-        OnButtonUp(lParam);
-    } else {
-        return CVxImageWnd::ProcessMessage(window, message, wParam, lParam, result);
-    }
+    if (message != WM_LBUTTONUP) return CVxImageWnd::ProcessMessage(window, message, wParam, lParam, result);
+    SetMessageHandled(TRUE);
+    OnButtonUp(lParam);
     result = 0;
-    if (IsMessageHandled()) return TRUE;
-    return CVxImageWnd::ProcessMessage(window, message, wParam, lParam, result);
+    return TRUE;
 }
 
 DWORD CVxImageBtnWnd::FaceState() const {

@@ -17,8 +17,10 @@ public:
     // shows its disabled face.
     DWORD FaceState() const;
 
+protected:
+    void Paint(HDC dc) override;
+
 private:
-    void Paint(HDC dc);
     // A release inside the button: a checked button turns off, any other
     // becomes the group's checked member. A release outside is no click.
     void OnButtonUp(LPARAM point);

@@ -34,26 +34,10 @@ bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top;
 
 }  // namespace
 
-BOOL CVxSkinImageElement::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                         LRESULT& result) {
-    if (message == WM_PAINT) {
-        SetMessageHandled(TRUE);
-        if (wParam) Paint(reinterpret_cast<HDC>(wParam));
-        result = 0;
-    } else if (message == WM_NCCALCSIZE) {
-        SetMessageHandled(TRUE);
-        result = Measure(window, wParam, lParam);
-    } else {
-        return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
-    }
-    if (IsMessageHandled()) return TRUE;
-    return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
-}
-
 // -- imgbg -------------------------------------------------------------------
 
 HRESULT CVxImageBg::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxSkinImageElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"fill", &m_fill}, {"cx", &m_cx}, {"cy", &m_cy}};
     return SetSkinAndNumbers(name, value, &m_skin, numbers);
@@ -73,7 +57,7 @@ LRESULT CVxImageBg::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
 // -- scrollimg ---------------------------------------------------------------
 
 HRESULT CVxImageScroll::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxSkinImageElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"hscroll", &m_hscroll}, {"vscroll", &m_vscroll}, {"cx", &m_cx},
                                          {"cy", &m_cy},           {"hpos", &m_hpos},       {"vpos", &m_vpos}};
@@ -112,7 +96,7 @@ LRESULT CVxImageScroll::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
 // -- imgex -------------------------------------------------------------------
 
 HRESULT CVxImageEx::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxSkinImageElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"alpha", &m_alpha}, {"sub", &m_sub}};
     return SetSkinAndNumbers(name, value, &m_skin, numbers);
@@ -177,7 +161,7 @@ LRESULT CVxImageEx2::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
 // -- imgrotale ---------------------------------------------------------------
 
 HRESULT CVxImageRotale::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxSkinImageElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"angle", &m_angle}, {"sub", &m_sub}};
     return SetSkinAndNumbers(name, value, &m_skin, numbers);
@@ -203,7 +187,7 @@ LRESULT CVxImageRotale::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
 // -- imggray -----------------------------------------------------------------
 
 HRESULT CVxImgGray::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxSkinImageElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"gray", &m_gray}};
     return SetSkinAndNumbers(name, value, &m_skin, numbers);

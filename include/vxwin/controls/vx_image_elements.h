@@ -5,19 +5,8 @@
 
 #include "vx_control_support.h"
 
-// A message loop shared by the skin image elements: WM_PAINT to Paint,
-// WM_NCCALCSIZE to Measure, the rest to the base.
-class CVxSkinImageElement : public CVxWindow {
-public:
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-
-protected:
-    virtual void Paint(HDC dc) = 0;
-    virtual LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) = 0;
-};
-
 // "imgbg": whole copies of the skin from the top-left, only with "fill".
-class CVxImageBg : public CVxSkinImageElement {
+class CVxImageBg : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxImageBg, "imgbg")
 
@@ -37,7 +26,7 @@ private:
 
 // "scrollimg": the part of the skin at (hpos, 0), or vpos pixels above the
 // bottom of the skin, as large as the element.
-class CVxImageScroll : public CVxSkinImageElement {
+class CVxImageScroll : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxImageScroll, "scrollimg")
 
@@ -62,7 +51,7 @@ private:
 
 // "imgex": frame "sub" of the skin (frames as wide as the skin size) at a
 // constant alpha.
-class CVxImageEx : public CVxSkinImageElement {
+class CVxImageEx : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxImageEx, "imgex")
 
@@ -101,7 +90,7 @@ private:
 // "imgrotale" (spelled so): frame "sub" turned by "angle" degrees about the
 // element's centre. Only a png skin can be turned; any other skin is drawn
 // unturned.
-class CVxImageRotale : public CVxSkinImageElement {
+class CVxImageRotale : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxImageRotale, "imgrotale")
 
@@ -119,7 +108,7 @@ private:
 };
 
 // "imggray": the whole skin, in grey with "gray".
-class CVxImgGray : public CVxSkinImageElement {
+class CVxImgGray : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxImgGray, "imggray")
 

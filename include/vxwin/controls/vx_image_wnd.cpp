@@ -32,7 +32,7 @@ BOOL CVxImageWnd::Load(const TiXmlElement* element) {
 }
 
 HRESULT CVxImageWnd::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
 
     if (name == "skin") {
@@ -63,27 +63,13 @@ HRESULT CVxImageWnd::SetAttribute(const CStringA& name, const CStringA& value, B
     return S_OK;
 }
 
-BOOL CVxImageWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    switch (message) {
-    case WM_PAINT:
-        SetMessageHandled(TRUE);
-        PaintImage(reinterpret_cast<HDC>(wParam));
-        result = 0;
-        break;
-    case WM_NCCALCSIZE:
-        SetMessageHandled(TRUE);
-        result = VxMeasureBySkin(*this, window, wParam, lParam, VxFindSkin(m_skin));
-        break;
-    default:
-        return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
-    }
-    if (IsMessageHandled()) return TRUE;
-    return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+LRESULT CVxImageWnd::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
+    return VxMeasureBySkin(*this, window, wParam, lParam, VxFindSkin(m_skin));
 }
 
-void CVxImageWnd::PaintImage(HDC dc) {
+void CVxImageWnd::Paint(HDC dc) {
     CVxSkinBase* skin = VxFindSkin(m_skin);
-    if (!skin || !dc) return;
+    if (!skin) return;
     const VxElementBox box(*this);
     if (m_clipType > VX_CLIP_NONE) {
         PaintClipped(dc, skin, box);

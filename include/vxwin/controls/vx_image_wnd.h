@@ -21,7 +21,7 @@ const int kVxMaxClipParams = 20;
 // number read.
 int ParseClipParams(const CString& text, int (&values)[kVxMaxClipParams]);
 
-class CVxImageWnd : public CVxWindow {
+class CVxImageWnd : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxImageWnd, "img")
 
@@ -30,7 +30,6 @@ public:
 
     BOOL Load(const TiXmlElement* element) override;
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     const CStringA& GetSkinName() const { return m_skin; }
     const CStringA& GetGroup() const { return m_group; }
@@ -38,7 +37,8 @@ public:
     const VxGroupMembership& GetMembership() const { return m_membership; }
 
 protected:
-    void PaintImage(HDC dc);
+    void Paint(HDC dc) override;
+    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
     int m_sub;
     CStringA m_skin;

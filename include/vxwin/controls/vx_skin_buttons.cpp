@@ -9,23 +9,6 @@
 
 namespace {
 
-// WM_PAINT to the painter, WM_NCCALCSIZE measured by the skin, the rest to the base.
-template <typename Button>
-BOOL DispatchSkinButton(Button& button, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                        LRESULT& result, CVxSkinBase* measuringSkin) {
-    if (message == WM_PAINT) {
-        button.SetMessageHandled(TRUE);
-        result = 0;
-        return TRUE;
-    }
-    if (message == WM_NCCALCSIZE) {
-        button.SetMessageHandled(TRUE);
-        result = VxMeasureBySkin(button, window, wParam, lParam, measuringSkin);
-        return TRUE;
-    }
-    return button.CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
-}
-
 // The text alignment and trimming of a DrawText format, for GDI+ text.
 void SetStringLayout(Gdiplus::StringFormat& format, UINT textFormat) {
     if (textFormat & DT_CENTER) format.SetAlignment(Gdiplus::StringAlignmentCenter);
@@ -40,7 +23,7 @@ void SetStringLayout(Gdiplus::StringFormat& format, UINT textFormat) {
 // -- imgbtnsized -------------------------------------------------------------
 
 HRESULT CVxImgbtnsized::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     if (name == "skin") {
         m_skin = value;
@@ -54,10 +37,8 @@ HRESULT CVxImgbtnsized::SetAttribute(const CStringA& name, const CStringA& value
     return S_OK;
 }
 
-BOOL CVxImgbtnsized::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    const BOOL answer = DispatchSkinButton(*this, window, message, wParam, lParam, result, VxFindSkin(m_skin));
-    if (message == WM_PAINT && wParam) Paint(reinterpret_cast<HDC>(wParam));
-    return answer;
+LRESULT CVxImgbtnsized::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
+    return VxMeasureBySkin(*this, window, wParam, lParam, VxFindSkin(m_skin));
 }
 
 void CVxImgbtnsized::Paint(HDC dc) {
@@ -77,7 +58,7 @@ void CVxImgbtnsized::Paint(HDC dc) {
 // -- skinbtn -----------------------------------------------------------------
 
 HRESULT CVxSkinBtnWnd::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     if (name != "skin") return E_FAIL;
     m_skin = value;
@@ -89,10 +70,8 @@ CVxSkinBase* CVxSkinBtnWnd::EffectiveSkin() const {
     return VxFindSkin(GetStyle()->GetSkinName());
 }
 
-BOOL CVxSkinBtnWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    const BOOL answer = DispatchSkinButton(*this, window, message, wParam, lParam, result, EffectiveSkin());
-    if (message == WM_PAINT && wParam) Paint(reinterpret_cast<HDC>(wParam));
-    return answer;
+LRESULT CVxSkinBtnWnd::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
+    return VxMeasureBySkin(*this, window, wParam, lParam, EffectiveSkin());
 }
 
 void CVxSkinBtnWnd::Paint(HDC dc) {

@@ -5,36 +5,39 @@
 
 #include "vx_control_support.h"
 
-class CVxImgbtnsized : public CVxWindow {
+class CVxImgbtnsized : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxImgbtnsized, "imgbtnsized")
 
     CVxImgbtnsized() : m_left(0) {}
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
     BOOL NeedRedrawWhenStateChange() override { return TRUE; }
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+protected:
+    void Paint(HDC dc) override;
+    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void Paint(HDC dc);
-
     CStringA m_skin;
     CStringA m_skinMid;
     int m_left;
 };
 
-class CVxSkinBtnWnd : public CVxWindow {
+class CVxSkinBtnWnd : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxSkinBtnWnd, "skinbtn")
 
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
     BOOL NeedRedrawWhenStateChange() override { return TRUE; }
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // The button's own skin when named, else its style's, else none.
     CVxSkinBase* EffectiveSkin() const;
 
+protected:
+    void Paint(HDC dc) override;
+    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
+
 private:
-    void Paint(HDC dc);
     void PaintText(HDC dc, const RECT& textRect);
 
     CStringA m_skin;
