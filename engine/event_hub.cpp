@@ -5,6 +5,7 @@
 #include <new>
 
 #include "system/async_log.h"
+#include "vxwin/vx_dialog_view.h"
 
 namespace velmarch {
 
@@ -33,65 +34,32 @@ int VLEventDispatcher::NotifyEvent(int eventId, const void* data, int size) {
 
 // ---------------------------------------------------------------------------
 // The hidden window that brings posted events onto the interface thread: a
-// message-only window of its own class, never shown and owned by nobody
+// kit host made from layout 101, never shown and without elements.
 
-class EngineEventWnd {
+class EngineEventWnd
+    : public CVxDialogViewImplEx<EngineEventWnd, CVxDialog, ATL::CWindow, ATL::CWinTraits<0x52010000, 0x10000>> {
 public:
-    explicit EngineEventWnd(EngineEventHub* hub) : m_hub(hub), m_hwnd(nullptr) {}
-    ~EngineEventWnd() {
-        if (m_hwnd) DestroyWindow(m_hwnd);
-    }
-    EngineEventWnd(const EngineEventWnd&) = delete;
-    EngineEventWnd& operator=(const EngineEventWnd&) = delete;
+    typedef CVxDialogViewImplEx<EngineEventWnd, CVxDialog, ATL::CWindow, ATL::CWinTraits<0x52010000, 0x10000>> Host;
 
-    BOOL Create(HWND parent) {
-        if (!RegisterWindowClass()) return FALSE;
-        m_hwnd = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr),
-                                 this);
-        return m_hwnd != nullptr;
-    }
-    HWND Handle() const { return m_hwnd; }
+    static const UINT kLayoutId = 101;
+
+    explicit EngineEventWnd(EngineEventHub* hub) : Host(kLayoutId), m_hub(hub) {}
+
+    BEGIN_MSG_MAP_EX(EngineEventWnd)
+        MESSAGE_HANDLER_EX(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER_EX(WM_VL_ENGINE_EVENT, OnEngineEventMessage)
+        CHAIN_MSG_MAP(Host)
+    END_MSG_MAP()
 
 private:
-    static constexpr const wchar_t* kClassName = L"BrenvoxEngineEventWnd";
-
-    static BOOL RegisterWindowClass() {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &WindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kClassName;
-        if (RegisterClassW(&wc)) return TRUE;
-        return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }
-
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        }
-        EngineEventWnd* self = reinterpret_cast<EngineEventWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        switch (message) {
-        case WM_CREATE:
-            return self ? self->OnInitDialog() : 0;
-        case WM_VL_ENGINE_EVENT:
-            return self ? self->OnEngineEventMessage(wParam, lParam) : 0;
-        case WM_NCDESTROY:
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            if (self) self->m_hwnd = nullptr;
-            break;
-        }
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-
-    // Nothing to set up: the window has no controls and is never shown.
-    LRESULT OnInitDialog() { return 0; }
-    LRESULT OnEngineEventMessage(WPARAM wParam, LPARAM lParam) {
+    // Nothing to set up: the window has no elements and is never shown.
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM) { return TRUE; }
+    LRESULT OnEngineEventMessage(UINT, WPARAM wParam, LPARAM lParam) {
         if (m_hub) m_hub->_DispatchEvent(static_cast<int>(wParam), reinterpret_cast<EngineEventPayload*>(lParam));
         return 0;
     }
 
     EngineEventHub* m_hub;
-    HWND m_hwnd;
 };
 
 // ---------------------------------------------------------------------------
@@ -117,13 +85,13 @@ EngineEventHub::~EngineEventHub() {
     if (!m_window) return;
     // Posted events that nobody will deliver any more still own their copies.
     MSG message;
-    while (m_window->Handle() &&
-           PeekMessageW(&message, m_window->Handle(), WM_VL_ENGINE_EVENT, WM_VL_ENGINE_EVENT, PM_REMOVE))
+    while (m_window->m_hWnd &&
+           PeekMessageW(&message, m_window->m_hWnd, WM_VL_ENGINE_EVENT, WM_VL_ENGINE_EVENT, PM_REMOVE))
         _FreePayload(reinterpret_cast<EngineEventPayload*>(message.lParam));
     delete m_window;
 }
 
-HWND EngineEventHub::EventWindow() const { return m_window ? m_window->Handle() : nullptr; }
+HWND EngineEventHub::EventWindow() const { return m_window ? m_window->m_hWnd : nullptr; }
 
 void EngineEventHub::AddListener(int eventId, EngineEventListener* listener) {
     if (!listener) return;

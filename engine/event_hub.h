@@ -67,8 +67,11 @@ public:
     static EngineEventHub* GetInstance();
 
     // A hub of its own with its window on the calling thread. The event
-    // window has no owner (HWND_MESSAGE) so that no other window's end takes
-    // it along; a parent that cannot take a window leaves the hub without one.
+    // window is a kit host made from layout 101 and is message-only
+    // (HWND_MESSAGE) by default: owned by whatever window is active when the
+    // hub is built, it would end with that window and the hub, which lives
+    // to the end of the process, would lose every later event. A parent
+    // that cannot take a window leaves the hub without one.
     explicit EngineEventHub(HWND parent = HWND_MESSAGE);
     // Frees the events still queued for the window; call on the window's thread.
     ~EngineEventHub();

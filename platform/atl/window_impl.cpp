@@ -123,8 +123,9 @@ HWND ReflectionTarget(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ReflectNotification(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    // Only a real child of this window hears its notification again.
     HWND child = ReflectionTarget(parent, message, wParam, lParam);
-    if (!child || !::IsWindow(child)) {
+    if (!child || child == parent || !::IsChild(parent, child)) {
         handled = FALSE;
         return 1;
     }

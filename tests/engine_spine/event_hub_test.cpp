@@ -244,6 +244,9 @@ TEST(EventHub, ListenerAddedDuringDeliveryHearsOnlyLaterEvents) {
 }
 
 TEST(EventHub, DestroyedHubFreesEventsNotYetDelivered) {
+    // The first window kit host of the process sets up the kit's own
+    // process-wide tables, which stay; only what one hub leaves counts.
+    { EngineEventHub warmUp; }
     PumpPending();
     const long liveBefore = LiveAllocations();
     {

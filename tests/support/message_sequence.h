@@ -38,7 +38,8 @@ inline std::string MessageName(UINT message) {
         {WM_LBUTTONUP, "WM_LBUTTONUP"},     {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
         {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"}, {WM_RBUTTONUP, "WM_RBUTTONUP"},
         {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},   {WM_MOUSELEAVE, "WM_MOUSELEAVE"},
-        {WM_KEYDOWN, "WM_KEYDOWN"},         {WM_CHAR, "WM_CHAR"},
+        {WM_KEYDOWN, "WM_KEYDOWN"},         {WM_KEYUP, "WM_KEYUP"},
+        {WM_CHAR, "WM_CHAR"},
         {WM_CTLCOLORSTATIC, "WM_CTLCOLORSTATIC"},
         {WM_PRINT, "WM_PRINT"},
         {WM_ERASEBKGND, "WM_ERASEBKGND"},   {0x037F, "WM_FORWARDMSG"},
@@ -62,8 +63,7 @@ private:
 };
 
 inline ::testing::AssertionResult SameSequence(const std::vector<std::string>& recorded,
-                                               std::initializer_list<const char*> expectedList) {
-    const std::vector<std::string> expected(expectedList.begin(), expectedList.end());
+                                               const std::vector<std::string>& expected) {
     if (recorded == expected) return ::testing::AssertionSuccess();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     failure << "\n  #   expected                          received\n";
@@ -77,6 +77,11 @@ inline ::testing::AssertionResult SameSequence(const std::vector<std::string>& r
         failure << row;
     }
     return failure;
+}
+
+inline ::testing::AssertionResult SameSequence(const std::vector<std::string>& recorded,
+                                               std::initializer_list<const char*> expected) {
+    return SameSequence(recorded, std::vector<std::string>(expected.begin(), expected.end()));
 }
 
 }  // namespace testbed

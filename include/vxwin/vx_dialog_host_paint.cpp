@@ -1,0 +1,115 @@
+// Painting of the dialog host: everything is drawn into one 32-bit memory
+// bitmap of the client size, only where something was invalidated, and
+// presented in one step (UpdateLayeredWindow for a layered window).
+#include "vx_dialog_host.h"
+#include "vx_font_pool.h"
+#include "vx_gdiplus.h"
+#include "vx_memory_dc.h"
+#include "vx_skin_registry.h"
+
+void CVxDialogHost::_DropUpdateRegion() {
+    if (m_updateRegion) DeleteObject(m_updateRegion);
+    m_updateRegion = NULL;
+}
+
+void CVxDialogHost::_InvalidateRect(LPCRECT rect) {
+    if (!rect) return;
+    if (!m_updateRegion) {
+        m_updateRegion = CreateRectRgnIndirect(rect);
+    } else {
+        HRGN added = CreateRectRgnIndirect(rect);
+        if (added) {
+            CombineRgn(m_updateRegion, m_updateRegion, added, RGN_OR);
+            DeleteObject(added);
+        }
+    }
+    m_dirty = TRUE;
+    HWND window = HostWindow();
+    if (window) InvalidateRect(window, rect, FALSE);
+}
+
+void CVxDialogHost::_InvalidateControl(CVxWindow* element, BOOL checkVisible) {
+    if (!element) return;
+    if (checkVisible && !element->IsVisible(TRUE)) return;
+    RECT rect;
+    element->GetRect(&rect);
+    _InvalidateRect(&rect);
+}
+
+void CVxDialogHost::_ModifyWndState(CVxWindow* element, DWORD add, DWORD remove) {
+    if (!element) return;
+    element->ModifyState(add, remove);
+    if (element->NeedRedrawWhenStateChange()) _InvalidateControl(element, TRUE);
+}
+
+void CVxDialogHost::InvalidateAll() {
+    m_fullRepaint = TRUE;
+    m_dirty = TRUE;
+    _DropUpdateRegion();
+    HWND window = HostWindow();
+    if (window) InvalidateRect(window, NULL, FALSE);
+}
+
+void CVxDialogHost::_PaintToMemory(HDC dc, BOOL print) {
+    HWND window = HostWindow();
+    if (m_fullRepaint) {
+        _DropUpdateRegion();
+        m_dirty = TRUE;
+    }
+    if (m_dirty && !m_memory.IsEmpty()) {
+        // The kit's paint lock exists in no part of this system: nothing to take.
+        // Erasing may give the bitmap a new handle, so it comes before the DC.
+        if (m_fullRepaint)
+            m_memory.Clear();
+        else if (m_updateRegion && IsLayeredHost())
+            // Translucent pixels must not pile up over their old selves.
+            m_memory.EraseRegion(m_updateRegion);
+        VxMemoryDC memory(NULL, m_memory.GetHandle());
+        if (memory.IsReady()) {
+            HGDIOBJ previousFont = SelectObject(memory, VxFontPool::Instance().GetFont(0));
+            SetBkMode(memory, TRANSPARENT);
+            if (m_updateRegion) SelectClipRgn(memory, m_updateRegion);
+            RECT client = {0, 0, m_memory.GetWidth(), m_memory.GetHeight()};
+            if (!m_frameSkin.IsEmpty()) {
+                if (CVxSkinBase* frame = VxSkinRegistry::Instance().GetSkin(m_frameSkin)) frame->Draw(memory, client, 0);
+            }
+            if (m_headerLoaded) m_header.RedrawRegion(memory, m_updateRegion);
+            if (m_bodyLoaded) m_body.RedrawRegion(memory, m_updateRegion);
+            if (m_footerLoaded) m_footer.RedrawRegion(memory, m_updateRegion);
+            if (m_drawBorder && !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) DrawBorder(memory);
+            _DropUpdateRegion();
+            SelectClipRgn(memory, NULL);
+            if (previousFont) SelectObject(memory, previousFont);
+        }
+    }
+
+    if (print) {
+        if (dc && !m_memory.IsEmpty()) m_memory.Draw(dc, 0, 0, SRCCOPY);
+    } else if (!m_memory.IsEmpty()) {
+        OnBeforePresent(&m_memory);
+        if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED)
+            m_memory.UpdateLayered(window, NULL, 0, 0, m_layeredAlpha, AC_SRC_ALPHA, AC_SRC_OVER, 0, 0, ULW_ALPHA);
+        else if (dc)
+            m_memory.Draw(dc, 0, 0, SRCCOPY);
+        if (m_glassActive) UpdateBlurRegion();
+        if (m_shadowOn) m_shadow.Refresh();
+    }
+    m_fullRepaint = FALSE;
+    m_dirty = FALSE;
+}
+
+void CVxDialogHost::DrawBorder(HDC dc) {
+    RECT client;
+    GetClientRect(HostWindow(), &client);
+    const int w = client.right - client.left;
+    const int h = client.bottom - client.top;
+    const Gdiplus::Point points[] = {
+        Gdiplus::Point(3, 0),         Gdiplus::Point(w - 4, 0),     Gdiplus::Point(w - 1, 3),
+        Gdiplus::Point(w - 1, h - 4), Gdiplus::Point(w - 4, h - 1), Gdiplus::Point(3, h - 1),
+        Gdiplus::Point(0, h - 4),     Gdiplus::Point(0, 3),         Gdiplus::Point(3, 0),
+    };
+    VxEnsureGdiplus();
+    Gdiplus::Graphics graphics(dc);
+    Gdiplus::Pen pen(Gdiplus::Color(110, 0, 0, 0), 1.0f);
+    graphics.DrawLines(&pen, points, sizeof(points) / sizeof(points[0]));
+}

@@ -1,0 +1,253 @@
+// The drop shadow that follows a top-level host, the message window with
+// its sink, and the kit messages a host answers (only from its own thread).
+#include <gtest/gtest.h>
+
+#include "host_support.h"
+#include "vxwin/vx_msg_wnd.h"
+#include "vxwin/vx_skin_base.h"
+
+namespace {
+
+const char kPlainLayout[] =
+    "<layer width=\"400\" height=\"300\"><body><rec id=\"1\" pos=\"10,10,60,40\"/></body></layer>";
+
+class CountingShadowHook : public IShadowPaintHook {
+public:
+    BOOL OnShadowPaint(HDC dc, const RECT* rect) override {
+        ++calls;
+        lastRect = *rect;
+        RECT band = {0, 0, rect->right, 4};
+        FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return answer;
+    }
+    int calls = 0;
+    RECT lastRect = {0, 0, 0, 0};
+    BOOL answer = FALSE;
+};
+
+// A skin of a given picture size that logs every part it is asked to draw.
+class PartLoggingSkin : public CVxSkinBase {
+public:
+    PartLoggingSkin(int width, int height) : m_size{width, height} {}
+    BOOL IsClass(const char*) const override { return FALSE; }
+    const char* GetTagName() const override { return "partlog"; }
+    void Draw(HDC, RECT, DWORD) override {}
+    SIZE GetSkinSize() override { return m_size; }
+    void DrawPart(HDC dc, const RECT* destination, const RECT* source) override {
+        char line[96];
+        snprintf(line, sizeof(line), "(%ld,%ld,%ld,%ld) to (%ld,%ld,%ld,%ld)", source->left, source->top,
+                 source->right, source->bottom, destination->left, destination->top, destination->right,
+                 destination->bottom);
+        parts.push_back(line);
+        FillRect(dc, destination, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    std::vector<std::string> parts;
+
+private:
+    SIZE m_size;
+};
+
+class ShadowAndKitMessages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadHostTables();
+        ParkTheMouse();
+    }
+
+    // A shown host 400 x 300 at (100, 100) with a 28-pixel shadow.
+    HWND ShowHost(TestHost& host, CountingShadowHook& hook) {
+        host.SetShadowSize(28);
+        host.SetShadowPaintHook(&hook);
+        HWND window = host.Create(NULL);
+        EXPECT_NE(window, nullptr);
+        MoveWindow(window, 100, 100, 400, 300, FALSE);
+        ShowWindow(window, SW_SHOWNA);
+        UpdateWindow(window);  // the first presentation shows the shadow
+        return window;
+    }
+};
+
+}  // namespace
+
+TEST_F(ShadowAndKitMessages, TheShadowSurroundsTheHostAndFollowsIt) {
+    TestHost host(nullptr, kPlainLayout);
+    CountingShadowHook hook;
+    HWND window = ShowHost(host, hook);
+    HWND shadow = host.GetShadow().GetWindow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_TRUE(IsWindowVisible(shadow));
+    EXPECT_TRUE(RectIs(WindowRectOf(shadow), 72, 72, 528, 428));
+    EXPECT_TRUE(RectIs(hook.lastRect, 0, 0, 456, 356));
+    EXPECT_EQ(GetWindow(shadow, GW_OWNER), window);
+    EXPECT_TRUE(GetWindowLongW(shadow, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+
+    // A move moves the shadow along without drawing it again.
+    const int renders = hook.calls;
+    MoveWindow(window, 200, 150, 400, 300, FALSE);
+    EXPECT_TRUE(RectIs(WindowRectOf(shadow), 172, 122, 628, 478));
+    EXPECT_EQ(hook.calls, renders);
+
+    // A new size draws it again at the next paint and at the end of sizing.
+    MoveWindow(window, 200, 150, 420, 300, TRUE);
+    EXPECT_EQ(hook.calls, renders);
+    UpdateWindow(window);
+    EXPECT_EQ(hook.calls, renders + 1);
+    SendMessageW(window, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(hook.calls, renders + 2);
+    EXPECT_TRUE(RectIs(hook.lastRect, 0, 0, 476, 356));
+}
+
+TEST_F(ShadowAndKitMessages, AMinimisedHostHidesItsShadowUntilItIsRestored) {
+    TestHost host(nullptr, kPlainLayout);
+    CountingShadowHook hook;
+    HWND window = ShowHost(host, hook);
+    HWND shadow = host.GetShadow().GetWindow();
+    ASSERT_TRUE(IsWindowVisible(shadow));
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_FALSE(IsWindowVisible(shadow));
+    ShowWindow(window, SW_RESTORE);
+    EXPECT_TRUE(IsWindowVisible(shadow));
+    EXPECT_TRUE(RectIs(WindowRectOf(shadow), 72, 72, 528, 428));
+    ShowWindow(window, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(shadow));
+    DestroyWindow(window);
+    EXPECT_FALSE(IsWindow(shadow));
+}
+
+TEST_F(ShadowAndKitMessages, AChildHostHasNoShadow) {
+    TestHost parent(nullptr, kPlainLayout);
+    ASSERT_NE(parent.Create(NULL), nullptr);
+    TestHost child(nullptr, "<layer width=\"100\" height=\"50\" child=\"1\"><body/></layer>");
+    ASSERT_NE(child.Create(parent, 3001), nullptr);
+    EXPECT_EQ(child.GetShadow().GetWindow(), nullptr);
+    EXPECT_EQ(GetDlgCtrlID(child), 3001);
+    EXPECT_FALSE(child.IsLayeredHost());
+}
+
+TEST_F(ShadowAndKitMessages, TheHookAloneDrawsUnlessItAsksForTheDefaultShadow) {
+    PartLoggingSkin skin(20, 20);
+    TestCanvas canvas(100, 80);
+    const RECT rect = {0, 0, 100, 80};
+    CShadowWnd::DrawShadowFromSkin(canvas.dc(), rect, &skin);
+    // A 20-pixel picture gives corners of 9: four corners, then the edges
+    // stretched from the one-pixel middle row or column.
+    EXPECT_TRUE(SameSequence(skin.parts, {"(0,0,9,9) to (0,0,9,9)", "(11,0,20,9) to (91,0,100,9)",
+                                          "(0,11,9,20) to (0,71,9,80)", "(11,11,20,20) to (91,71,100,80)",
+                                          "(9,0,10,9) to (9,0,91,9)", "(9,11,10,20) to (9,71,91,80)",
+                                          "(0,9,9,10) to (0,9,9,71)", "(11,9,20,10) to (91,9,100,71)"}));
+    // The program's skins have no "dlg_shadow": the default draws nothing.
+    TestCanvas empty(100, 80);
+    CShadowWnd::DrawDefaultShadow(empty.dc(), rect);
+    EXPECT_EQ(empty.CountDifferent(0, 0, 0, 100, 80), 0);
+}
+
+TEST_F(ShadowAndKitMessages, TheHostAnswersTheKitMessagesFromItsOwnThread) {
+    MessageLog log;
+    TestHost host(&log, kPlainLayout);
+    HWND window = host.Create(NULL);
+    ASSERT_NE(window, nullptr);
+    HWND answer = NULL;
+    EXPECT_EQ(SendMessageW(window, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&answer)), 1);
+    EXPECT_EQ(answer, window);
+    EXPECT_EQ(SendMessageW(window, WM_VX_GET_HOST_WND, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(window, WM_VX_QUERY_LAYERED, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(window, WM_VX_UPDATE_TOOLTIP, reinterpret_cast<WPARAM>(L"说明"), 0), 0);
+}
+
+TEST_F(ShadowAndKitMessages, SendsFromAnotherThreadOrForAnElementOfAnotherHostAreRefused) {
+    TestHost host(nullptr, kPlainLayout);
+    HWND window = host.Create(NULL);
+    ASSERT_NE(window, nullptr);
+    TestHost other(nullptr, kPlainLayout);
+    ASSERT_NE(other.Create(NULL), nullptr);
+    RecordingPaintHook hook;
+    ASSERT_TRUE(host.SetItemPaintHook(1, &hook));
+    TestCanvas canvas(400, 300);
+
+    CVxWindow* own = host.Element(1);
+    CVxWindow* foreign = other.Element(1);
+    struct Case {
+        const char* name;
+        bool fromWorker;
+        DWORD element;
+        bool redrawn;
+    } cases[] = {
+        {"own element, own thread", false, own->GetHandle(), true},
+        {"own element, another thread", true, own->GetHandle(), false},
+        {"another host's element", false, foreign->GetHandle(), false},
+        {"no element", false, 0xFFFFFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintInto(window, canvas);
+        hook.calls.clear();
+        VxInvalidateNotify notify = {};
+        notify.header.idFrom = 1;
+        notify.header.code = NM_VX_INVALIDATE;
+        notify.element = c.element;
+        notify.rect = RectOf(own);
+        auto send = [&] { SendMessageW(window, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&notify)); };
+        if (c.fromWorker)
+            RunOnWorkerWhilePumping(send);
+        else
+            send();
+        PrintInto(window, canvas);
+        EXPECT_EQ(!hook.calls.empty(), c.redrawn);
+    }
+
+    // The pointer-carrying kit messages: nothing is written or read for
+    // another thread.
+    HWND answer = reinterpret_cast<HWND>(0x1234);
+    LRESULT result = -1;
+    RunOnWorkerWhilePumping([&] {
+        result = SendMessageW(window, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&answer));
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(answer, reinterpret_cast<HWND>(0x1234));
+
+    // A host event from another thread never reaches the window class.
+    MessageLog log;
+    TestHost listening(&log, kPlainLayout);
+    HWND listeningWindow = listening.Create(NULL);
+    VxItemNotify click = {};
+    click.header.hwndFrom = listeningWindow;
+    click.header.idFrom = VX_HOST_NOTIFY_ID;
+    click.header.code = NM_VX_CLICK;
+    click.itemId = 1;
+    click.tag = "rec";
+    RunOnWorkerWhilePumping([&] {
+        SendMessageW(listeningWindow, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&click));
+    });
+    SendMessageW(listeningWindow, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(SameSequence(log.Events(), {"notify CLICK 1 rec"}));
+}
+
+namespace {
+
+class SinkRecorder : public IProcessMsgBack {
+public:
+    LRESULT OnWindowMessage(UINT message, WPARAM, LPARAM, BOOL* handled) override {
+        if (message == WM_APP + 1) return 42;
+        if (message == WM_APP + 2) seenDeclined = true;
+        *handled = FALSE;
+        return 7;
+    }
+    bool seenDeclined = false;
+};
+
+}  // namespace
+
+TEST_F(ShadowAndKitMessages, TheMessageWindowHandsEveryMessageToItsSink) {
+    SinkRecorder sink;
+    CVxMsgWnd window;
+    ASSERT_NE(window.Create(NULL, NULL, L"vxmsgwnd"), nullptr);
+    EXPECT_EQ(window.GetStyle() & 0x6CF0000u, 0x6CF0000u);
+    EXPECT_EQ(window.SendMessage(WM_APP + 1), 0);  // no sink yet: the default answer
+    window.SetMsgSink(&sink);
+    EXPECT_EQ(window.SendMessage(WM_APP + 1), 42);
+    EXPECT_EQ(window.SendMessage(WM_APP + 2), 0);  // declined: the default procedure's answer
+    EXPECT_TRUE(sink.seenDeclined);
+    window.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"列表"));
+    EXPECT_STREQ(window.GetWindowText(), L"列表");
+    window.DestroyWindow();
+}

@@ -1,0 +1,96 @@
+// The review sheet of the host: the fixture layout drawn with the program's
+// skins and styles, and the engine's event host (layout 101) given a size,
+// as a person sees them. Written to D:\tests\kit_host_sheet\host_sheet.bmp;
+// the host_contact_sheet target makes a PNG of it in the build folder.
+#include <gtest/gtest.h>
+
+#include "host_support.h"
+#include <string.h>
+
+#include <string>
+
+#include "vxwin/vx_gdiplus.h"
+
+namespace {
+
+const char kFixtureLayout[] =
+    "<layer width=\"650\" height=\"450\" frame=\"start_page\">"
+    "<header height=\"120\"><rec class=\"btn_bottom_nor\" pos=\"20,20,140,56\">下一步</rec>"
+    "<rec class=\"dlgtitle\" pos=\"170,20,400,56\">标题文字</rec></header>"
+    "<body><rec class=\"msgboxbody\" pos=\"20,20,-20,-20\">正文内容：一段说明文字</rec>"
+    "<rec class=\"selectbtn\" pos=\"|-60,-60,|60,-28\">确定</rec></body>"
+    "<footer height=\"60\"><rec class=\"msgboxfoot\" pos=\"0,0,-0,-0\">底部状态栏</rec></footer>"
+    "</layer>";
+
+// The picture as a 32-bit top-down BMP file (GDI+ under Wine cannot encode
+// PNG; the host_contact_sheet target turns the file into one).
+CStringA EncodeBmp(const TestCanvas& canvas) {
+    const int width = canvas.width(), height = canvas.height();
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = -height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = width * height * 4;
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    CStringA bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+    bytes += CStringA(reinterpret_cast<const char*>(&info), sizeof(info));
+    std::string pixels(info.biSizeImage, '\0');
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // GDI leaves the alpha byte at 0: the sheet is shown opaque.
+            const uint32_t pixel = canvas.At(x, y) | 0xFF000000;
+            memcpy(&pixels[(y * width + x) * 4], &pixel, 4);
+        }
+    bytes += CStringA(pixels.data(), static_cast<int>(pixels.size()));
+    return bytes;
+}
+
+void Label(HDC dc, int x, int y, const wchar_t* text) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0x1F, 0x2A, 0x37));
+    TextOutW(dc, x, y, text, lstrlenW(text));
+}
+
+}  // namespace
+
+TEST(HostSheet, RendersTheFixtureLayoutAndTheEventHost) {
+    LoadHostTables();
+    ParkTheMouse();
+    VxEnsureGdiplus();
+
+    TestHost fixture(nullptr, kFixtureLayout);
+    HWND fixtureWindow = fixture.Create(NULL);
+    ASSERT_NE(fixtureWindow, nullptr);
+    TestHost eventHost(nullptr, NULL, 101);
+    RECT eventRect = {0, 0, 240, 120};
+    HWND eventWindow = eventHost.Create(NULL, 0, &eventRect);
+    ASSERT_NE(eventWindow, nullptr);
+    EXPECT_EQ(eventHost.GetLayerWidth(), 0);  // layout 101 has no size of its own
+
+    const int margin = 20, labelHeight = 24;
+    const int width = margin + 650 + margin + 240 + margin;
+    const int height = margin + labelHeight + 450 + margin;
+    TestCanvas sheet(width, height, 0xFFD9DEE5);
+    // Each window draws into a canvas of its own, placed on the sheet.
+    TestCanvas fixtureCanvas(650, 450);
+    TestCanvas eventCanvas(240, 120);
+    PrintInto(fixtureWindow, fixtureCanvas);
+    PrintInto(eventWindow, eventCanvas);
+    BitBlt(sheet.dc(), margin, margin + labelHeight, 650, 450, fixtureCanvas.dc(), 0, 0, SRCCOPY);
+    BitBlt(sheet.dc(), margin + 650 + margin, margin + labelHeight, 240, 120, eventCanvas.dc(), 0, 0, SRCCOPY);
+    Label(sheet.dc(), margin, margin, L"fixture layout 650 x 450 (program skins and styles)");
+    Label(sheet.dc(), margin + 650 + margin, margin, L"layout 101 host at 240 x 120");
+
+    const CStringW folder = testbed::FreshFolder(L"kit_host_sheet");
+    const CStringW path = folder + L"\\host_sheet.bmp";
+    ASSERT_TRUE(testbed::IsInsideScratch(path));
+    const CStringA bmp = EncodeBmp(sheet);
+    ASSERT_TRUE(testbed::WriteFileBytes(path, bmp.GetString(), bmp.GetLength()));
+    EXPECT_EQ(testbed::ReadFileBytes(path).GetLength(), bmp.GetLength());
+}

@@ -1,0 +1,320 @@
+// The modal loop: placement and foreground, the owner, the end code, quit
+// messages inside nested loops, pre-translation for hosted real windows.
+#include <gtest/gtest.h>
+
+#include "../kit_host/host_support.h"
+#include "message_map.h"
+#include "window_impl.h"
+
+namespace {
+
+const char kSmallLayout[] =
+    "<layer width=\"200\" height=\"100\"><body><rec id=\"1\" pos=\"10,10,60,40\"/></body></layer>";
+
+const UINT WM_TEST_START = WM_APP + 1;
+const UINT WM_TEST_NEXT = WM_APP + 2;
+const UINT WM_TEST_FINISH = WM_APP + 3;
+
+class ModalLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadHostTables();
+        ParkTheMouse();
+    }
+    void TearDown() override {
+        // Nothing of a test's quit messages may be left for the next test.
+        MSG message;
+        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
+        }
+    }
+};
+
+RECT WorkArea(HWND window) {
+    MONITORINFO monitor = {sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+// A plain top-level window on a thread of its own, in the foreground.
+struct ForegroundThread {
+    HANDLE ready;
+    HANDLE finish;
+    HWND window;
+    DWORD threadId;
+};
+
+DWORD WINAPI RunForegroundWindow(void* parameter) {
+    ForegroundThread* shared = static_cast<ForegroundThread*>(parameter);
+    shared->window = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 600, 600, 80, 40, NULL, NULL,
+                                     NULL, NULL);
+    SetForegroundWindow(shared->window);
+    SetEvent(shared->ready);
+    for (;;) {
+        const DWORD woken = MsgWaitForMultipleObjects(1, &shared->finish, FALSE, INFINITE, QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0) break;
+        MSG message;
+        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    DestroyWindow(shared->window);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(ModalLoop, WithoutOwnerTheWindowIsCentredOnTheScreenAndInFront) {
+    ASSERT_EQ(GetActiveWindow(), nullptr);
+    MessageLog log;
+    TestHost host(&log, kSmallLayout);
+    RECT shown = {0, 0, 0, 0};
+    HWND active = NULL;
+    HWND window = NULL;
+    BOOL visible = FALSE;
+    host.onInitDialog = [&] { host.PostMessage(WM_TEST_START); };
+    host.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+        window = host.m_hWnd;
+        shown = WindowRectOf(host.m_hWnd);
+        // Other test programs share the display and may take the foreground
+        // at any time; the window's own thread keeps it as its active window.
+        active = GetActiveWindow();
+        visible = IsWindowVisible(host.m_hWnd);
+        host.EndDialog(3);
+        return 0;
+    };
+    EXPECT_EQ(host.DoModal(NULL, NULL), 3u);
+    const RECT work = WorkArea(NULL);
+    EXPECT_TRUE(RectIs(shown, (work.left + work.right) / 2 - 100, (work.top + work.bottom) / 2 - 50,
+                       (work.left + work.right) / 2 + 100, (work.top + work.bottom) / 2 + 50));
+    EXPECT_TRUE(visible);
+    EXPECT_NE(window, nullptr);
+    EXPECT_EQ(active, window);
+    EXPECT_EQ(host.m_hWnd, nullptr);  // destroyed at the end
+}
+
+TEST_F(ModalLoop, TheOwnerIsDisabledDuringTheLoopAndEnabledAfterIt) {
+    TestHost owner(nullptr, "<layer width=\"400\" height=\"300\"><body/></layer>");
+    ASSERT_NE(owner.Create(NULL), nullptr);
+    MoveWindow(owner, 100, 100, 400, 300, FALSE);
+    owner.ShowWindow(SW_SHOWNA);
+
+    TestHost dialog(nullptr, kSmallLayout);
+    BOOL ownerEnabledInside = TRUE;
+    RECT shown = {0, 0, 0, 0};
+    dialog.onInitDialog = [&] { dialog.PostMessage(WM_TEST_START); };
+    dialog.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+        ownerEnabledInside = IsWindowEnabled(owner);
+        shown = WindowRectOf(dialog.m_hWnd);
+        dialog.EndDialog(1);
+        return 0;
+    };
+    EXPECT_EQ(dialog.DoModal(owner, NULL), 1u);
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    // Centred on the owner.
+    EXPECT_TRUE(RectIs(shown, 200, 200, 400, 300));
+}
+
+TEST_F(ModalLoop, EndDialogFromAPostedClickIsTheAnswer) {
+    MessageLog log;
+    TestHost host(&log, kSmallLayout);
+    host.onInitDialog = [&] {
+        host.PostMessage(WM_LBUTTONDOWN, 0, At(20, 20));
+        host.PostMessage(WM_LBUTTONUP, 0, At(20, 20));
+    };
+    host.onEvent = [&](const VxItemNotify& notify) {
+        if (notify.header.code != NM_VX_CLICK) return;
+        host.EndDialog(5);
+        log.Add("click handled");
+    };
+    EXPECT_EQ(host.DoModal(NULL, NULL), 5u);
+    EXPECT_TRUE(SameSequence(log.Events(), {"elem 1 WM_LBUTTONDOWN", "notify LDOWN 1", "elem 1 WM_LBUTTONUP",
+                                            "notify CLICK 1 rec", "click handled"}));
+}
+
+TEST_F(ModalLoop, ClosingTheWindowEndsTheLoopWithTheCurrentCode) {
+    TestHost host(nullptr, kSmallLayout);
+    host.onInitDialog = [&] { host.PostMessage(WM_CLOSE); };
+    EXPECT_EQ(host.DoModal(NULL, NULL), 0u);
+    EXPECT_EQ(host.m_hWnd, nullptr);
+}
+
+TEST_F(ModalLoop, AQuitInsideANestedLoopReachesTheOuterLoop) {
+    MessageLog log;
+    TestHost outer(&log, kSmallLayout);
+    TestHost inner(&log, kSmallLayout);
+    outer.onInitDialog = [&] { outer.PostMessage(WM_TEST_START); };
+    outer.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+        log.Add("inner answered " + std::to_string(inner.DoModal(outer, NULL)));
+        return 0;
+    };
+    inner.onInitDialog = [&] { inner.PostMessage(WM_TEST_NEXT); };
+    inner.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+        PostQuitMessage(7);
+        return 0;
+    };
+    log.Add("outer answered " + std::to_string(outer.DoModal(NULL, NULL)));
+    MSG quit;
+    ASSERT_TRUE(PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 7u);
+    EXPECT_TRUE(SameSequence(log.Events(), {"inner answered 0", "outer answered 0"}));
+}
+
+namespace {
+
+// Whether the loop's own GetMessageW took the quit message out (rather than
+// the look-ahead seeing it first).
+bool g_quitTakenByGetMessage = false;
+bool g_inModalLoop = false;
+
+LRESULT CALLBACK WatchQuit(int code, WPARAM wParam, LPARAM lParam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && g_inModalLoop && message->message == WM_QUIT)
+        g_quitTakenByGetMessage = true;
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+struct QuitSender {
+    HWND host;
+    HANDLE inLoop;
+};
+
+DWORD WINAPI SendQuitRequest(void* parameter) {
+    QuitSender* sender = static_cast<QuitSender*>(parameter);
+    WaitForSingleObject(sender->inLoop, INFINITE);
+    // Gives the loop the time to block in GetMessageW; either way the quit
+    // must end up in the queue once the loop has ended.
+    Sleep(100);
+    SendMessageW(sender->host, WM_TEST_FINISH, 0, 0);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(ModalLoop, AQuitTakenOutOfTheQueueByTheLoopIsPostedAgain) {
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchQuit, NULL, GetCurrentThreadId());
+    bool checkedTheTakenPath = false;
+    for (int round = 0; round < 5 && !checkedTheTakenPath; ++round) {
+        TestHost host(nullptr, kSmallLayout);
+        QuitSender sender = {NULL, CreateEventW(NULL, TRUE, FALSE, NULL)};
+        host.onInitDialog = [&] {
+            sender.host = host.m_hWnd;
+            SetEvent(sender.inLoop);
+        };
+        // Sent from the other thread while the loop waits: the quit is made
+        // inside the loop's own wait.
+        host.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+            PostQuitMessage(9);
+            return 0;
+        };
+        HANDLE thread = CreateThread(NULL, 0, &SendQuitRequest, &sender, 0, NULL);
+        g_quitTakenByGetMessage = false;
+        g_inModalLoop = true;
+        host.DoModal(NULL, NULL);
+        g_inModalLoop = false;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        CloseHandle(sender.inLoop);
+
+        MSG quit;
+        ASSERT_TRUE(PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "round " << round;
+        EXPECT_EQ(quit.wParam, 9u);
+        checkedTheTakenPath = g_quitTakenByGetMessage;
+    }
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(checkedTheTakenPath) << "the loop's GetMessageW never took the quit";
+}
+
+TEST_F(ModalLoop, TheForegroundLockTimeOutIsGivenBackAndNoInputStaysAttached) {
+    DWORD original = 0;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &original, 0));
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<PVOID>(123456), 0));
+
+    ForegroundThread other = {CreateEventW(NULL, TRUE, FALSE, NULL), CreateEventW(NULL, TRUE, FALSE, NULL), NULL, 0};
+    HANDLE thread = CreateThread(NULL, 0, &RunForegroundWindow, &other, 0, &other.threadId);
+    WaitForSingleObject(other.ready, INFINITE);
+
+    TestHost host(nullptr, kSmallLayout);
+    HWND activeInside = NULL;
+    HWND window = NULL;
+    host.onInitDialog = [&] { host.PostMessage(WM_TEST_START); };
+    host.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+        window = host.m_hWnd;
+        activeInside = GetActiveWindow();
+        host.EndDialog(2);
+        return 0;
+    };
+    EXPECT_EQ(host.DoModal(NULL, NULL), 2u);
+    DWORD after = 0;
+    SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &after, 0);
+    EXPECT_EQ(after, 123456u);
+    EXPECT_EQ(activeInside, window);
+    // Detaching input that is not attached fails: nothing was left attached.
+    EXPECT_FALSE(AttachThreadInput(GetCurrentThreadId(), other.threadId, FALSE));
+
+    SetEvent(other.finish);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(other.ready);
+    CloseHandle(other.finish);
+    SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<PVOID>(static_cast<UINT_PTR>(original)), 0);
+}
+
+namespace {
+
+// A real window hosted in the dialog; it logs what reaches it.
+class LoggingChild : public ATL::CWindowImpl<LoggingChild, ATL::CWindow, ATL::CWinTraits<WS_CHILD | WS_VISIBLE, 0>> {
+public:
+    LoggingChild(MessageLog* log, const char* name, bool takesForwardedKeyDown)
+        : m_log(log), m_name(name), m_takes(takesForwardedKeyDown) {}
+
+    BEGIN_MSG_MAP(LoggingChild)
+        MESSAGE_HANDLER(WM_FORWARDMSG, OnForward)
+        MESSAGE_HANDLER(WM_KEYDOWN, OnKey)
+        MESSAGE_HANDLER(WM_KEYUP, OnKey)
+    END_MSG_MAP()
+
+private:
+    LRESULT OnForward(UINT, WPARAM, LPARAM lParam, BOOL&) {
+        const MSG* message = reinterpret_cast<const MSG*>(lParam);
+        m_log->Add(m_name + " forwarded " + MessageName(message->message));
+        return m_takes && message->message == WM_KEYDOWN ? 1 : 0;
+    }
+    LRESULT OnKey(UINT message, WPARAM, LPARAM, BOOL&) {
+        m_log->Add(m_name + " " + MessageName(message));
+        return 0;
+    }
+
+    MessageLog* m_log;
+    std::string m_name;
+    bool m_takes;
+};
+
+}  // namespace
+
+TEST_F(ModalLoop, KeysForAHostedWindowAreFirstOfferedToTheHostsChildThatHoldsTheFocus) {
+    MessageLog log;
+    TestHost host(nullptr, kSmallLayout);
+    LoggingChild direct(&log, "child", true);
+    LoggingChild inner(&log, "grandchild", false);
+    host.onInitDialog = [&] { host.PostMessage(WM_TEST_START); };
+    host.onAppMessage = [&](UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_TEST_START) {
+            RECT rect = {0, 0, 100, 50};
+            direct.Create(host, &rect, NULL, 0, 0, 100);
+            inner.Create(direct, &rect, NULL, 0, 0, 101);
+            inner.SetFocus();
+            // Keyboard messages go to the focus window.
+            inner.PostMessage(WM_KEYDOWN, VK_F5, 0);
+            inner.PostMessage(WM_PAINT);
+            inner.PostMessage(WM_KEYUP, VK_F5, 0);
+            host.PostMessage(WM_TEST_FINISH);
+        } else {
+            host.EndDialog(4);
+        }
+        return 0;
+    };
+    EXPECT_EQ(host.DoModal(NULL, NULL), 4u);
+    // The key-down was taken by the direct child; the key-up was not and
+    // went on to the focus window; the paint was never offered.
+    EXPECT_TRUE(SameSequence(log.Events(),
+                             {"child forwarded WM_KEYDOWN", "child forwarded WM_KEYUP", "grandchild WM_KEYUP"}));
+}
