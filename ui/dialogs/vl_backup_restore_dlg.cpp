@@ -251,7 +251,7 @@ void VLBackupRestoreDlg::LeaveBusy(const Half& half) {
 }
 
 void VLBackupRestoreDlg::StartRotation(const Half& half) {
-    SetTimer(half.spinTimer, kTurnPeriodMs, NULL);
+    SetTimer(half.spinTimer, kTurnPeriodMs);
     TweenOf(half).Reset();
     TweenOf(half).Set(kFullTurn, 0.0f, kFullTurn);
 }
@@ -275,7 +275,7 @@ void VLBackupRestoreDlg::OnCopyEnded(const Half& half, intptr_t unfinished) {
     m_unfinished = unfinished;
     // The current turn is finished first; the message follows.
     KillTimer(half.spinTimer);
-    SetTimer(half.finishTimer, kTurnPeriodMs, NULL);
+    SetTimer(half.finishTimer, kTurnPeriodMs);
 }
 
 LRESULT VLBackupRestoreDlg::OnTimer(UINT, WPARAM wParam, LPARAM) {

@@ -98,7 +98,7 @@ void VLSoftwareDlg::ShowList() {
 }
 
 void VLSoftwareDlg::StartRotation() {
-    SetTimer(kLoadingTimer, kLoadingPeriodMs, NULL);
+    SetTimer(kLoadingTimer, kLoadingPeriodMs);
     m_rotation.Reset();
     m_rotation.Set(kFullTurn, 0.0f, kFullTurn);
 }
