@@ -8,4 +8,11 @@ set(TEST_RESOURCES ON)
 set(TEST_LIBS brenvox_uiagent brenvox_bin_res advapi32)
 set(TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/backup/tree_files.cpp
                  ${PROJECT_SOURCE_DIR}/tests/backup/fixture_tree.cpp
-                 ${PROJECT_SOURCE_DIR}/tests/backup/crypto_md5.cpp)
+                 ${PROJECT_SOURCE_DIR}/tests/backup/crypto_md5.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/http/http_peers.cpp)
+# The installation's keys, for the catalogue the tests serve.
+if(NOT TARGET pages_test_settings)
+  add_library(pages_test_settings INTERFACE)
+  target_include_directories(pages_test_settings INTERFACE ${BRENVOX_CONFIG_SETTINGS_DIR})
+endif()
+list(APPEND TEST_LIBS pages_test_settings ws2_32)

@@ -77,7 +77,11 @@ void VLSoftwareDlg::EndPictureDownloads() {
     }
 }
 
-CVxWindow* VLSoftwareDlg::CreateControl(const char* tag) { return CVxStorageImageEx::CreateIfTag(tag); }
+CVxWindow* VLSoftwareDlg::CreateControl(const char* tag) {
+    if (CVxWindow* picture = CVxStorageImageEx::CreateIfTag(tag)) return picture;
+    // The layout's own extended controls (the list) are the kit's.
+    return m_kitControls.CreateControl(tag);
+}
 
 // ---- the turning picture ----------------------------------------------------
 

@@ -66,7 +66,8 @@ public:
     // Picture downloader's worker thread.
     void OnResDownloaded(const CString& name, const CString& localPath) override;
     BOOL NotifyPaint(CVxWindow* element, HDC dc, const RECT* rect, BOOL before) override;
-    // Only "storageimageex", the cells' pictures.
+    // "storageimageex", the cells' pictures; every other tag the kit's own
+    // creator makes.
     CVxWindow* CreateControl(const char* tag) override;
 
     // What the grid shows: the page's own copy of the catalogue's programs.
@@ -94,4 +95,5 @@ private:
     std::vector<velmarch::SoftInfo> m_programs;
     BOOL m_downloaderStarted;
     VLPictureInbox m_inbox;
+    CVxControlCreator m_kitControls;
 };
