@@ -6,7 +6,7 @@ namespace velmarch {
 
 namespace {
 
-const long kTimeLimitSeconds = 10;
+long g_timeLimitSeconds = 10;
 
 size_t AppendReplyBlock(char* data, size_t size, size_t count, void* user) {
     std::string* received = static_cast<std::string*>(user);
@@ -17,6 +17,10 @@ size_t AppendReplyBlock(char* data, size_t size, size_t count, void* user) {
 }
 
 }  // namespace
+
+void SetReportTimeLimit(long seconds) { g_timeLimitSeconds = seconds > 0 ? seconds : 1; }
+
+long GetReportTimeLimit() { return g_timeLimitSeconds; }
 
 int PostReportData(const char* url, const char* body, size_t length, std::string& reply) {
     CurlEasyHandle easy;
@@ -34,8 +38,8 @@ int PostReportData(const char* url, const char* body, size_t length, std::string
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_POSTFIELDS, body ? body : "");
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? length : 0));
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.Get());
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_TIMEOUT, kTimeLimitSeconds);
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kTimeLimitSeconds);
+    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_TIMEOUT, g_timeLimitSeconds);
+    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, g_timeLimitSeconds);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendReplyBlock);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);

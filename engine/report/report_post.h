@@ -16,4 +16,10 @@ int PostReportData(const char* url, const char* body, size_t length, std::string
 
 enum { kMaxReportReplyBytes = 1024 * 1024 };
 
+// The time limit of each post, for the connection and for the whole
+// transfer (10 s unless set). A report sent just before a restart uses a
+// short one: the user is waiting for the restart.
+void SetReportTimeLimit(long seconds);
+long GetReportTimeLimit();
+
 }  // namespace velmarch

@@ -275,6 +275,13 @@ BOOL CVxDialogHost::OnSetCursor() {
 
 void CVxDialogHost::_CreateToolTip() {
     if (m_tooltip) DestroyWindow(m_tooltip);
+    // The tooltip class exists once the common controls are loaded and
+    // asked for it (version 6 through the program's manifest).
+    static const BOOL controlsReady = [] {
+        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
+        return InitCommonControlsEx(&controls);
+    }();
+    (void)controlsReady;
     HWND window = HostWindow();
     m_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, window, NULL, GetModuleHandleW(NULL), NULL);

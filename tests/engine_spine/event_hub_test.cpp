@@ -8,6 +8,7 @@
 #include "engine_events.h"
 #include "event_hub.h"
 #include "event_recorder.h"
+#include "vxwin/vx_kit_messages.h"
 #include "message_pump.h"
 #include "worker_thread.h"
 
@@ -257,4 +258,20 @@ TEST(EventHub, DestroyedHubFreesEventsNotYetDelivered) {
         for (int i = 0; i < 3; ++i) hub.PostEvent(EVT_BACKUP_FILE, payload, sizeof(payload));
     }
     EXPECT_EQ(LiveAllocations(), liveBefore);
+}
+
+TEST(EventHub, TheEventWindowIsAKitHostThatNoOtherWindowOwns) {
+    EngineEventHub hub;
+    HWND window = hub.EventWindow();
+    ASSERT_NE(window, nullptr);
+    // Only a kit host answers the kit's host query, with itself.
+    HWND answer = NULL;
+    EXPECT_EQ(SendMessageW(window, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&answer)), 1);
+    EXPECT_EQ(answer, window);
+    // Message-only and unowned: no other window's end takes it along.
+    EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
+    wchar_t className[64] = {0};
+    GetClassNameW(window, className, 64);
+    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, NULL, className, NULL), window);
+    EXPECT_FALSE(IsWindowVisible(window));
 }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "vl_host_registry.h"
-#include "vx_container_wnd.h"
-#include "vx_dialog_host.h"
-#include "vx_gdiplus.h"
-#include "vx_window.h"
+#include "vxwin/vx_container_wnd.h"
+#include "vxwin/vx_dialog_host.h"
+#include "vxwin/vx_gdiplus.h"
+#include "vxwin/vx_window.h"
 
 namespace {
 

@@ -39,14 +39,17 @@ session_start_display() {
     Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     SESSION_XVFB_PID=$!
     # The first window tests start at once: wait until the display takes
-    # connections (its socket is there), or until Xvfb has given up.
+    # connections (its socket is there), or until Xvfb has given up. A
+    # socket without our Xvfb alive belongs to another session that took
+    # the same number a moment earlier: that display is not ours to use.
     local waited
     for waited in $(seq 1 100); do
       [ -S "/tmp/.X11-unix/X$display" ] && break
       kill -0 "$SESSION_XVFB_PID" 2>/dev/null || break
       sleep 0.1
     done
-    if [ ! -S "/tmp/.X11-unix/X$display" ]; then
+    sleep 0.2
+    if [ ! -S "/tmp/.X11-unix/X$display" ] || ! kill -0 "$SESSION_XVFB_PID" 2>/dev/null; then
       kill "$SESSION_XVFB_PID" 2>/dev/null || true
       SESSION_XVFB_PID=
       continue
@@ -81,6 +84,8 @@ session_stop() {
   local prefix
   for prefix in "${SESSION_PREFIXES[@]}"; do
     WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+    # Gone for good before a next session of the prefix starts its own.
+    WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
   done
   [ -n "$SESSION_XVFB_PID" ] && kill "$SESSION_XVFB_PID" 2>/dev/null || true
   [ -n "$SESSION_SERVICES" ] && bash "$ROOT/tools/services.sh" stop "$SESSION_SERVICES" || true

@@ -34,8 +34,8 @@
 #include <windows.h>
 
 #include "vl_host_registry.h"
-#include "vx_dialog_view.h"
-#include "vx_notify.h"
+#include "vxwin/vx_dialog_view.h"
+#include "vxwin/vx_notify.h"
 
 typedef ATL::CWinTraits<0x52010000, 0x10000> VLDialogTraits;
 

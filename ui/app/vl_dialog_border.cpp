@@ -1,6 +1,6 @@
 #include "vl_app_dialog.h"
 
-#include "vx_gdiplus.h"
+#include "vxwin/vx_gdiplus.h"
 
 void VLDrawDialogBorder(HWND window, HDC dc) {
     RECT client;

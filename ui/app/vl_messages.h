@@ -11,8 +11,11 @@ const UINT WM_VL_TRAYICON = WM_USER + 100;  // 1124
 // wParam 1 disables, 0 enables the action button; lParam 4 also starts the
 // restart countdown (other values: nothing more).
 const UINT WM_VL_SET_ACTION_STATE = WM_USER + 101;  // 1125
-// Report and end of the main window.
+// Report and end of the main window. wParam VL_FINISH_RESTART: the restart
+// is asked for too, after the report has gone out (a restart first would
+// lose the report: Windows ends the program at once).
 const UINT WM_VL_FINISH = WM_USER + 102;  // 1126
+const WPARAM VL_FINISH_RESTART = 1;
 // The check step has seen the machine: the footer shows the system.
 const UINT WM_VL_SYSTEM_CHECKED = WM_USER + 103;  // 1127
 // Network and configuration are fine: acceleration and server points on.

@@ -7,7 +7,7 @@
 
 #include "cstring.h"
 #include "vl_app_dialog.h"
-#include "vx_shadow_wnd.h"
+#include "vxwin/vx_shadow_wnd.h"
 
 class VLMessageBox : public VLAppDialog<VLMessageBox>, public IShadowPaintHook {
 public:
@@ -16,6 +16,9 @@ public:
     enum Icon { IconInfo = 0, IconOk = 1, IconLayout = 2 };
     // Show's answers besides the host's own end codes.
     enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerRefused = 0x0FFFFFFF };
+    static const wchar_t kWindowClass[];
+
+    DECLARE_WND_CLASS_EX(kWindowClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, COLOR_WINDOW)
 
     // Runs the box modally; owner may be null (the host then picks the
     // active window), second may be null or empty. 1 is the user's

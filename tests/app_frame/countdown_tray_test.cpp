@@ -1,0 +1,149 @@
+// The restart countdown, the tray icon and what the UI state does to the
+// window.
+#include "main_window_fixture.h"
+
+#include "vl_ui_state.h"
+
+namespace {
+
+const UINT kActionButton = 4001;
+
+void SetUIState(UiAgent& a, int state) {
+    a.RunOnUi([&] { VLUIState::GetInstance()->SetState(state); });
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, CountdownPostedSixtyTimesReportsThenRestartsOnce) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    const UINT code = Run([&](UiAgent& a) {
+        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        EXPECT_STREQ(L"立即重启(60)", a.Text(main, kActionButton).GetString());
+        EXPECT_TRUE(a.Enabled(main, kActionButton));
+        a.PostTimer(main, VLMainDlg::kCountdownTimer);
+        EXPECT_STREQ(L"立即重启(59)", a.Text(main, kActionButton).GetString());
+        for (int tick = 2; tick < 60; ++tick) a.PostTimer(main, VLMainDlg::kCountdownTimer);
+        EXPECT_STREQ(L"立即重启(1)", a.Text(main, kActionButton).GetString());
+        EXPECT_EQ(0, apptest::Seams().restarts);
+        a.PostTimer(main, VLMainDlg::kCountdownTimer);
+        // More ticks after the end change nothing.
+        a.PostTimer(main, VLMainDlg::kCountdownTimer);
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(1, apptest::Seams().restarts);
+    EXPECT_TRUE(apptest::Seams().reportedBeforeRestart) << "the report goes out before the restart";
+    EXPECT_EQ(2, Posts());
+}
+
+TEST_F(MainWindowTest, NoCountdownWhileAQuestionIsOpenAndOneEndAfterIt) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    const UINT code = Run([&](UiAgent& a) {
+        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        for (int tick = 0; tick < 58; ++tick) a.PostTimer(main, VLMainDlg::kCountdownTimer);
+        EXPECT_STREQ(L"立即重启(2)", a.Text(main, kActionButton).GetString());
+        a.Click(main, 1000);
+        ASSERT_FALSE(a.MessageBoxText().IsEmpty());
+        // The countdown would end twice over while the question is open.
+        for (int tick = 0; tick < 5; ++tick) a.PostTimer(main, VLMainDlg::kCountdownTimer);
+        int left = -1;
+        a.RunOnUi([&] { left = window->GetCountdown(); });
+        EXPECT_EQ(2, left);
+        EXPECT_EQ(0, apptest::Seams().restarts);
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        // The window ended with the answer; a late tick does nothing more.
+        a.PostTimer(main, VLMainDlg::kCountdownTimer);
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(0, apptest::Seams().restarts) << "closed, not restarted";
+    EXPECT_EQ(2, Posts()) << "one report";
+}
+
+TEST_F(MainWindowTest, FinishRestartReportsFirstAndEndsOnce) {
+    const UINT code = Run([&](UiAgent& a) {
+        PostMessageW(main, WM_VL_FINISH, VL_FINISH_RESTART, 0);
+        a.PostAndWait(main, WM_VL_FINISH, 0, 0);
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(1, apptest::Seams().restarts);
+    EXPECT_TRUE(apptest::Seams().reportedBeforeRestart);
+}
+
+TEST_F(MainWindowTest, LeavingTheRebootPromptStopsTheCountdownForGood) {
+    Run([&](UiAgent& a) {
+        a.Click(main, 30001);
+        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        SetUIState(a, VLUIState::RebootPrompt);
+        a.Click(main, 2002);
+        EXPECT_STREQ(L"立即重启", a.Text(main, kActionButton).GetString());
+        BOOL timerWasThere = TRUE;
+        a.RunOnUi([&] { timerWasThere = KillTimer(main, VLMainDlg::kCountdownTimer); });
+        EXPECT_FALSE(timerWasThere) << "the countdown's timer is gone";
+        a.Click(main, 2001);
+        a.RunOnUi([&] { timerWasThere = KillTimer(main, VLMainDlg::kCountdownTimer); });
+        EXPECT_FALSE(timerWasThere) << "and does not come back";
+    });
+}
+
+TEST_F(MainWindowTest, MinimiseDuringADownloadGoesToTheTrayAndALeftClickBringsItBack) {
+    Run([&](UiAgent& a) {
+        a.Click(main, 30001);
+        // Not downloading: an ordinary minimise.
+        a.Click(main, 1001);
+        EXPECT_TRUE(IsIconic(main));
+        a.RunOnUi([&] { ShowWindow(main, SW_RESTORE); });
+
+        SetUIState(a, VLUIState::Downloading);
+        BOOL tray = FALSE;
+        a.RunOnUi([&] { tray = window->HasTrayIcon(); });
+        EXPECT_TRUE(tray) << "the balloon's icon";
+        a.Click(main, 1001);
+        EXPECT_FALSE(IsWindowVisible(main));
+
+        a.PostAndWait(main, WM_VL_TRAYICON, VLMainDlg::kIconId, WM_RBUTTONDOWN);
+        EXPECT_FALSE(IsWindowVisible(main)) << "the right button does nothing";
+        LRESULT foreign = 0;
+        a.RunOnUi([&] { foreign = SendMessageW(main, WM_VL_TRAYICON, VLMainDlg::kIconId + 1, WM_LBUTTONDOWN); });
+        EXPECT_EQ(1, foreign);
+        EXPECT_FALSE(IsWindowVisible(main));
+
+        a.PostAndWait(main, WM_VL_TRAYICON, VLMainDlg::kIconId, WM_LBUTTONDOWN);
+        EXPECT_TRUE(IsWindowVisible(main));
+        a.RunOnUi([&] { tray = window->HasTrayIcon(); });
+        EXPECT_FALSE(tray);
+    });
+}
+
+TEST_F(MainWindowTest, DroppingTheTrayIconNeverLeavesTheWindowHidden) {
+    Run([&](UiAgent& a) {
+        a.Click(main, 30001);
+        SetUIState(a, VLUIState::Downloading);
+        a.Click(main, 1001);
+        ASSERT_FALSE(IsWindowVisible(main));
+        // The download failed and the system choice is shown again.
+        SetUIState(a, VLUIState::Checking);
+        EXPECT_TRUE(IsWindowVisible(main));
+        BOOL tray = TRUE;
+        a.RunOnUi([&] { tray = window->HasTrayIcon(); });
+        EXPECT_FALSE(tray);
+    });
+}
+
+TEST_F(MainWindowTest, RebootPromptBringsAHiddenWindowBackOnTheInstallPage) {
+    Run([&](UiAgent& a) {
+        a.Click(main, 30001);
+        a.Click(main, 2003);
+        SetUIState(a, VLUIState::Downloading);
+        a.Click(main, 1001);
+        ASSERT_FALSE(IsWindowVisible(main));
+        SetUIState(a, VLUIState::RebootPrompt);
+        EXPECT_TRUE(IsWindowVisible(main));
+        EXPECT_TRUE(a.Visible(main, 3001));
+        BOOL tray = TRUE, prompt = FALSE;
+        a.RunOnUi([&] {
+            tray = window->HasTrayIcon();
+            prompt = window->IsRebootPrompt();
+        });
+        EXPECT_FALSE(tray);
+        EXPECT_TRUE(prompt);
+    });
+}

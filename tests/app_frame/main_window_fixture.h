@@ -1,0 +1,100 @@
+// A main window run under the test agent, with module doubles behind the
+// engine's façade and recorders behind the restart and link seams; the
+// statistics go to the project's test server.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../http/http_peers.h"
+#include "app_support.h"
+#include "config/vl_config.h"
+#include "engine_modules.h"
+#include "report/vl_report.h"
+#include "vl_main_dlg.h"
+#include "vl_message_box.h"
+
+// A report table's field, from either form of the store's reader (a
+// pointer to the table or a copy of it).
+inline CString FieldOf(const velmarch::VLReport::FieldMap& table, const wchar_t* field) {
+    velmarch::VLReport::FieldMap::const_iterator found = table.find(field);
+    return found == table.end() ? CString() : found->second;
+}
+inline CString FieldOf(const velmarch::VLReport::FieldMap* table, const wchar_t* field) {
+    return table ? FieldOf(*table, field) : CString();
+}
+inline CString ReportField(const wchar_t* table, const wchar_t* field) {
+    return FieldOf(velmarch::VLReport::GetInstance()->GetTable(table), field);
+}
+inline CString PublicField(const wchar_t* field) {
+    return FieldOf(velmarch::VLReport::GetInstance()->GetPublicFields(), field);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        apptest::LoadKitTables();
+        apptest::InstallSeams();
+        velmarch::SetEngineModules(&modules);
+        if (httptest::TestServerPort()) {
+            reportName = httptest::UniqueName("app");
+            const std::string path = "/report/" + reportName + "?reply=report/accept.json";
+            velmarch::VLConfig::GetInstance()->SetReportUrl(httptest::UrlOn(httptest::TestServerPort(), path.c_str()));
+        }
+    }
+    void TearDown() override {
+        modules.ReleaseHeldCall();
+        velmarch::SetEngineModules(NULL);
+        apptest::RemoveSeams();
+    }
+
+    // Runs the main window until it ends; the script drives it from the
+    // agent's thread. A script that leaves the window open ends it with 0.
+    UINT Run(const UiAgent::Script& script, LPCWSTR commandLine = L"brenvox.exe") {
+        UiAgent agent;
+        VLMainDlg dialog;
+        dialog.SetCommandLine(commandLine);
+        window = &dialog;
+        agent.Start([&](UiAgent& a) {
+            main = a.WaitForHost(VLMainDlg::kLayoutId);
+            if (main) script(a);
+            a.RunOnUi([&] {
+                if (dialog.m_hWnd && !dialog.IsFinished()) dialog.EndDialog(0);
+            });
+        });
+        const UINT code = dialog.DoModal(NULL, NULL);
+        agent.Join();
+        window = NULL;
+        return code;
+    }
+
+    // The root container's height in the window (header, body, footer).
+    int RootHeight(UiAgent& a, CVxDialog& (CVxDialogHost::*root)()) {
+        int height = -1;
+        a.RunOnUi([&] {
+            RECT rect;
+            (window->*root)().GetRect(&rect);
+            height = rect.bottom - rect.top;
+        });
+        return height;
+    }
+    // Waits until the initialisation result has been taken (the action
+    // button is disabled by it).
+    void WaitForInitResult(UiAgent& a) {
+        ASSERT_TRUE(a.WaitUntil([&] { return (UiAgent::ElementOf(main, 4001)->GetState() & 0x10) != 0; }))
+            << "no initialisation result";
+    }
+    int Posts() { return reportName.empty() ? -1 : httptest::RecordCount(reportName); }
+    std::string DecodedPost(int n) {
+        std::string body;
+        httptest::HttpGetBody(httptest::TestServerPort(), "/posts/" + reportName + "/" + std::to_string(n) + ".report",
+                              body);
+        return body;
+    }
+
+    apptest::AppModules modules;
+    VLMainDlg* window = NULL;
+    HWND main = NULL;
+    std::string reportName;
+};

@@ -1,0 +1,232 @@
+// The main window as a person meets it: start page or software page, the
+// tabs, closing, the initialisation result, the help link, the action
+// button's re-detect.
+#include "main_window_fixture.h"
+
+#include "core_wrap.h"
+#include "vl_help_dlg.h"
+#include "vl_ui_state.h"
+
+namespace {
+
+const UINT kStartPage = 3000, kStartButton = 30001, kTabBar = 2009, kActionButton = 4001;
+const UINT kInstallHost = 3001, kBackupHost = 3002, kSoftwareHost = 3003, kHelpHost = 3004;
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartsOnTheStartPageAndTheStartButtonOpensTheInstallTab) {
+    const UINT code = Run([&](UiAgent& a) {
+        EXPECT_TRUE(a.Visible(main, kStartPage));
+        EXPECT_TRUE(a.Visible(main, kStartButton));
+        EXPECT_FALSE(a.Visible(main, kTabBar));
+        EXPECT_EQ(0, RootHeight(a, &CVxDialogHost::GetFooter));
+        EXPECT_STREQ(L"Version: 2.0.7", a.Text(main, 30002).GetString());
+        apptest::SaveShot(main, L"1-start-page");
+
+        a.Click(main, kStartButton);
+        EXPECT_FALSE(a.Visible(main, kStartPage));
+        EXPECT_TRUE(a.Visible(main, kTabBar));
+        EXPECT_TRUE(a.Visible(main, kInstallHost));
+        EXPECT_FALSE(a.Visible(main, kSoftwareHost));
+        EXPECT_EQ(120, RootHeight(a, &CVxDialogHost::GetHeader));
+        EXPECT_EQ(60, RootHeight(a, &CVxDialogHost::GetFooter));
+        EXPECT_STREQ(L"1", ReportField(L"vrkm_softOperate", L"startUp").GetString());
+    });
+    EXPECT_EQ(0u, code);
+}
+
+TEST_F(MainWindowTest, SoftwareSwitchOpensTheSoftwarePageFirst) {
+    for (const wchar_t* commandLine : {L"brenvox.exe /s", L"\"C:\\x\\brenvox.exe\" -S"}) {
+        // One window per test process (the event hub keeps its listeners):
+        // the second form is checked by the switch reader alone.
+        VLMainDlg probe;
+        probe.SetCommandLine(commandLine);
+        EXPECT_TRUE(probe.HasSoftwareSwitch()) << CW2A(commandLine, CP_UTF8).operator const char*();
+    }
+    VLMainDlg none;
+    none.SetCommandLine(L"brenvox.exe /x");
+    EXPECT_FALSE(none.HasSoftwareSwitch());
+
+    Run(
+        [&](UiAgent& a) {
+            EXPECT_FALSE(a.Visible(main, kStartPage));
+            EXPECT_TRUE(a.Visible(main, kTabBar));
+            EXPECT_TRUE(a.Visible(main, kSoftwareHost));
+            EXPECT_FALSE(a.Visible(main, kInstallHost));
+            EXPECT_TRUE(a.Visible(main, 2007));
+            EXPECT_FALSE(a.Visible(main, 2005));
+            EXPECT_EQ(0, RootHeight(a, &CVxDialogHost::GetFooter));
+            int page = -1;
+            a.RunOnUi([&] { page = window->GetCurrentPage(); });
+            EXPECT_EQ(PAGE_SOFTWARE, page);
+        },
+        L"brenvox.exe /s");
+}
+
+TEST_F(MainWindowTest, TabsSwitchPagesAndMarkTheHoveredTab) {
+    Run([&](UiAgent& a) {
+        a.Click(main, kStartButton);
+        struct Tab {
+            UINT tab, host, highlight;
+            int footer;
+            const wchar_t* shot;
+        };
+        const Tab tabs[] = {{2002, kBackupHost, 2006, 0, L"3-backup-tab"},
+                            {2003, kSoftwareHost, 2007, 0, L"4-software-tab"},
+                            {2004, kHelpHost, 2008, 0, L"5-help-tab"},
+                            {2001, kInstallHost, 2005, 60, L"2-install-tab"}};
+        const UINT hosts[] = {kInstallHost, kBackupHost, kSoftwareHost, kHelpHost};
+        for (const Tab& t : tabs) {
+            a.Click(main, t.tab);
+            for (UINT host : hosts) EXPECT_EQ(host == t.host, a.Visible(main, host)) << t.tab << " host " << host;
+            for (UINT mark = 2005; mark <= 2008; ++mark)
+                EXPECT_EQ(mark == t.highlight, a.Visible(main, mark)) << t.tab << " highlight " << mark;
+            EXPECT_EQ(t.footer, RootHeight(a, &CVxDialogHost::GetFooter)) << t.tab;
+            // The mouse stays on the tab it clicked: that tab is current, so
+            // it shows no hover mark.
+            EXPECT_FALSE(a.Visible(main, 200901 + (t.tab - 2001))) << t.tab;
+            apptest::SaveShot(main, t.shot);
+        }
+        // On the install tab now: hovering another tab marks it, moving on
+        // to a third hides the first mark, leaving hides the second.
+        a.Hover(main, 2002);
+        EXPECT_TRUE(a.Visible(main, 200902));
+        a.Hover(main, 2003);
+        EXPECT_FALSE(a.Visible(main, 200902));
+        EXPECT_TRUE(a.Visible(main, 200903));
+        a.Leave(main);
+        EXPECT_FALSE(a.Visible(main, 200903));
+        a.Hover(main, 2001);
+        EXPECT_FALSE(a.Visible(main, 200901)) << "the current tab is never marked";
+    });
+}
+
+TEST_F(MainWindowTest, HelpTabOnTheHelpPageChangesNothing) {
+    Run([&](UiAgent& a) {
+        a.Click(main, kStartButton);
+        a.Click(main, 2004);
+        HWND help = a.WaitForHost(VLHelpDlg::kLayoutId);
+        // Away from the first picture; showing the page again would start
+        // it over with the first.
+        a.Click(help, 31003);
+        ASSERT_TRUE(a.WaitUntil([&] { return VLHelpDlg::PeekInstance()->GetCurrent() == 2; }));
+        a.Click(main, 2004);
+        int current = -1;
+        a.RunOnUi([&] { current = VLHelpDlg::PeekInstance()->GetCurrent(); });
+        EXPECT_GE(current, 2);
+        EXPECT_TRUE(a.Visible(main, kHelpHost));
+    });
+}
+
+TEST_F(MainWindowTest, CloseAnsweredCancelStaysAnsweredOkReportsOnceAndEndsWithEight) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    const UINT code = Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        a.Click(main, 1000);
+        EXPECT_STREQ(L"确定要退出程序吗？", a.MessageBoxText().GetString());
+        HWND box = a.FindHost(VLMessageBox::kLayoutId);
+        if (box) apptest::SaveShot(box, L"6-message-box");
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_TRUE(a.WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }));
+        BOOL finished = TRUE;
+        a.RunOnUi([&] { finished = window->IsFinished(); });
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(0, Posts());
+
+        // The system menu's close asks the same question.
+        a.PostAndWait(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(2, Posts()) << "both tables, once";
+    EXPECT_NE(std::string::npos, DecodedPost(2).find("\"end\":\"1\"")) << DecodedPost(2);
+    EXPECT_EQ(0, apptest::Seams().restarts);
+}
+
+TEST_F(MainWindowTest, CloseCommandWhileABoxHasDisabledTheWindowDoesNothing) {
+    const UINT code = Run([&](UiAgent& a) {
+        a.Click(main, 1000);
+        ASSERT_FALSE(a.MessageBoxText().IsEmpty());
+        EXPECT_FALSE(IsWindowEnabled(main));
+        a.PostAndWait(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        // No second question came from the close command.
+        Sleep(300);
+        EXPECT_TRUE(a.FindHost(VLMessageBox::kLayoutId) == NULL);
+    });
+    EXPECT_EQ(0u, code);
+}
+
+TEST_F(MainWindowTest, InitialisationResultResetsTheFooterAndFillsThePublicFields) {
+    Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        EXPECT_STREQ(L"正在检测......", a.Text(main, 4003).GetString());
+        EXPECT_STREQ(L"未开启", a.Text(main, 4005).GetString());
+        EXPECT_STREQ(L"未连接", a.Text(main, 4007).GetString());
+        EXPECT_STREQ(L"Win7 64位", PublicField(L"version").GetString());
+        EXPECT_STREQ(L"4095", PublicField(L"memory").GetString());
+        EXPECT_STREQ(L"mbr", PublicField(L"diskType").GetString());
+        EXPECT_STREQ(L"127.0.0.1", PublicField(L"ip").GetString());
+        EXPECT_STREQ(L"test-host", PublicField(L"id").GetString());
+
+        // The check step's messages: system checked, services ready.
+        a.PostAndWait(main, WM_VL_SYSTEM_CHECKED, 0, 0);
+        EXPECT_STREQ(L"Win7 64位", a.Text(main, 4003).GetString());
+        a.PostAndWait(main, WM_VL_SERVICES_READY, 0, 0);
+        EXPECT_STREQ(L"已开启", a.Text(main, 4005).GetString());
+        EXPECT_STREQ(L"已连接", a.Text(main, 4007).GetString());
+
+        // An event 6 without its code is ignored: the button stays as it is.
+        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, 5);
+        EXPECT_TRUE(a.Enabled(main, kActionButton));
+        a.RunOnUi([&] { window->OnEngineEvent(EVT_INIT_RESULT, NULL); });
+        EXPECT_TRUE(a.Enabled(main, kActionButton));
+        const int code = 1;
+        a.RunOnUi([&] { window->OnEngineEvent(EVT_INIT_RESULT, &code); });
+        EXPECT_FALSE(a.Enabled(main, kActionButton));
+    });
+}
+
+TEST_F(MainWindowTest, HelpLinkGoesOnlyThroughTheWebLinkSeam) {
+    Run([&](UiAgent& a) {
+        a.Click(main, 1002);
+        ASSERT_EQ(1u, apptest::Seams().links.size());
+        EXPECT_STREQ(velmarch::VLConfig::GetInstance()->GetHelpUrl().GetString(),
+                     apptest::Seams().links[0].GetString());
+        EXPECT_STREQ(L"1", ReportField(L"vrkm_softOperate", L"clickHelp").GetString());
+    });
+}
+
+TEST_F(MainWindowTest, RefusedRedetectEnablesTheButtonAgainWithAMessage) {
+    // The first run stays in the module step after its result: a second
+    // run cannot start.
+    modules.Hold("BackupInit");
+    Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        ASSERT_TRUE(modules.WaitUntilHeld());
+        a.RunOnUi([&] { window->SendMessage(WM_VL_SET_ACTION_TEXT, reinterpret_cast<WPARAM>(L"重新检测"), 0); });
+        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, 5);
+        a.Click(main, kActionButton);
+        EXPECT_FALSE(a.MessageBoxText().IsEmpty()) << "the refusal is told";
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        EXPECT_TRUE(a.WaitUntil([&] { return !(UiAgent::ElementOf(main, kActionButton)->GetState() & 0x10); }));
+        EXPECT_STREQ(L"重新检测", a.Text(main, kActionButton).GetString());
+        modules.ReleaseHeldCall();
+    });
+}
+
+TEST_F(MainWindowTest, RedetectRunsTheEngineAgainWithOneProbe) {
+    Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        ASSERT_TRUE(a.WaitUntil([&] { return modules.CountOf("RebootInit") == 1; }));
+        ASSERT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(10000));
+        a.RunOnUi([&] { window->SendMessage(WM_VL_SET_ACTION_TEXT, reinterpret_cast<WPARAM>(L"重新检测"), 0); });
+        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, 5);
+        a.Click(main, kActionButton);
+        EXPECT_FALSE(a.Enabled(main, kActionButton));
+        // The second run's result disables the button again after the
+        // inspection ran a second time.
+        EXPECT_TRUE(a.WaitUntil([&] { return modules.CountOf("EnvDetectorInit") == 2; }));
+        EXPECT_EQ(1, modules.CountOf("BackupInit")) << "a re-detect repeats inspection and configuration only";
+    });
+}

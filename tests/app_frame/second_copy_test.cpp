@@ -1,0 +1,129 @@
+// Two copies of the real program: the second one says so, and once its
+// message is answered the first copy's window is shown and in front; the
+// second copy ends with 0. The copies are brenvox.exe of this tree, run as
+// separate processes; the test finds their windows by class, as the
+// program does.
+#include <gtest/gtest.h>
+
+#include "app_support.h"
+#include "cstring.h"
+#include "vl_application.h"
+#include "vl_main_dlg.h"
+#include "vl_message_box.h"
+
+namespace {
+
+CStringW ProgramPath() {
+    const wchar_t* binary = _wgetenv(L"BRENVOX_BINARY");
+    if (!binary) return CStringW();
+    // The test tree's folder as Wine names it.
+    wchar_t dos[MAX_PATH] = {0};
+    CStringW unixPath = CStringW(binary) + L"/bin/brenvox.exe";
+    typedef LPWSTR(CDECL * ToDos)(LPCSTR);
+    ToDos toDos = reinterpret_cast<ToDos>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name"));
+    if (!toDos) return CStringW();
+    LPWSTR converted = toDos(CW2A(unixPath, CP_UTF8));
+    if (!converted) return CStringW();
+    lstrcpynW(dos, converted, MAX_PATH);
+    HeapFree(GetProcessHeap(), 0, converted);
+    return dos;
+}
+
+struct Process {
+    PROCESS_INFORMATION info = {};
+    bool Start(const CStringW& program, const wchar_t* arguments = L"") {
+        STARTUPINFOW startup = {sizeof(startup)};
+        CStringW line = L"\"" + program + L"\" " + arguments;
+        return CreateProcessW(program, line.GetBuffer(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &info) != FALSE;
+    }
+    ~Process() {
+        if (!info.hProcess) return;
+        if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info.hProcess, 99);
+        WaitForSingleObject(info.hProcess, 10000);
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
+};
+
+// A top-level window of the class in that process, waiting up to the time.
+HWND WaitForWindowOf(DWORD processId, const wchar_t* className, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    do {
+        HWND window = NULL;
+        while ((window = FindWindowExW(NULL, window, className, NULL)) != NULL) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId && IsWindowVisible(window)) return window;
+        }
+        Sleep(50);
+    } while (GetTickCount() - start < milliseconds);
+    return NULL;
+}
+
+void ClickAt(HWND window, POINT point) {
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, at);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+enum FirstWindow { Minimised, HiddenInTray };
+
+void SecondCopyBringsTheFirstBack(FirstWindow how) {
+    const CStringW program = ProgramPath();
+    ASSERT_FALSE(program.IsEmpty());
+    Process first;
+    ASSERT_TRUE(first.Start(program));
+    HWND main = WaitForWindowOf(first.info.dwProcessId, VLMainDlg::kWindowClass, 60000);
+    ASSERT_TRUE(main != NULL) << "the first copy's main window";
+    if (how == Minimised) {
+        ShowWindow(main, SW_MINIMIZE);
+        ASSERT_TRUE(IsIconic(main));
+    } else {
+        ShowWindow(main, SW_HIDE);
+        ASSERT_FALSE(IsWindowVisible(main));
+    }
+
+    Process second;
+    ASSERT_TRUE(second.Start(program));
+    HWND box = WaitForWindowOf(second.info.dwProcessId, VLMessageBox::kWindowClass, 60000);
+    ASSERT_TRUE(box != NULL) << "the second copy's message";
+    // Nothing is activated while the message is shown.
+    Sleep(300);
+    EXPECT_EQ(how == Minimised, IsWindowVisible(main) != FALSE);
+    EXPECT_TRUE(WaitForWindowOf(second.info.dwProcessId, VLMainDlg::kWindowClass, 0) == NULL)
+        << "the second copy makes no main window";
+
+    ClickAt(box, apptest::MessageBoxOkPoint(box));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(second.info.hProcess, 30000));
+    DWORD code = 99;
+    GetExitCodeProcess(second.info.hProcess, &code);
+    EXPECT_EQ(0u, code);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_FALSE(IsIconic(main));
+    EXPECT_EQ(main, GetForegroundWindow());
+}
+
+}  // namespace
+
+TEST(SecondCopy, BringsAMinimisedFirstCopyBack) { SecondCopyBringsTheFirstBack(Minimised); }
+
+TEST(SecondCopy, BringsAFirstCopyHiddenInTheTrayBack) { SecondCopyBringsTheFirstBack(HiddenInTray); }
+
+TEST(SecondCopy, AWindowWithTheTitleAloneIsNotTakenForTheProgram) {
+    apptest::LoadKitTables();
+    // Another program's window with the same title.
+    HWND impostor = CreateWindowExW(0, L"STATIC", L"Brenvox", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(impostor != NULL);
+    EXPECT_TRUE(VLApplication::FindRunningInstanceWindow() == NULL);
+    DestroyWindow(impostor);
+}
+
+TEST(SecondCopy, AMutexThatCannotBeHadCountsAsARunningCopy) {
+    // An object of another kind holds the name: no mutex can be made.
+    HANDLE squatter = CreateEventW(NULL, TRUE, FALSE, VLApplication::kInstanceMutexName);
+    ASSERT_TRUE(squatter != NULL);
+    VLApplication application;
+    EXPECT_TRUE(application.IsAnotherInstanceRunning());
+    CloseHandle(squatter);
+}

@@ -1,0 +1,31 @@
+// The application object: prepares the window kit, lets only one copy of
+// the program run, starts the log and runs the main window until it ends.
+#pragma once
+
+#include <windows.h>
+
+class VLApplication {
+public:
+    // The folder registry (data drive and folders) is built first.
+    VLApplication();
+    ~VLApplication();
+
+    void Run();
+
+    void InitKit();
+    // TRUE when another copy holds the instance mutex, or when the mutex
+    // cannot be had at all (the program then does not run unguarded).
+    BOOL IsAnotherInstanceRunning();
+    BOOL OpenInstanceMutex();
+    BOOL CreateInstanceMutex();
+    // Shows the running copy's main window and brings it to the front.
+    void ActivateRunningInstance();
+    void StartLog();
+
+    // The running copy's main window: of the main window's class, with its
+    // title, in another process that runs the same program file. Null when
+    // there is none.
+    static HWND FindRunningInstanceWindow();
+
+    static const wchar_t kInstanceMutexName[];
+};

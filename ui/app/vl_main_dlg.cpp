@@ -1,0 +1,317 @@
+#include "vl_main_dlg.h"
+
+#include <shlwapi.h>
+
+#include "config/vl_config.h"
+#include "vxwin/controls/vx_expend_img.h"
+#include "core_wrap.h"
+#include "download/vx_res_downloader.h"
+#include "inspect/system_env_detector.h"
+#include "path_provider.h"
+#include "report/report_post.h"
+#include "report/vl_report.h"
+#include "seams/shell_open.h"
+#include "system/cmd_switches.h"
+#include "system/sys_utils.h"
+#include "vxwin/vx_string_table.h"
+#include "vl_backup_restore_dlg.h"
+#include "vl_check_env_dlg.h"
+#include "vl_help_dlg.h"
+#include "vl_install_sys_dlg.h"
+#include "vl_main_rules.h"
+#include "vl_message_box.h"
+#include "vl_software_dlg.h"
+#include "vl_ui_state.h"
+
+namespace {
+
+const UINT kStartPage = 3000;
+const UINT kStartButton = 30001;
+const UINT kVersionText = 30002;
+const UINT kTabBar = 2009;
+const UINT kFirstTab = 2001;        // 2001..2004
+const UINT kFirstHighlight = 2005;  // 2005..2008
+const UINT kFirstHoverMark = 200901;
+const UINT kCloseButton = 1000;
+const UINT kMinButton = 1001;
+const UINT kHelpButton = 1002;
+const UINT kFirstPageHost = 3001;  // 3001..3004
+const UINT kActionButton = 4001;
+
+const wchar_t kRedetectText[] = L"重新检测";
+// Per statistics post when a restart follows.
+const long kRestartReportSeconds = 3;
+
+}  // namespace
+
+const wchar_t VLMainDlg::kWindowClass[] = L"BrenvoxMainWindow";
+
+VLMainDlg::VLMainDlg()
+    : VLAppDialog<VLMainDlg>(kLayoutId),
+      m_icon(NULL),
+      m_trayShown(FALSE),
+      m_rebootPrompt(FALSE),
+      m_countdown(kCountdownSeconds),
+      m_currentPage(PAGE_INSTALL),
+      m_finished(FALSE),
+      m_commandLine(GetCommandLineW()) {
+    ZeroMemory(&m_tray, sizeof(m_tray));
+    SetShadowPaintHook(this);
+    SetShadowSize(28);
+    SetDrawBorder(FALSE);
+}
+
+VLMainDlg::~VLMainDlg() {
+    RemoveTrayIcon();
+    VLInstallSysDlg::DestroyInstance();
+    VLSoftwareDlg::DestroyInstance();
+    VLBackupRestoreDlg::DestroyInstance();
+    // Its window went with this one; the object goes too, so that a later
+    // main window in the same process makes a page of its own.
+    VLHelpDlg::DestroyInstance();
+    velmarch::VXResDownloader::ReleaseInstance();
+    velmarch::VLCoreWrap::ReleaseInstance();
+    // The engine's module table knows nothing of the interface's state.
+    VLUIState::ReleaseInstance();
+    if (m_icon) DestroyIcon(m_icon);
+}
+
+LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
+    velmarch::EngineEventHub::GetInstance()->AddListener(EVT_INIT_RESULT, this);
+    velmarch::VLCoreWrap::GetInstance()->Init();
+
+    m_icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(kIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    if (m_icon) {
+        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+        SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+    }
+    // Shared icons belong to the module: nothing to destroy.
+    m_icon = NULL;
+
+    if (!VLInstallSysDlg::GetInstance(m_hWnd) || !VLSoftwareDlg::GetInstance(m_hWnd) ||
+        !VLBackupRestoreDlg::GetInstance(m_hWnd) || !VLHelpDlg::GetInstance(m_hWnd))
+        return 0;
+
+    CString version;
+    version.Format(L"Version: %s", velmarch::VLConfig::GetInstance()->GetVersion().GetString());
+    SetItemText(kVersionText, version);
+    VLUIState::GetInstance()->SetNotifyWindow(m_hWnd);
+    WriteReadmeFile();
+    CopySelfToDataFolder();
+
+    if (HasSoftwareSwitch()) {
+        ShowSoftwarePage();
+    } else {
+        _SetRootPos(GetHeader(), "0,0,-0,-0");
+        _SetRootPos(GetBody(), "0,0,0,0");
+        _SetRootPos(GetFooter(), "0,0,0,0");
+        SetItemVisible(kTabBar, FALSE);
+        SetItemVisible(kStartPage, TRUE);
+        RepositionItems(TRUE);
+    }
+    return 1;
+}
+
+BOOL VLMainDlg::HasSoftwareSwitch() const {
+    CCommandSwitches switches;
+    switches.Parse(m_commandLine);
+    return switches.HasSwitch(L"s");
+}
+
+void VLMainDlg::_SetRootPos(CVxDialog& root, const char* pos) { root.SetAttribute("pos", pos, FALSE); }
+
+void VLMainDlg::_SetFooterPos(const char* pos) { _SetRootPos(GetFooter(), pos); }
+
+LRESULT VLMainDlg::OnNotify(LPNMHDR header) {
+    const VxItemNotify* item = VLItemNotify(header);
+    const UINT id = item->itemId;
+    const UINT code = item->header.code;
+    const bool tab = id >= kFirstTab && id < kFirstTab + 4;
+    if (code == NM_VX_CLICK) {
+        switch (id) {
+        case kCloseButton: ConfirmClose(); return 0;
+        case kMinButton: OnMinimizeClicked(); return 0;
+        case kHelpButton: OpenHelpLink(); return 0;
+        case kFirstTab: ShowInstallPage(); return 0;
+        case kFirstTab + 1: ShowBackupPage(); return 0;
+        case kFirstTab + 2: ShowSoftwarePage(); return 0;
+        case kFirstTab + 3: ShowHelpPage(); return 0;
+        case kActionButton: OnActionButton(); return 0;
+        case kStartButton: OnStartClicked(); return 0;
+        }
+    } else if (tab && code == NM_VX_MOUSE_MOVE) {
+        const int page = static_cast<int>(id - kFirstTab);
+        if (page != m_currentPage) SetItemVisible(kFirstHoverMark + page, TRUE);
+        return 0;
+    } else if (tab && code == NM_VX_MOUSE_LEAVE) {
+        SetItemVisible(kFirstHoverMark + (id - kFirstTab), FALSE);
+        return 0;
+    }
+    SetMsgHandled(FALSE);
+    return 0;
+}
+
+LRESULT VLMainDlg::OnSysCommand(UINT, WPARAM wParam, LPARAM) {
+    if ((wParam & 0xFFF0) != SC_CLOSE) {
+        SetMsgHandled(FALSE);
+        return 0;
+    }
+    // A message box of the program has disabled the window: not now.
+    if (IsWindowEnabled()) ConfirmClose();
+    return 0;
+}
+
+void VLMainDlg::OnStartClicked() {
+    _SetRootPos(GetHeader(), "0,0,-0,120");
+    _SetRootPos(GetBody(), "0,0,-0,-0");
+    _SetRootPos(GetFooter(), "0,0,-0,60");
+    SetItemVisible(kTabBar, TRUE);
+    SetItemVisible(kStartPage, FALSE);
+    RepositionItems(TRUE);
+    ShowInstallPage();
+    velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_softOperate", L"startUp", 1);
+}
+
+void VLMainDlg::ShowPageElement(UINT pageId) {
+    for (UINT i = 0; i < 4; ++i) {
+        SetItemVisible(kFirstPageHost + i, FALSE);
+        SetItemVisible(kFirstHighlight + i, FALSE);
+    }
+    SetItemVisible(pageId, TRUE);
+}
+
+void VLMainDlg::_SwitchPage(int page, UINT hoverMark, UINT pageId, UINT highlight, const char* footerPos) {
+    m_currentPage = page;
+    SetItemVisible(hoverMark, FALSE);
+    ShowPageElement(pageId);
+    SetItemVisible(highlight, TRUE);
+    _SetFooterPos(footerPos);
+    RepositionItems(TRUE);
+}
+
+void VLMainDlg::ShowInstallPage() {
+    _SwitchPage(PAGE_INSTALL, kFirstHoverMark, kFirstPageHost, kFirstHighlight, "0,0,-0,60");
+}
+
+void VLMainDlg::ShowBackupPage() {
+    _SwitchPage(PAGE_BACKUP, kFirstHoverMark + 1, kFirstPageHost + 1, kFirstHighlight + 1, "0,0,-0,0");
+    _LeaveRebootPrompt();
+}
+
+void VLMainDlg::ShowSoftwarePage() {
+    _SwitchPage(PAGE_SOFTWARE, kFirstHoverMark + 2, kFirstPageHost + 2, kFirstHighlight + 2, "0,0,-0,0");
+    _LeaveRebootPrompt();
+    if (VLSoftwareDlg* software = VLSoftwareDlg::PeekInstance()) software->ShowLoading();
+}
+
+void VLMainDlg::ShowHelpPage() {
+    if (m_currentPage == PAGE_HELP) return;
+    _SwitchPage(PAGE_HELP, kFirstHoverMark + 3, kFirstPageHost + 3, kFirstHighlight + 3, "0,0,-0,0");
+    _LeaveRebootPrompt();
+}
+
+void VLMainDlg::_LeaveRebootPrompt() {
+    if (!m_rebootPrompt) return;
+    KillTimer(kCountdownTimer);
+    SetItemText(kActionButton, L"立即重启");
+    ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
+}
+
+void VLMainDlg::OnActionButton() {
+    if (GetItemText(kActionButton).CompareNoCase(kRedetectText) != 0) {
+        if (VLInstallSysDlg* install = VLInstallSysDlg::PeekInstance()) install->DoAction();
+        return;
+    }
+    EnableActionButton(TRUE);
+    velmarch::SystemEnvDetector::GetInstance()->SetPingTries(1);
+    if (VLCheckEnvDlg* check = VLCheckEnvDlg::PeekInstance()) check->ResetView();
+    velmarch::VLCoreWrap* core = velmarch::VLCoreWrap::GetInstance();
+    core->SetRedetect(1);
+    if (!core->Init()) {
+        // The engine is still busy with its first run: no result would
+        // ever come to enable the button again.
+        EnableActionButton(FALSE);
+        VLMessageBox::Show(m_hWnd, L"检测尚未结束，请稍后再试。", NULL, VLMessageBox::OneButton, VLMessageBox::IconInfo);
+    }
+}
+
+void VLMainDlg::ConfirmClose() {
+    if (VLMessageBox::Show(GetParent(), L"确定要退出程序吗？", NULL, VLMessageBox::TwoButtons,
+                           VLMessageBox::IconInfo) == VLMessageBox::AnswerOk)
+        FinishAndClose();
+}
+
+void VLMainDlg::FinishAndClose(BOOL restart) {
+    if (m_finished) return;
+    m_finished = TRUE;
+    KillTimer(kCountdownTimer);
+    velmarch::VLReport* report = velmarch::VLReport::GetInstance();
+    report->SetFieldNumber(L"vrkm_sysDownload", L"end", 1);
+    // Before the restart, and quickly: Windows ends the program as soon as
+    // it is asked, and the user waits for the restart.
+    if (restart) velmarch::SetReportTimeLimit(kRestartReportSeconds);
+    report->Report();
+    if (restart) RebootSystemNow();
+    EndDialog(kEndCode);
+}
+
+void VLMainDlg::OpenHelpLink() {
+    // Only a web address goes to the shell: the address comes from the
+    // downloaded configuration.
+    OpenLink(velmarch::VLConfig::GetInstance()->GetHelpUrl(), LINK_WEB);
+    velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_softOperate", L"clickHelp", 1);
+}
+
+BOOL VLMainDlg::WriteReadmeFile() {
+    CString path;
+    // No data drive: no folder, and nothing may land in a drive's root.
+    if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, kVLReadmeName, path)) return FALSE;
+    if (PathFileExistsW(path)) return TRUE;
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    const std::string bytes = VLReadmeBytes();
+    DWORD written = 0;
+    const BOOL ok = !bytes.empty() && WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL) &&
+                    written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+BOOL VLMainDlg::CopySelfToDataFolder() {
+    wchar_t self[MAX_PATH] = {0};
+    const DWORD length = GetModuleFileNameW(NULL, self, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return FALSE;
+    CString target;
+    if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, PathFindFileNameW(self), target)) return FALSE;
+    // Started from the copy itself: it is already there.
+    if (target.CompareNoCase(self) == 0) return TRUE;
+    DeleteFileW(target);
+    return CopyFileW(self, target, FALSE);
+}
+
+void VLMainDlg::OnEngineEvent(int eventId, const void* data) {
+    int code = 0;
+    if (eventId != EVT_INIT_RESULT || !ReadEventInt(data, &code)) return;
+    OnInitResult(code);
+}
+
+void VLMainDlg::OnInitResult(int code) {
+    const VLCheckFlags flags = VLComputeCheckFlags(code, velmarch::VLCoreWrap::GetInstance()->GetEnvInfo());
+    UpdateSystemStatus(FALSE);
+    SetAccelStatus(FALSE);
+    SetServerStatus(FALSE);
+    if (VLInstallSysDlg* install = VLInstallSysDlg::PeekInstance())
+        install->SetCheckResult(flags.hardwareOk, flags.configOk, flags.networkOk);
+    EnableActionButton(TRUE);
+    if (VLSoftwareDlg* software = VLSoftwareDlg::PeekInstance()) {
+        software->ShowList();
+        software->PostMessage(WM_VL_SOFTLIST_READY, 0, 0);
+    }
+}
+
+BOOL VLMainDlg::OnShadowPaint(HDC dc, const RECT* rect) {
+    if (rect) VxPaintWindowShadow(dc, *rect);
+    return FALSE;
+}

@@ -1,0 +1,219 @@
+// The main window's side of the private messages, the tray icon, the
+// restart countdown and the status footer.
+#include "vl_main_dlg.h"
+
+#include "core_wrap.h"
+#include "inspect/security_products.h"
+#include "report/vl_report.h"
+#include "vl_main_rules.h"
+#include "vl_message_box.h"
+#include "vl_ui_state.h"
+#include "vxwin/vx_window.h"
+
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(NOTIFYICONDATAW) == 952, "the tray record the shell of XP and later takes");
+#endif
+
+namespace {
+
+const UINT kActionButton = 4001;
+const UINT kSystemPoint = 4002;
+const UINT kSystemText = 4003;
+const UINT kAccelPoint = 4004;
+const UINT kAccelText = 4005;
+const UINT kServerPoint = 4006;
+const UINT kServerText = 4007;
+
+const char kGreen[] = "green_point";
+const char kOrange[] = "orange_point";
+
+template <size_t N>
+void CopyTrayText(wchar_t (&target)[N], LPCWSTR text) {
+    lstrcpynW(target, text ? text : L"", static_cast<int>(N));
+}
+
+}  // namespace
+
+LRESULT VLMainDlg::OnTimer(UINT, WPARAM wParam, LPARAM) {
+    if (wParam != kCountdownTimer) {
+        SetMsgHandled(FALSE);
+        return 0;
+    }
+    _OnCountdownTick();
+    return 0;
+}
+
+void VLMainDlg::_OnCountdownTick() {
+    // While a question is open the countdown holds: the restart must not
+    // come from under a box the user is answering.
+    if (VLMessageBox::OpenCount() > 0 || m_finished) return;
+    --m_countdown;
+    if (m_countdown > 0) {
+        CString text;
+        text.Format(L"立即重启(%d)", m_countdown);
+        SetItemText(kActionButton, text);
+        return;
+    }
+    KillTimer(kCountdownTimer);
+    FinishAndClose(TRUE);
+}
+
+LRESULT VLMainDlg::OnTrayIcon(UINT, WPARAM wParam, LPARAM lParam) {
+    if (wParam != kIconId) return 1;
+    if (lParam == WM_LBUTTONDOWN) {
+        ShowWindow(SW_SHOWNORMAL);
+        RemoveTrayIcon();
+    }
+    return 0;
+}
+
+LRESULT VLMainDlg::OnSetActionState(UINT, WPARAM wParam, LPARAM lParam) {
+    EnableActionButton(wParam ? TRUE : FALSE);
+    if (lParam == ACTION_FROM_REBOOT) {
+        SetTimer(kCountdownTimer, 1000);
+        SetItemText(kActionButton, L"立即重启(60)");
+    }
+    return 0;
+}
+
+LRESULT VLMainDlg::OnFinish(UINT, WPARAM wParam, LPARAM) {
+    FinishAndClose(wParam == VL_FINISH_RESTART);
+    return 0;
+}
+
+LRESULT VLMainDlg::OnSystemChecked(UINT, WPARAM, LPARAM) {
+    UpdateSystemStatus(TRUE);
+    return 0;
+}
+
+LRESULT VLMainDlg::OnServicesReady(UINT, WPARAM, LPARAM) {
+    SetAccelStatus(TRUE);
+    SetServerStatus(TRUE);
+    return 0;
+}
+
+LRESULT VLMainDlg::OnShowPage(UINT, WPARAM wParam, LPARAM) {
+    switch (wParam) {
+    case PAGE_BACKUP: ShowBackupPage(); break;
+    case PAGE_SOFTWARE: ShowSoftwarePage(); break;
+    case PAGE_HELP: ShowHelpPage(); break;
+    default: ShowInstallPage(); break;
+    }
+    return 0;
+}
+
+LRESULT VLMainDlg::OnUIStateChanged(UINT, WPARAM wParam, LPARAM) {
+    switch (wParam) {
+    case VLUIState::Checking:
+        _DropTrayIcon();
+        m_rebootPrompt = FALSE;
+        break;
+    case VLUIState::Downloading:
+        ShowTrayBalloon(L"文件下载中", L"亲，下载时间较长，您可以最小化到这里哦！", VLKitString(22));
+        m_rebootPrompt = FALSE;
+        break;
+    case VLUIState::RebootPrompt:
+        ShowInstallPage();
+        ShowWindow(SW_SHOWNORMAL);
+        SetForegroundWindow(m_hWnd);
+        m_rebootPrompt = TRUE;
+        RemoveTrayIcon();
+        break;
+    default:
+        m_rebootPrompt = FALSE;
+        break;
+    }
+    return 0;
+}
+
+LRESULT VLMainDlg::OnSetActionText(UINT, WPARAM wParam, LPARAM) {
+    SetItemText(kActionButton, reinterpret_cast<LPCWSTR>(wParam));
+    return 0;
+}
+
+void VLMainDlg::EnableActionButton(BOOL disable) {
+    CVxWindow* button = FindChildByCmdID(kActionButton);
+    if (!button) return;
+    if (disable)
+        button->ModifyState(VX_STATE_DISABLED, 0);
+    else
+        button->ModifyState(0, VX_STATE_DISABLED);
+    _InvalidateControl(button, FALSE);
+}
+
+void VLMainDlg::_FillTrayRecord(UINT flags) {
+    ZeroMemory(&m_tray, sizeof(m_tray));
+    m_tray.cbSize = sizeof(m_tray);
+    m_tray.hWnd = m_hWnd;
+    m_tray.uID = kIconId;
+    m_tray.uFlags = flags;
+    m_tray.uCallbackMessage = WM_VL_TRAYICON;
+    m_tray.hIcon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(kIconId), IMAGE_ICON, 16, 16, LR_SHARED));
+}
+
+void VLMainDlg::RemoveTrayIcon() {
+    if (!m_tray.cbSize) return;
+    Shell_NotifyIconW(NIM_DELETE, &m_tray);
+    m_trayShown = FALSE;
+}
+
+void VLMainDlg::_DropTrayIcon() {
+    RemoveTrayIcon();
+    if (m_hWnd && !IsWindowVisible()) ShowWindow(SW_SHOWNORMAL);
+}
+
+void VLMainDlg::HideToTray() {
+    _FillTrayRecord(NIF_ICON | NIF_MESSAGE);
+    // Fails when the balloon's icon is still there; hidden all the same.
+    if (Shell_NotifyIconW(NIM_ADD, &m_tray)) m_trayShown = TRUE;
+    ShowWindow(SW_HIDE);
+}
+
+void VLMainDlg::ShowTrayBalloon(LPCWSTR title, LPCWSTR text, LPCWSTR tip) {
+    RemoveTrayIcon();
+    UINT flags = NIF_ICON | NIF_MESSAGE;
+    if (tip && *tip) flags |= NIF_TIP;
+    if (text && *text) flags |= NIF_INFO;
+    _FillTrayRecord(flags);
+    CopyTrayText(m_tray.szTip, tip);
+    CopyTrayText(m_tray.szInfo, text);
+    CopyTrayText(m_tray.szInfoTitle, title);
+    m_tray.dwInfoFlags = NIIF_INFO;
+    m_tray.uTimeout = 5000;
+    if (Shell_NotifyIconW(NIM_ADD, &m_tray)) m_trayShown = TRUE;
+}
+
+void VLMainDlg::OnMinimizeClicked() {
+    if (VLUIState::GetInstance()->GetState() == VLUIState::Downloading)
+        HideToTray();
+    else
+        SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void VLMainDlg::UpdateSystemStatus(BOOL ready) {
+    const velmarch::SystemEnvInfo& facts = velmarch::VLCoreWrap::GetInstance()->GetEnvInfo();
+    const CString system = VLSystemText(facts.osVersion, facts.isWow64);
+    SetItemAttribute(kSystemPoint, "skin", ready ? kGreen : kOrange);
+    SetItemText(kSystemText, ready ? system.GetString() : L"正在检测......");
+
+    velmarch::VLReport* report = velmarch::VLReport::GetInstance();
+    report->SetFieldText(L"public", L"version", system);
+    report->SetFieldText(L"public", L"ip", facts.ip);
+    report->SetFieldText(L"public", L"id", facts.hostName);
+    report->SetFieldNumber(L"public", L"memory", VLIntegerPart(facts.memory.totalMB));
+    report->SetFieldText(L"public", L"diskType", facts.isMbr ? L"mbr" : L"gpt");
+    report->SetFieldNumber(L"public", L"is360", velmarch::Is360Installed() ? 1 : 0);
+    report->SetFieldNumber(L"public", L"isQGuan", velmarch::IsQGuanInstalled() ? 1 : 0);
+    report->SetFieldNumber(L"public", L"isDornwell", velmarch::IsDornwellAvInstalled() ? 1 : 0);
+}
+
+void VLMainDlg::SetAccelStatus(BOOL on) {
+    SetItemAttribute(kAccelPoint, "skin", on ? kGreen : kOrange);
+    SetItemText(kAccelText, on ? L"已开启" : L"未开启");
+}
+
+void VLMainDlg::SetServerStatus(BOOL connected) {
+    SetItemAttribute(kServerPoint, "skin", connected ? kGreen : kOrange);
+    SetItemText(kServerText, connected ? L"已连接" : L"未连接");
+}

@@ -1,0 +1,62 @@
+#include "vl_main_rules.h"
+
+#include <stdlib.h>
+
+#include "inspect/os_version.h"
+#include "vxwin/vx_string_table.h"
+
+namespace {
+
+const wchar_t kReadmeText[] =
+    L"这是ziro的系统备份目录，用于存放我的文档、桌面、首次、系统等备份文件，请勿删除，以免造成备份文件丢失！";
+const UINT kGbk = 936;
+
+}  // namespace
+
+const wchar_t kVLReadmeName[] = L"ziro备份目录请勿删除.txt";
+
+CString VLGetOsName(int osVersion) {
+    switch (osVersion) {
+    case velmarch::OS_VERSION_WINXP: return L"WinXP";
+    case velmarch::OS_VERSION_VISTA: return L"Vista";
+    case velmarch::OS_VERSION_WIN7: return L"Win7";
+    case velmarch::OS_VERSION_WIN8: return L"Win8";
+    case velmarch::OS_VERSION_WIN81: return L"Win8.1";
+    case velmarch::OS_VERSION_WIN10: return L"Win10";
+    }
+    return L"unknown";
+}
+
+CString VLSystemText(int osVersion, BOOL isWow64) {
+    const CString name = VLGetOsName(osVersion);
+    if (name.CompareNoCase(L"unknown") == 0) return name;
+    CString text;
+    text.Format(L"%s %s", name.GetString(), isWow64 ? L"64位" : L"32位");
+    return text;
+}
+
+VLCheckFlags VLComputeCheckFlags(int initCode, const velmarch::SystemEnvInfo& facts) {
+    VLCheckFlags flags = {TRUE, TRUE, TRUE};
+    if (initCode == 1 || !facts.isMbr)
+        flags.hardwareOk = FALSE;
+    else if (initCode == 2)
+        flags.configOk = FALSE;
+    flags.networkOk = facts.networkOk ? TRUE : FALSE;
+    return flags;
+}
+
+std::string VLReadmeBytes() {
+    const int length = WideCharToMultiByte(kGbk, 0, kReadmeText, -1, NULL, 0, NULL, NULL);
+    if (length <= 0) return std::string();
+    std::string bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(kGbk, 0, kReadmeText, -1, &bytes[0], length, NULL, NULL);
+    // length counts the terminating zero, which the file carries too.
+    return bytes;
+}
+
+LONGLONG VLIntegerPart(const wchar_t* text) { return text ? _wtoi64(text) : 0; }
+
+LPCWSTR VLKitString(UINT id) {
+    LPCWSTR text = VxString::Instance().GetString(id);
+    return text ? text : L"";
+}

@@ -1,0 +1,41 @@
+// The main window's decisions that depend on nothing but their inputs:
+// the system's name in the footer and the statistics, the three flags the
+// check step gets from the initialisation result, and the read-me file's
+// bytes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "cstring.h"
+#include "inspect/system_env_info.h"
+
+// 6 "WinXP", 7 "Vista", 8 "Win7", 10 "Win8", 11 "Win8.1", 12 "Win10",
+// any other id "unknown".
+CString VLGetOsName(int osVersion);
+// "Win7 64位" / "Win7 32位" (the program is 32-bit, so WOW64 means a
+// 64-bit Windows); "unknown" alone.
+CString VLSystemText(int osVersion, BOOL isWow64);
+
+struct VLCheckFlags {
+    BOOL hardwareOk;
+    BOOL configOk;
+    BOOL networkOk;
+};
+// From the initialisation result code and the machine facts: hardware
+// fails for code 1 or a disk that is not MBR; only then is a
+// configuration failure (code 2) not reported as well.
+VLCheckFlags VLComputeCheckFlags(int initCode, const velmarch::SystemEnvInfo& facts);
+
+// The read-me's name in the data folder and its content: the fixed text in
+// code page 936 (GBK) whatever the system's code page, with the
+// terminating zero byte.
+extern const wchar_t kVLReadmeName[];
+std::string VLReadmeBytes();
+
+// The integer part of a number written as text ("4095.7" gives 4095).
+LONGLONG VLIntegerPart(const wchar_t* text);
+
+// Entry of the kit's string table, the empty text for an unknown number.
+LPCWSTR VLKitString(UINT id);
