@@ -169,9 +169,10 @@ bool PngEncoder(CLSID* clsid) {
 }  // namespace
 
 CStringW SaveShot(HWND window, const wchar_t* name) {
+    // Beside the main window's, on the review sheet.
     CreateDirectoryW(L"D:\\tests", NULL);
-    CreateDirectoryW(L"D:\\tests\\pages-shots", NULL);
-    const CStringW path = CStringW(L"D:\\tests\\pages-shots\\") + name + L".png";
+    CreateDirectoryW(L"D:\\tests\\app_frame_shots", NULL);
+    const CStringW path = CStringW(L"D:\\tests\\app_frame_shots\\pages_") + name + L".png";
     std::vector<DWORD> pixels;
     int width = 0, height = 0;
     CLSID png;

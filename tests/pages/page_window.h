@@ -57,7 +57,8 @@ void StopRecordingShellOpens();
 RECT GridElementRect(CVxListWnd* list, CVxWindow* rowChildOrDeeper);
 
 // What the window draws of itself (WM_PRINT into a memory bitmap), as a
-// PNG in D:\tests\pages-shots\<name>.png; the file's path. The screen is
+// PNG in D:\tests\app_frame_shots\pages_<name>.png (the review sheet's
+// folder); the file's path. The screen is
 // shared by the tests that run at the same time, so windows are printed,
 // not photographed.
 CStringW SaveShot(HWND window, const wchar_t* name);

@@ -60,11 +60,12 @@ void ListenToBackupEvents() {
     g_relayHub = hub;
 }
 
-int CALLBACK BrowseForFolderCallback(HWND window, UINT message, LPARAM, LPARAM data) {
-    if (message != BFFM_INITIALIZED) return 0;
-    const wchar_t* start = reinterpret_cast<const wchar_t*>(data);
-    if (start && *start) SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
-    if (g_folderDialogObserver) g_folderDialogObserver(window);
+int CALLBACK BrowseForFolderCallback(HWND window, UINT message, LPARAM lParam, LPARAM data) {
+    if (message == BFFM_INITIALIZED) {
+        const wchar_t* start = reinterpret_cast<const wchar_t*>(data);
+        if (start && *start) SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
+    }
+    if (g_folderDialogObserver) g_folderDialogObserver(window, message, lParam);
     return 0;
 }
 

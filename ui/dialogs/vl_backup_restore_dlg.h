@@ -56,9 +56,11 @@ public:
     static void StopCopyBeforeExit();
 
     // --- for the window tests -----------------------------------------------
-    // Called with the shell's folder dialog once it is up; the observer may
-    // select a folder and press OK or Cancel.
-    typedef void (*FolderDialogObserver)(HWND dialog);
+    // Called with the shell's folder dialog and each message its callback
+    // gets (BFFM_INITIALIZED once it is up, BFFM_SELCHANGED with the new
+    // selection's item list); the observer may select a folder and press
+    // OK or Cancel.
+    typedef void (*FolderDialogObserver)(HWND dialog, UINT message, LPARAM lParam);
     static void SetFolderDialogObserver(FolderDialogObserver observer);
 
     const CString& GetBackupFolder() const { return m_backupFolder; }
