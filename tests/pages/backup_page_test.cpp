@@ -58,8 +58,8 @@ public:
         return velmarch::VLBackup::GetInstance()->StartRecoverFiles(folder, kinds);
     }
     void BackupStop() override {
-        SetEvent(stopAsked);
         velmarch::VLBackup::GetInstance()->StopFiles();
+        SetEvent(stopAsked);
     }
     BOOL BackupWaitUntilIdle(DWORD milliseconds) override {
         return velmarch::VLBackup::GetInstance()->WaitUntilIdle(milliseconds);
@@ -172,6 +172,12 @@ protected:
         pagetest::AnswerFolderDialogs(folder);
         a.Click(page, browse);
         EXPECT_TRUE(a.WaitUntil([&] { return pagetest::FolderDialogsShown() > before; }));
+    }
+
+    // The page's one-line or two-line message, answered.
+    static void ExpectMessage(UiAgent& a, const wchar_t* text) {
+        EXPECT_EQ(CStringW(text), a.MessageBoxText());
+        a.AnswerMessageBox(VLMessageBox::AnswerOk);
     }
 
     static CStringA StyleOf(UiAgent& a, HWND page, UINT id) {
@@ -313,15 +319,13 @@ TEST_F(BackupPage, FolderOnTheSystemDriveOrInsideACopiedFolderIsRefused) {
         a.Click(page, kBackupBoxes[1]);
         // An existing folder on C:, which the reinstall empties.
         ChooseThroughDialog(a, page, kBackupBrowse, L"C:\\users");
-        EXPECT_EQ(CStringW(L"系统盘在重装时会被清空，\n请选择其他磁盘上的位置！"), a.MessageBoxText());
-        a.AnswerMessageBox(VLMessageBox::AnswerOk);
+        ExpectMessage(a, L"系统盘在重装时会被清空，\n请选择其他磁盘上的位置！");
         EXPECT_EQ(before, Page()->GetBackupFolder());
         EXPECT_EQ(before, a.Text(page, kBackupFolderText));
 
         // The desktop itself while the desktop is to be copied...
         ChooseThroughDialog(a, page, kBackupBrowse, m_desktop);
-        EXPECT_EQ(CStringW(L"存放位置不能为当前需备份目录。\n请重新选择！"), a.MessageBoxText());
-        a.AnswerMessageBox(VLMessageBox::AnswerOk);
+        ExpectMessage(a, L"存放位置不能为当前需备份目录。\n请重新选择！");
         EXPECT_EQ(before, Page()->GetBackupFolder());
         // ... is fine once it is not.
         a.Click(page, kBackupBoxes[1]);
@@ -330,8 +334,7 @@ TEST_F(BackupPage, FolderOnTheSystemDriveOrInsideACopiedFolderIsRefused) {
         // Ticking the desktop again: the start refuses with the same reason.
         a.Click(page, kBackupBoxes[1]);
         a.Click(page, kBackupButton);
-        EXPECT_EQ(CStringW(L"存放位置不能为当前需备份目录。\n请重新选择！"), a.MessageBoxText());
-        a.AnswerMessageBox(VLMessageBox::AnswerOk);
+        ExpectMessage(a, L"存放位置不能为当前需备份目录。\n请重新选择！");
         EXPECT_EQ(CStringW(L"立刻备份"), a.Text(page, kBackupButton));
         EXPECT_TRUE(a.Enabled(page, kRestoreButton));
     });
@@ -361,8 +364,7 @@ TEST_F(BackupPage, RestoreFromAFolderWithoutBackupsIsRefused) {
         const CStringW before = Page()->GetRestoreFolder();
         a.Click(page, kRestoreBoxes[1]);
         ChooseThroughDialog(a, page, kRestoreBrowse, empty);
-        EXPECT_EQ(CStringW(L"所选目录中没有已备份资料。\n请重新选择！"), a.MessageBoxText());
-        a.AnswerMessageBox(VLMessageBox::AnswerOk);
+        ExpectMessage(a, L"所选目录中没有已备份资料。\n请重新选择！");
         EXPECT_EQ(before, Page()->GetRestoreFolder());
 
         ChooseThroughDialog(a, page, kRestoreBrowse, desktopOnly);
@@ -370,8 +372,7 @@ TEST_F(BackupPage, RestoreFromAFolderWithoutBackupsIsRefused) {
         // The documents as well: the folder holds no backup of them.
         a.Click(page, kRestoreBoxes[2]);
         a.Click(page, kRestoreButton);
-        EXPECT_EQ(CStringW(L"所选目录中没有已备份资料。\n请重新选择！"), a.MessageBoxText());
-        a.AnswerMessageBox(VLMessageBox::AnswerOk);
+        ExpectMessage(a, L"所选目录中没有已备份资料。\n请重新选择！");
         EXPECT_EQ(CStringW(L"立刻还原"), a.Text(page, kRestoreButton));
         EXPECT_TRUE(a.Enabled(page, kBackupButton));
     });
@@ -400,8 +401,7 @@ TEST_F(BackupPage, RefusedStartPutsThePageBackAndSaysSo) {
         ASSERT_TRUE(backup->StartBackupFiles(elsewhere, {CSIDL_MYVIDEO}));
         ASSERT_TRUE(backup->IsRunning());
         a.Click(page, kBackupButton);
-        EXPECT_EQ(CStringW(L"备份未能开始。\n请稍后重试！"), a.MessageBoxText());
-        a.AnswerMessageBox(VLMessageBox::AnswerOk);
+        ExpectMessage(a, L"备份未能开始。\n请稍后重试！");
         // Idle again: nothing turns, both buttons work, the text is back.
         EXPECT_EQ(CStringW(L"立刻备份"), a.Text(page, kBackupButton));
         EXPECT_TRUE(a.Enabled(page, kBackupButton));

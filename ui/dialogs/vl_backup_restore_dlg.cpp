@@ -146,11 +146,16 @@ LRESULT VLBackupRestoreDlg::OnNotify(LPNMHDR header) {
     return 0;
 }
 
+BOOL VLBackupRestoreDlg::IsBackupKindBox(UINT id) {
+    for (UINT box : kBackupHalf.boxes)
+        if (box == id) return TRUE;
+    return FALSE;
+}
+
 const VLBackupRestoreDlg::Half* VLBackupRestoreDlg::HalfOfBox(UINT id) const {
-    for (int i = 0; i < 3; ++i) {
-        if (kBackupHalf.boxes[i] == id) return &kBackupHalf;
-        if (kRestoreHalf.boxes[i] == id) return &kRestoreHalf;
-    }
+    if (IsBackupKindBox(id)) return &kBackupHalf;
+    for (UINT box : kRestoreHalf.boxes)
+        if (box == id) return &kRestoreHalf;
     return NULL;
 }
 
@@ -169,8 +174,7 @@ void VLBackupRestoreDlg::OnKindClicked(UINT id) {
 void VLBackupRestoreDlg::ChooseFolder(const Half& half) {
     CString chosen;
     if (!BrowseForFolder(GetParent(), chosen)) return;
-    const BOOL* flags = FlagsOf(half);
-    const velmarch::VLFolderKindList kinds = VLBackupKinds(flags[0], flags[1], flags[2]);
+    const velmarch::VLFolderKindList kinds = KindsOf(half);
     const VLFolderVerdict verdict =
         half.backup ? VLCheckBackupFolder(chosen, kinds) : VLCheckRestoreFolder(chosen, kinds);
     if (verdict != FOLDER_OK) {
@@ -191,7 +195,7 @@ void VLBackupRestoreDlg::ShowFolder(const Half& half) {
 void VLBackupRestoreDlg::StartBackup() {
     const Half& half = kBackupHalf;
     if (m_running || m_backupFolder.IsEmpty()) return;
-    const velmarch::VLFolderKindList kinds = VLBackupKinds(m_backupKinds[0], m_backupKinds[1], m_backupKinds[2]);
+    const velmarch::VLFolderKindList kinds = KindsOf(half);
     if (kinds.empty()) return;
     // The boxes may have changed since the folder was chosen, and the first
     // folder was never chosen at all.
@@ -201,22 +205,13 @@ void VLBackupRestoreDlg::StartBackup() {
         return;
     }
     if (!CreateFolderTree(m_backupFolder)) return;
-    EnterBusy(half);
-    velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_softOperate", L"clickBackup", 1);
-    if (!velmarch::VLCoreWrap::GetInstance()->StartBackupFiles(m_backupFolder, kinds)) {
-        // No end event will come for a run that never started.
-        LeaveBusy(half);
-        ShowMessage(VLStartRefusedMessage(TRUE));
-        return;
-    }
-    m_running = &half;
+    StartCopy(half, kinds);
 }
 
 void VLBackupRestoreDlg::StartRestore() {
     const Half& half = kRestoreHalf;
     if (m_running || m_restoreFolder.IsEmpty()) return;
-    const velmarch::VLFolderKindList kinds =
-        VLBackupKinds(m_restoreKinds[0], m_restoreKinds[1], m_restoreKinds[2]);
+    const velmarch::VLFolderKindList kinds = KindsOf(half);
     if (kinds.empty()) return;
     // A kind without its backup would be counted as left behind, after the
     // kinds before it had already been written over the user's files.
@@ -225,11 +220,25 @@ void VLBackupRestoreDlg::StartRestore() {
         ShowMessage(VLFolderRefusalMessage(verdict));
         return;
     }
+    StartCopy(half, kinds);
+}
+
+velmarch::VLFolderKindList VLBackupRestoreDlg::KindsOf(const Half& half) {
+    const BOOL* flags = FlagsOf(half);
+    return VLBackupKinds(flags[0], flags[1], flags[2]);
+}
+
+void VLBackupRestoreDlg::StartCopy(const Half& half, const velmarch::VLFolderKindList& kinds) {
     EnterBusy(half);
-    velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_softOperate", L"clickRecover", 1);
-    if (!velmarch::VLCoreWrap::GetInstance()->StartRecoverFiles(m_restoreFolder, kinds)) {
+    velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_softOperate", half.backup ? L"clickBackup" : L"clickRecover",
+                                                     1);
+    velmarch::VLCoreWrap* core = velmarch::VLCoreWrap::GetInstance();
+    const CString& folder = FolderOf(half);
+    const BOOL started = half.backup ? core->StartBackupFiles(folder, kinds) : core->StartRecoverFiles(folder, kinds);
+    if (!started) {
+        // No end event will come for a run that never started.
         LeaveBusy(half);
-        ShowMessage(VLStartRefusedMessage(FALSE));
+        ShowMessage(VLStartRefusedMessage(half.backup));
         return;
     }
     m_running = &half;

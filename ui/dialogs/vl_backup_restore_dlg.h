@@ -82,7 +82,9 @@ private:
     static const Half kBackupHalf;
     static const Half kRestoreHalf;
 
+    // The half a kind box belongs to; null for an id that is no kind box.
     const Half* HalfOfBox(UINT id) const;
+    static BOOL IsBackupKindBox(UINT id);
     CString& FolderOf(const Half& half) { return half.backup ? m_backupFolder : m_restoreFolder; }
     ease_tween::DEaseTweenSimpleAnimateData<ease_tween::Linear>& TweenOf(const Half& half) {
         return half.backup ? m_backupTurn : m_restoreTurn;
@@ -94,6 +96,10 @@ private:
     void ShowFolder(const Half& half);
     void StartBackup();
     void StartRestore();
+    // The checked kinds of a half, in the engine's order.
+    velmarch::VLFolderKindList KindsOf(const Half& half);
+    // Hands the run to the engine; a refused start puts the page back.
+    void StartCopy(const Half& half, const velmarch::VLFolderKindList& kinds);
     // The picture turns, the button says what runs, both buttons are off.
     void EnterBusy(const Half& half);
     // Back to idle: picture still, buttons on, the button's own text.
