@@ -15,12 +15,17 @@ ARCH=$(bash "$ROOT/tools/test-arch.sh")
 echo "test architecture: $ARCH"
 
 build_deps() {  # <arch>: prints nothing, leaves the deps folder in $BUILD/deps-<arch>.path
-  local arch=$1 log="$BUILD/deps-$1.log"
-  if ! bash "$ROOT/tools/build-deps.sh" "$arch" > "$log" 2>&1; then
+  # Only the script's standard output names the folder; its messages go to
+  # standard error, into the log.
+  local arch=$1 log="$BUILD/deps-$1.log" out="$BUILD/deps-$1.out"
+  if ! bash "$ROOT/tools/build-deps.sh" "$arch" > "$out" 2> "$log"; then
     tail -40 "$log"
     return 1
   fi
-  tail -1 "$log" > "$BUILD/deps-$arch.path"
+  local deps
+  deps=$(tail -1 "$out")
+  [ -f "$deps/.complete" ] || { echo "build: build-deps.sh named no finished folder: '$deps'" >&2; tail -40 "$log"; return 1; }
+  echo "$deps" > "$BUILD/deps-$arch.path"
 }
 phase "dependencies (i686)" build_deps i686
 SHIP_DEPS=$(cat "$BUILD/deps-i686.path")

@@ -10,7 +10,18 @@ source "$(dirname "$0")/build.sh"
 DEMO="$BUILD/demo"
 phase "demo prefix" bash "$ROOT/tools/testbed.sh" "$DEMO/testbed" "$ARCH"
 source "$ROOT/tools/lib/session.sh"
-trap session_stop EXIT
+# Every way out stops what the demo started: the catalogue server (once it
+# runs) and the session's services, Wine and display.
+CATALOGUE_PID=
+demo_stop() {
+  set +e
+  if [ -n "$CATALOGUE_PID" ]; then
+    kill "$CATALOGUE_PID" 2>/dev/null
+    wait "$CATALOGUE_PID" 2>/dev/null
+  fi
+  session_stop
+}
+trap demo_stop EXIT
 # A desktop display of the user wins over the session's own Xvfb.
 export BRENVOX_SESSION_DISPLAY=${DISPLAY:-}
 phase "services and Wine session" session_start "$DEMO/testbed" "$ARCH" "$DEMO/services"
@@ -53,7 +64,6 @@ openssl enc -aes-128-cfb -K "$key" -iv "$key" -nopad -nosalt \
 python3 "$ROOT/tools/testserver/server.py" --root "$CATALOGUE/www" --port-file "$CATALOGUE/port" --port 18080 \
         </dev/null >"$CATALOGUE/server.log" 2>&1 &
 CATALOGUE_PID=$!
-trap 'kill $CATALOGUE_PID 2>/dev/null || true; session_stop' EXIT
 for _ in $(seq 50); do [ -s "$CATALOGUE/port" ] && break; sleep 0.1; done
 [ -s "$CATALOGUE/port" ] || { echo "demo: the catalogue server did not start (port 18080 taken?)"; cat "$CATALOGUE/server.log"; exit 1; }
 

@@ -198,6 +198,8 @@ wait_until_answering() {
 case "$ACTION" in
   start)
     stop_all
+    # A start that fails part-way stops what it started.
+    trap 'status=$?; [ "$status" = 0 ] || stop_all; exit "$status"' EXIT
     make_www
     start_test_server
     start_nginx
@@ -210,6 +212,7 @@ export BRENVOX_WWW=$STATE/www
 export BRENVOX_POSTS=$STATE/posts
 EOF
     mv "$STATE/env.tmp" "$STATE/env"
+    trap - EXIT
     echo "services: test server on 127.0.0.1:$HTTP_PORT, nginx on 127.0.0.1:$NGINX_PORT, web root $STATE/www"
     ;;
   stop)

@@ -75,7 +75,7 @@ ours_small=$(run bench_http_downloader small.bin downloader-small.bin)
 check "$ours_small" downloader-small.bin "$small_expected"
 
 python3 - "$SIZE_MIB" "$SMALL_MIB" "$reference" "$ours" "$ours_small" <<'EOF'
-import sys
+import os, sys
 size, small = int(sys.argv[1]), int(sys.argv[2])
 def parse(line):
     return dict(item.split("=", 1) for item in line.split()[1:])
@@ -86,4 +86,12 @@ print("reference fetch   %d MiB in %6.2f s  %7.1f MiB/s  peak %6d KiB" % (size, 
 print("DCurlDownloader   %d MiB in %6.2f s  %7.1f MiB/s  peak %6d KiB" % (size, float(ours["seconds"]), our_rate, int(ours["peak_kib"])))
 print("DCurlDownloader   %d MiB: peak %d KiB (memory against size: %+d KiB)" % (small, int(ours_small["peak_kib"]), int(ours["peak_kib"]) - int(ours_small["peak_kib"])))
 print("ratio (DCurlDownloader / reference): %.3f  (aim: 0.95 or more)" % (our_rate / ref_rate))
+results = os.environ.get("BRENVOX_BENCH_RESULTS")
+if results:
+    with open(results, "a", encoding="utf-8") as out:
+        out.write("\t".join([
+            "HTTP download, %d MiB from nginx" % size, "%.1f MiB/s" % our_rate, "curl-style fetch, same libcurl",
+            "%.1f MiB/s" % ref_rate, "%.3f" % (our_rate / ref_rate),
+            "peak %d KiB (%+d KiB vs %d MiB)" % (int(ours["peak_kib"]), int(ours["peak_kib"]) - int(ours_small["peak_kib"]), small),
+            "0.95 or more"]) + "\n")
 EOF

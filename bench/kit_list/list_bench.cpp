@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "../http/bench_measure.h"
 #include "tinyxml.h"
 #include "vxwin/controls/vx_list_wnd.h"
 #include "vxwin/vx_bitmap.h"
@@ -25,14 +26,6 @@ const int kRowHeight = 30;
 const int kViewWidth = 300;
 const int kViewHeight = 300;
 const int kStep = 7;  // pixels per scroll step: rows land at every offset
-
-double Now() {
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The bytes the program holds through new (every kit object and string),
 // counted exactly: the process's own memory figures move in whole pages.
@@ -106,7 +99,7 @@ double PaintsPerSecond(CVxListWnd* list, int paints) {
     SetBkMode(dc, TRANSPARENT);
     CVxWindowScollBar* bar = list->GetScrollBar();
     int direction = 1;
-    const double start = Now();
+    const double start = httpbench::Now();
     for (int i = 0; i < paints; ++i) {
         const int pos = bar->GetPos();
         int next = pos + direction * kStep;
@@ -120,7 +113,7 @@ double PaintsPerSecond(CVxListWnd* list, int paints) {
         }
         list->RedrawRegion(dc, NULL);
     }
-    return paints / (Now() - start);
+    return paints / (httpbench::Now() - start);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ engine=$(run engine 'D:\bench-xl\xlmodule' "$url" 'D:\bench-xl\engine.bin')
 check "$engine" engine.bin
 
 python3 - "$SIZE_MIB" "$http" "$engine" <<'PY'
-import sys
+import os, sys
 size = int(sys.argv[1])
 def parse(line):
     return dict(item.split("=", 1) for item in line.split()[1:])
@@ -70,4 +70,10 @@ engine_rate = size / float(engine["seconds"])
 print("DCurlDownloader  %d MiB in %7.2f s  %7.1f MiB/s" % (size, float(http["seconds"]), http_rate))
 print("engine task      %d MiB in %7.2f s  %7.1f MiB/s" % (size, float(engine["seconds"]), engine_rate))
 print("ratio engine / DCurlDownloader: %.2f" % (engine_rate / http_rate))
+results = os.environ.get("BRENVOX_BENCH_RESULTS")
+if results:
+    with open(results, "a", encoding="utf-8") as out:
+        out.write("\t".join([
+            "download engine task, %d MiB" % size, "%.1f MiB/s" % engine_rate, "DCurlDownloader (HTTP fall-back)",
+            "%.1f MiB/s" % http_rate, "%.2f" % (engine_rate / http_rate), "-", "1.0 or more"]) + "\n")
 PY

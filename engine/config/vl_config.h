@@ -91,6 +91,7 @@ private:
     // The configuration download's steering: it ends when cancelled.
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
     HRESULT OnSectionDownloadFinish() override;
+    BOOL IsStopRequested() override { return m_cancel != 0; }
     int _ParseCfgFile();
     int _DecryptSrvConfigFile(const CString& path, std::vector<BYTE>& text);
     BOOL _ReadSrvConfigFile(const CString& path, std::vector<BYTE>& plain);

@@ -31,12 +31,12 @@ size_t AppendHeaderBlock(char* data, size_t size, size_t count, void* userdata) 
     return size * count;
 }
 
-// Asked about once a second while the length request waits: the caller's
-// "may the download go on" (a negative answer ends it), so that a stop
-// never waits for the request's two-minute limit.
+// Called by libcurl about once a second (or more often) while the length
+// request waits, so that a stop never waits for the request's two-minute
+// limit.
 int AskToGoOn(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     IDownloadCallback* callback = static_cast<IDownloadCallback*>(userdata);
-    return callback && callback->OnSectionDownloadFinish() < 0 ? 1 : 0;
+    return callback && callback->IsStopRequested() ? 1 : 0;
 }
 
 // The header-only request: the response header text as received, or
@@ -291,7 +291,7 @@ int DCurlDownloader::GetDownloadFileLength(CurlExecuter& task, int& transferCode
     const int rc = RequestHeaderText(task.info.url, task.callback, rawHeaders);
     if (rc == kCurlAbortedByCallback) {
         transferCode = rc;
-        g_log.PrintW(L"%s OnSectionDownloadFinish Notify Exit", kLogName);
+        g_log.PrintW(L"%s stopped during the length request", kLogName);
         return kStoppedByCallback;
     }
     if (rc != CURLE_OK || rawHeaders.empty()) {

@@ -13,11 +13,14 @@ public:
     // running request at once. The owner may block here (pause); the
     // request's time limit keeps running meanwhile.
     virtual HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) = 0;
-    // Asked after a failed request, before the next one, and about once a
-    // second while the length request waits for its answer: a negative
-    // answer ends the download instead of retrying or waiting (the owner's
-    // stop, answered within a second).
+    // Asked after a failed request, before the next one: a negative answer
+    // ends the download instead of retrying.
     virtual HRESULT OnSectionDownloadFinish() = 0;
+    // Asked while a request waits with nothing to report (the length
+    // request), about once a second or more often: TRUE ends the download
+    // (the owner's stop, answered within a second). Owners without a stop
+    // keep the default.
+    virtual BOOL IsStopRequested() { return FALSE; }
 
 protected:
     // Owners are never deleted through this interface, so it has no

@@ -91,6 +91,7 @@ public:
     // IDownloadCallback: called by the transfer, on its thread.
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
     HRESULT OnSectionDownloadFinish() override;
+    BOOL IsStopRequested() override { return _IsExit(); }
     // ICheckMD5Notify: called by the digest check on the worker thread.
     void OnMD5Progress(ULONGLONG total, ULONGLONG done) override;
     BOOL IsDigestCancelled() override { return m_stopRequested != 0; }

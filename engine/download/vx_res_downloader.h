@@ -61,8 +61,8 @@ public:
     CString IconFolder() const;
 
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
-    // The HTTP downloader keeps retrying, unless the worker is to end.
-    HRESULT OnSectionDownloadFinish() override { return _IsExit() ? E_FAIL : 0; }
+    HRESULT OnSectionDownloadFinish() override { return 0; }
+    BOOL IsStopRequested() override { return _IsExit(); }
     // How often ending the worker had to terminate it.
     LONG WorkerTerminations() const { return m_worker.Terminations(); }
 

@@ -41,13 +41,13 @@
 
 #include "controls/vx_file_images.h"
 
-// "tabctrl" CVxTabCtrl
+#include "controls/vx_tab_ctrl.h"  // "tabctrl" CVxTabCtrl
 
 #include "controls/vx_check_boxes.h"
 
 #include "controls/vx_check_boxes.h"
 
-// "richtext" CVxRichText
+#include "controls/vx_richtext.h"  // "richtext" CVxRichText
 
 #include "controls/vx_text_elements.h"
 
@@ -103,13 +103,13 @@ const VxElementFactory kBuiltinFactories[] = {
     // 15
     &VxCreateIfTag<CVxIconWnd>,  // "icon"
     // 16
-    // "tabctrl" CVxTabCtrl
+    &VxCreateContainerIfTag<CVxTabCtrl>,  // "tabctrl"
     // 17
     &VxCreateIfTag<CVxRadioBox>,  // "radio"
     // 18
     &VxCreateIfTag<CVxSelfDefineRadioBox>,  // "customradio"
     // 19
-    // "richtext" CVxRichText
+    &VxCreateIfTag<CVxRichText>,  // "richtext"
     // 20
     &VxCreateIfTag<CVxLink>,  // "link"
     // 21

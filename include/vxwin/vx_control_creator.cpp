@@ -16,17 +16,17 @@
 
 #include "controls/vx_list_item.h"
 
-// "rundrect" CVxRoundRect
+#include "controls/vx_round_rect.h"  // "rundrect" CVxRoundRect
 
-// "rundrectpath" CVxRoundRectPath
+#include "controls/vx_round_rect.h"  // "rundrectpath" CVxRoundRectPath
 
 #include "controls/vx_expend_img.h"
 
 #include "controls/vx_real_wnd.h"
 
-// "shadowtext" CVXShadowText
+#include "controls/vx_shadow_text.h"  // "shadowtext" CVXShadowText
 
-// "richtextex" CVxRichTextEx
+#include "controls/vx_richtext_ex.h"  // "richtextex" CVxRichTextEx
 
 #include "controls/vx_image_elements.h"
 
@@ -36,7 +36,7 @@
 
 #include "controls/vx_dlg_btn_ex2.h"
 
-// "richtext2" CVxRichText2Wnd
+#include "controls/vx_richtext2_wnd.h"  // "richtext2" CVxRichText2Wnd
 
 namespace {
 
@@ -49,17 +49,17 @@ const VxElementFactory kExtendedFactories[] = {
     // 2
     &VxCreateContainerIfTag<CVxListItem>,  // "listitem"
     // 3
-    // "rundrect" CVxRoundRect
+    &VxCreateIfTag<CVxRoundRect>,  // "rundrect"
     // 4
-    // "rundrectpath" CVxRoundRectPath
+    &VxCreateIfTag<CVxRoundRectPath>,  // "rundrectpath"
     // 5
     &VxCreateIfTag<CVxExpendImg>,  // "expendimg"
     // 6
     &VxCreateIfTag<CVxRealWndEx>,  // "realwndex"
     // 7
-    // "shadowtext" CVXShadowText
+    &VxCreateIfTag<CVXShadowText>,  // "shadowtext"
     // 8
-    // "richtextex" CVxRichTextEx
+    &VxCreateIfTag<CVxRichTextEx>,  // "richtextex"
     // 9
     &VxCreateIfTag<CVxImageEx2>,  // "imgex2"
     // 10
@@ -69,7 +69,7 @@ const VxElementFactory kExtendedFactories[] = {
     // 12
     &VxCreateIfTag<CVxDlgBtnEx2>,  // "dlgbtnEx2"
     // 13
-    // "richtext2" CVxRichText2Wnd
+    &VxCreateIfTag<CVxRichText2Wnd>,  // "richtext2"
     // end
     &VxCreateNothing,
 };

@@ -8,7 +8,7 @@
 
 #include "controls/vx_real_wnd.h"  // "realwnd"/"realwnd2": the CVxRealWnd header
 
-// "tabctrl": the CVxTabCtrl header
+#include "controls/vx_tab_ctrl.h"  // "tabctrl": the CVxTabCtrl header
 
 namespace {
 
@@ -27,7 +27,7 @@ void CVxPanel::ShowRealWindows(BOOL show) {
         } else if (TagIs(child, "div") || TagIs(child, "dlg") || TagIs(child, "dlgbtn")) {
             static_cast<CVxPanel*>(child)->ShowRealWindows(pass);
         } else if (TagIs(child, "tabctrl")) {
-            // "tabctrl": static_cast<CVxTabCtrl*>(child)->ShowTabsRealWindows(pass);
+            static_cast<CVxTabCtrl*>(child)->ShowTabsRealWindows(pass);  // "tabctrl"
         }
     }
 }

@@ -172,10 +172,11 @@ TEST(FontPool, APrivateFontRecordKnowsTheFacesFiles) {
 TEST(FontPool, AGdiplusFontFollowsTheGdiFont) {
     TestCanvas canvas(4, 4);
     VxGdiplusFont font(canvas.dc(), VxFontPool::Instance().GetFont(0x0604));
+    ASSERT_TRUE(font.GetFont() != NULL);
     // Under some Wine set-ups GDI resolves the bold key to a face GDI+ does
-    // not take as TrueType; GDI+ then has nothing to follow, and no font is
-    // made (one GDI+ could not use would crash the text painters).
-    if (!font.GetFont()) GTEST_SKIP() << "the face behind the font key is not TrueType under this Wine";
+    // not take as TrueType; GDI+ then has nothing to follow.
+    if (font.GetFont()->GetLastStatus() == Gdiplus::NotTrueTypeFont)
+        GTEST_SKIP() << "the face behind the font key is not TrueType under this Wine";
     EXPECT_EQ(Gdiplus::Ok, font.GetFont()->GetLastStatus());
     EXPECT_TRUE(font.GetFont()->GetStyle() & Gdiplus::FontStyleBold);
     VxGdiplusFont none(canvas.dc(), NULL);

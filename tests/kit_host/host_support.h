@@ -93,12 +93,25 @@ private:
     }
 };
 
+// A recording element that answers to a control's tag. The kit's built-in
+// tags win over any creator, so layouts name the stand-in by a tag of the
+// tests' own ("rec_button") and the host sees the control's ("button").
+template <const char* LayoutTag, const char* ClassTag>
+class StandInT : public RecordingElementT<ClassTag> {
+public:
+    static StandInT* CreateIfTag(const char* tag) {
+        return (tag && strcmp(tag, LayoutTag) == 0) ? new StandInT : NULL;
+    }
+};
+
 inline constexpr char kRecordingTag[] = "rec";
 inline constexpr char kButtonTag[] = "button";
 inline constexpr char kRadioTag[] = "radio";
+inline constexpr char kButtonStandInTag[] = "rec_button";
+inline constexpr char kRadioStandInTag[] = "rec_radio";
 typedef RecordingElementT<kRecordingTag> RecordingElement;
-typedef RecordingElementT<kButtonTag> ButtonStandIn;
-typedef RecordingElementT<kRadioTag> RadioStandIn;
+typedef StandInT<kButtonStandInTag, kButtonTag> ButtonStandIn;
+typedef StandInT<kRadioStandInTag, kRadioTag> RadioStandIn;
 
 // Makes the tests' elements (and gives them the log); every other tag goes
 // to the kit's own creator.

@@ -9,17 +9,23 @@
 
 #include <string>
 
+#include "../kit_lists/lists_fixture.h"
 #include "vxwin/vx_gdiplus.h"
 
 namespace {
 
+// The program's own skins and styles on the kit's real elements.
 const char kFixtureLayout[] =
     "<layer width=\"650\" height=\"450\" frame=\"start_page\">"
-    "<header height=\"120\"><rec class=\"btn_bottom_nor\" pos=\"20,20,140,56\">下一步</rec>"
-    "<rec class=\"dlgtitle\" pos=\"170,20,400,56\">标题文字</rec></header>"
-    "<body><rec class=\"msgboxbody\" pos=\"20,20,-20,-20\">正文内容：一段说明文字</rec>"
-    "<rec class=\"selectbtn\" pos=\"|-60,-60,|60,-28\">确定</rec></body>"
-    "<footer height=\"60\"><rec class=\"msgboxfoot\" pos=\"0,0,-0,-0\">底部状态栏</rec></footer>"
+    "<header height=\"120\">"
+    "<text class=\"btn_bottom_nor\" pos=\"20,70,140,100\">下一步</text>"
+    "<text class=\"dlgtitle\" pos=\"540,70,640,100\">标题文字</text>"
+    "<imgbtn skin=\"min\" pos=\"594,8,618,32\"/><imgbtn skin=\"close\" pos=\"618,8,642,32\"/>"
+    "</header>"
+    "<body><text class=\"msgboxbody\" pos=\"20,20,-20,-20\">正文内容：一段说明文字</text>"
+    "<img skin=\"hardware\" pos=\"40,40,72,72\"/><img skin=\"right\" pos=\"80,47,98,65\"/>"
+    "<text class=\"selectbtn\" pos=\"|-60,-60,|60,-28\">确定</text></body>"
+    "<footer height=\"60\"><text class=\"msgboxfoot\" pos=\"0,0,-0,-0\">底部状态栏</text></footer>"
     "</layer>";
 
 // The picture as a 32-bit top-down BMP file (GDI+ under Wine cannot encode
@@ -72,10 +78,16 @@ TEST(HostSheet, RendersTheFixtureLayoutAndTheEventHost) {
     HWND eventWindow = eventHost.Create(NULL, 0, &eventRect);
     ASSERT_NE(eventWindow, nullptr);
     EXPECT_EQ(eventHost.GetLayerWidth(), 0);  // layout 101 has no size of its own
+    // The list fixture: its real window and rows are made as the program
+    // makes them, while the window is being created.
+    TestHost lists(nullptr, kListsFixtureLayout);
+    lists.onInitDialog = [&lists]() { FillListsFixture(lists.m_hWnd, lists.Element(kListsFixtureListId)); };
+    HWND listsWindow = lists.Create(NULL);
+    ASSERT_NE(listsWindow, nullptr);
 
     const int margin = 20, labelHeight = 24;
     const int width = margin + 650 + margin + 240 + margin;
-    const int height = margin + labelHeight + 450 + margin;
+    const int height = margin + labelHeight + 450 + margin + labelHeight + kListsFixtureHeight + margin;
     TestCanvas sheet(width, height, 0xFFD9DEE5);
     // Each window draws into a canvas of its own, placed on the sheet.
     TestCanvas fixtureCanvas(650, 450);
@@ -86,6 +98,12 @@ TEST(HostSheet, RendersTheFixtureLayoutAndTheEventHost) {
     BitBlt(sheet.dc(), margin + 650 + margin, margin + labelHeight, 240, 120, eventCanvas.dc(), 0, 0, SRCCOPY);
     Label(sheet.dc(), margin, margin, L"fixture layout 650 x 450 (program skins and styles)");
     Label(sheet.dc(), margin + 650 + margin, margin, L"layout 101 host at 240 x 120");
+    TestCanvas listsCanvas(kListsFixtureWidth, kListsFixtureHeight);
+    PrintListsFixture(listsWindow, listsCanvas.dc());  // with its real window printed over it
+    const int listsTop = margin + labelHeight + 450 + margin;
+    BitBlt(sheet.dc(), margin, listsTop + labelHeight, kListsFixtureWidth, kListsFixtureHeight, listsCanvas.dc(), 0,
+           0, SRCCOPY);
+    Label(sheet.dc(), margin, listsTop, L"list fixture: progress bars, a real window, a list of 200 rows");
 
     const CStringW folder = testbed::FreshFolder(L"kit_host_sheet");
     const CStringW path = folder + L"\\host_sheet.bmp";

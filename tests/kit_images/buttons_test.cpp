@@ -264,10 +264,13 @@ TEST_F(ButtonsTest, ImageButtonCaptionIsDrawnBelowItsOffset) {
 TEST_F(ButtonsTest, EachTextPathOfTheSkinButtonLeavesItsTextColour) {
     {
         // The default face is one GDI+ may not find (Wine has no SimSun): the
-        // text is then left out rather than drawn with a broken font.
-        std::unique_ptr<CVxSkinBtnWnd> button = Made<CVxSkinBtnWnd>("<skinbtn class=\"ki_gdiplus\">HHHH</skinbtn>", 0, 0, 80, 30);
-        TestCanvas canvas(80, 30, 0xFF000000);
+        // text is then drawn with GDI rather than with a broken font.
+        std::unique_ptr<CVxSkinBtnWnd> button =
+            Made<CVxSkinBtnWnd>("<skinbtn class=\"ki_gdiplus\">HHHH</skinbtn>", 0, 0, 120, 50);
+        TestCanvas canvas(120, 50, 0xFF000000);
+        SetBkMode(canvas.dc(), TRANSPARENT);
         Paint(*button, canvas);
+        EXPECT_GT(canvas.CountDifferent(0, 0, 0, 120, 50), 0);
     }
     // A face GDI+ finds under Wine, large enough for solid strokes.
     VxFontPool::Instance().SetDefaultFont(L"WenQuanYi Micro Hei", -32);

@@ -1,11 +1,11 @@
-// The gallery layout (one of each image and button element) rendered into
-// a memory bitmap and saved as a PNG for the eye; a few of its pixels are
-// checked here as well.
+// The gallery layout (one of each image and button element) in a real host
+// window, painted through WM_PRINT and saved as a PNG for the eye
+// (D:\tests\kit_images_gallery\gallery.png; the host_contact_sheet target
+// copies it into the build folder). A few of its pixels are checked here.
 #include "images_support.h"
+
+#include "../kit_host/host_support.h"
 #include "vxwin/controls/vx_file_images.h"
-#include "vxwin/vx_control_creator.h"
-#include "vxwin/vx_dialog.h"
-#include "vxwin/vx_font_pool.h"
 #include "vxwin/vx_image_pools.h"
 
 namespace {
@@ -25,7 +25,8 @@ bool PngEncoder(CLSID* clsid) {
     return false;
 }
 
-// The canvas as an opaque PNG (what a person sees of a window that is not layered).
+// The canvas as an opaque PNG: the window is not layered, so a person sees
+// its colours whatever alpha GDI left in them.
 bool SavePng(const TestCanvas& canvas, const wchar_t* path) {
     CLSID clsid;
     if (!PngEncoder(&clsid)) return false;
@@ -35,48 +36,35 @@ bool SavePng(const TestCanvas& canvas, const wchar_t* path) {
     return picture.Save(path, &clsid, NULL) == Gdiplus::Ok;
 }
 
-class GalleryTest : public ImageTablesTest {};
+TEST(GalleryTest, EveryElementOfTheGalleryIsDrawnInARealHost) {
+    LoadImageTables();
+    ParkTheMouse();
+    VxEnsureGdiplus();
+    const CStringA layout = testbed::ReadFileBytes(ImageFixtures() + L"\\gallery_layer.xml");
+    ASSERT_FALSE(layout.IsEmpty());
 
-TEST_F(GalleryTest, EveryElementOfTheGalleryIsDrawn) {
-    TiXmlDocument document;
-    const CStringA text = testbed::ReadFileBytes(ImageFixtures() + L"\\gallery_layer.xml");
-    document.Parse(text, NULL, TIXML_ENCODING_UTF8);
-    ASSERT_FALSE(document.Error());
-    const TiXmlElement* layer = document.RootElement();
-    int width = 0, height = 0;
-    layer->QueryIntAttribute("width", &width);
-    layer->QueryIntAttribute("height", &height);
-
-    CVxControlCreator creator;
-    CVxDialog body;
-    body.SetControlCreator(&creator);
-    ASSERT_TRUE(body.Load(layer->FirstChildElement("body")));
-    ASSERT_EQ(30u, body.GetChildren().size());
-    // As the host places its body.
-    body.SetAttribute("pos", "0,0,-0,-0", TRUE);
-    WINDOWPOS placement = {};
-    placement.cx = width;
-    placement.cy = height;
-    body.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&placement));
-
-    // The two elements that are handed their picture by the program.
-    static_cast<CVxMemoryImage*>(body.FindChildByCmdID(21))->SetImage(VxPngPool::Instance().GetImage(903));
-    CVxHIcon* icon = static_cast<CVxHIcon*>(body.FindChildByCmdID(22));
+    TestHost host(nullptr, layout);
+    HWND window = host.Create(NULL);
+    ASSERT_NE(window, nullptr);
+    // The two elements the program hands their picture.
+    CVxMemoryImage* memory = static_cast<CVxMemoryImage*>(host.Element(21));
+    CVxHIcon* icon = static_cast<CVxHIcon*>(host.Element(22));
+    ASSERT_TRUE(memory && memory->IsClass("memimage") && icon && icon->IsClass("hicon"));
+    memory->SetImage(VxPngPool::Instance().GetImage(903));
     icon->SetAttribute("autodel", "1", FALSE);
     icon->SetIcon(static_cast<HICON>(LoadImageW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(7001), IMAGE_ICON, 32, 32, 0)));
+    host.InvalidateAll();
 
-    TestCanvas canvas(width, height, 0xFF000000);
-    SetBkMode(canvas.dc(), TRANSPARENT);
-    HGDIOBJ font = SelectObject(canvas.dc(), VxFontPool::Instance().GetFont(0));
-    EXPECT_TRUE(body.RedrawRegion(canvas.dc(), NULL));
-    SelectObject(canvas.dc(), font);
-    GdiFlush();
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    ASSERT_EQ(480, client.right);
+    TestCanvas canvas(client.right, client.bottom);
+    PrintInto(window, canvas);
 
     const CStringW folder = testbed::FreshFolder(L"kit_images_gallery");
     const CStringW png = folder + L"\\gallery.png";
     ASSERT_TRUE(testbed::IsInsideScratch(png));
     EXPECT_TRUE(SavePng(canvas, png));
-    std::printf("gallery: %s\n", testbed::HostPathOf(png).GetString());
 
     EXPECT_TRUE(Near(canvas.Rgb(15, 45), Rgb(255, 0, 0)));          // img
     EXPECT_TRUE(Near(canvas.Rgb(405, 45), Rgb(255, 0, 0)));         // imgrotale, turned a quarter
@@ -84,7 +72,7 @@ TEST_F(GalleryTest, EveryElementOfTheGalleryIsDrawn) {
     EXPECT_TRUE(Near(canvas.Rgb(265, 115), Rgb(0, 0, 255)));        // storageimage frame 2
     EXPECT_TRUE(Near(canvas.Rgb(356, 156), Rgb(0, 128, 255)));      // hicon
     EXPECT_TRUE(Near(canvas.Rgb(2, 300), Rgb(0xF4, 0xF6, 0xF8)));  // the body's own background
-    body.SendElementMessage(WM_DESTROY, 0, 0);
+    DestroyWindow(window);
 }
 
 }  // namespace

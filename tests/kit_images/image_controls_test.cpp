@@ -18,22 +18,14 @@ class ImageControlsTest : public ImageTablesTest {};
 // -- img ---------------------------------------------------------------------
 
 TEST_F(ImageControlsTest, ImageDrawsTheSkinWithSubAsItsState) {
-    struct Case {
-        const char* xml;
-        uint32_t expected;
-    } cases[] = {
-        {"<img skin=\"ki_strip\" sub=\"1\"/>", kGreen},
-        {"<img skin=\"ki_strip\" sub=\"4\"/>", kGreen},  // 4 mod 3 frames
-        {"<img skin=\"ki_strip\" sub=\"2\"/>", kBlue},
-        {"<img skin=\"ki_strip\"/>", kRed},  // sub -1: the whole strip, frame 0 first
+    const PixelCase cases[] = {
+        {"<img skin=\"ki_strip\" sub=\"1\"/>", 10, 10, kGreen},
+        {"<img skin=\"ki_strip\" sub=\"4\"/>", 10, 10, kGreen},  // 4 mod 3 frames
+        {"<img skin=\"ki_strip\" sub=\"2\"/>", 10, 10, kBlue},
+        {"<img skin=\"ki_strip\"/>", 10, 10, kRed},  // sub -1: the whole strip, frame 0 first
+        {"<img skin=\"ki_strip\" sub=\"1\"/>", 2, 2, kWhite},
     };
-    for (const Case& c : cases) {
-        TestCanvas canvas(20, 20, 0xFFFFFFFF);
-        std::unique_ptr<CVxImageWnd> image = Made<CVxImageWnd>(c.xml, 5, 5, 15, 15);
-        Paint(*image, canvas);
-        EXPECT_TRUE(Near(canvas.Rgb(10, 10), c.expected)) << c.xml;
-        EXPECT_TRUE(Near(canvas.Rgb(2, 2), kWhite)) << c.xml;
-    }
+    ExpectPixels<CVxImageWnd>(cases, RECT{5, 5, 15, 15}, 20, 20);
 }
 
 TEST_F(ImageControlsTest, ImageWithoutAKnownSkinDrawsNothing) {
@@ -58,21 +50,13 @@ TEST_F(ImageControlsTest, RectangleClipShowsTheSkinOnlyInsideTheSquare) {
 }
 
 TEST_F(ImageControlsTest, ClipAlphaScalesOpacityAndMinusOneLeavesItOpaque) {
-    struct Case {
-        const char* xml;
-        uint32_t expected;
-    } cases[] = {
-        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\" alpha=\"50\"/>", Rgb(255, 128, 128)},
-        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\" alpha=\"-1\"/>", kRed},
-        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\"/>", kRed},
-        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\" alpha=\"0\"/>", kWhite},
+    const PixelCase cases[] = {
+        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\" alpha=\"50\"/>", 8, 8, Rgb(255, 128, 128)},
+        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\" alpha=\"-1\"/>", 8, 8, kRed},
+        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\"/>", 8, 8, kRed},
+        {"<img skin=\"ki_quad\" cliptype=\"2\" clipparam=\"0,0,40,40\" alpha=\"0\"/>", 8, 8, kWhite},
     };
-    for (const Case& c : cases) {
-        TestCanvas canvas(40, 40, 0xFFFFFFFF);
-        std::unique_ptr<CVxImageWnd> image = Made<CVxImageWnd>(c.xml, 0, 0, 40, 40);
-        Paint(*image, canvas);
-        EXPECT_TRUE(Near(canvas.Rgb(8, 8), c.expected, 3)) << c.xml;
-    }
+    ExpectPixels<CVxImageWnd>(cases, RECT{0, 0, 40, 40}, 40, 40, 3);
 }
 
 TEST_F(ImageControlsTest, PieClipShowsOnlyTheSweptQuarter) {
@@ -155,72 +139,47 @@ TEST_F(ImageControlsTest, TiledBackgroundWithoutFillDrawsNothing) {
 // -- scrollimg ---------------------------------------------------------------
 
 TEST_F(ImageControlsTest, ScrollImageShowsTheOffsetPart) {
-    struct Case {
-        const char* xml;
-        uint32_t expected;
-    } cases[] = {
-        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"0\"/>", kRed},
-        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"20\"/>", kBlue},
-        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"30\"/>", kYellow},
+    const PixelCase cases[] = {
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"0\"/>", 10, 10, kRed},
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"20\"/>", 10, 10, kBlue},
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"30\"/>", 10, 10, kYellow},
         // vpos counts from the bottom of the picture.
-        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"0\"/>", kYellow},
-        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"10\"/>", kBlue},
-        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"30\"/>", kRed},
+        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"0\"/>", 10, 10, kYellow},
+        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"10\"/>", 10, 10, kBlue},
+        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"30\"/>", 10, 10, kRed},
         // hscroll wins over vscroll.
-        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"10\" vscroll=\"1\" vpos=\"0\"/>", kGreen},
-        {"<scrollimg skin=\"ki_hbands\"/>", kWhite},
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"10\" vscroll=\"1\" vpos=\"0\"/>", 10, 10, kGreen},
+        {"<scrollimg skin=\"ki_hbands\"/>", 10, 10, kWhite},
     };
-    for (const Case& c : cases) {
-        TestCanvas canvas(20, 20, 0xFFFFFFFF);
-        std::unique_ptr<CVxImageScroll> image = Made<CVxImageScroll>(c.xml, 5, 5, 15, 15);
-        Paint(*image, canvas);
-        EXPECT_TRUE(Near(canvas.Rgb(10, 10), c.expected)) << c.xml;
-    }
+    ExpectPixels<CVxImageScroll>(cases, RECT{5, 5, 15, 15}, 20, 20);
 }
 
 // -- imgex and imgex2 --------------------------------------------------------
 
 TEST_F(ImageControlsTest, ImageExDrawsOneFrameAtItsAlpha) {
-    struct Case {
-        const char* xml;
-        uint32_t expected;
-    } cases[] = {
-        {"<imgex skin=\"ki_strip\"/>", kRed},
-        {"<imgex skin=\"ki_strip\" sub=\"2\"/>", kBlue},
-        {"<imgex skin=\"ki_strip\" sub=\"1\" alpha=\"128\"/>", Rgb(127, 255, 127)},
-        {"<imgex skin=\"ki_strip\" sub=\"1\" alpha=\"0\"/>", kWhite},
+    const PixelCase cases[] = {
+        {"<imgex skin=\"ki_strip\"/>", 15, 15, kRed},
+        {"<imgex skin=\"ki_strip\" sub=\"2\"/>", 15, 15, kBlue},
+        {"<imgex skin=\"ki_strip\" sub=\"1\" alpha=\"128\"/>", 15, 15, Rgb(127, 255, 127)},
+        {"<imgex skin=\"ki_strip\" sub=\"1\" alpha=\"0\"/>", 15, 15, kWhite},
     };
-    for (const Case& c : cases) {
-        TestCanvas canvas(20, 20, 0xFFFFFFFF);
-        std::unique_ptr<CVxImageEx> image = Made<CVxImageEx>(c.xml, 0, 0, 20, 20);
-        Paint(*image, canvas);
-        EXPECT_TRUE(Near(canvas.Rgb(15, 15), c.expected, 3)) << c.xml;
-    }
+    ExpectPixels<CVxImageEx>(cases, RECT{0, 0, 20, 20}, 20, 20, 3);
 }
 
 TEST_F(ImageControlsTest, ImageEx2CutsToTheCommonSizeUnlessStretched) {
-    struct Case {
-        const char* xml;
-        POINT probe;
-        uint32_t expected;
-    } cases[] = {
+    const PixelCase cases[] = {
         // A 10 x 10 frame in a 20 x 20 element: cut, not stretched.
-        {"<imgex2 skin=\"ki_strip\" sub=\"1\"/>", {5, 5}, kGreen},
-        {"<imgex2 skin=\"ki_strip\" sub=\"1\"/>", {15, 15}, kWhite},
-        {"<imgex2 skin=\"ki_strip\" sub=\"1\" stretch=\"1\"/>", {15, 15}, kGreen},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\"/>", 5, 5, kGreen},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\"/>", 15, 15, kWhite},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" stretch=\"1\"/>", 15, 15, kGreen},
         // From row 5 down: 5 rows drawn at the top of the element.
-        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"5\"/>", {5, 2}, kGreen},
-        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"5\"/>", {5, 7}, kWhite},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"5\"/>", 5, 2, kGreen},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"5\"/>", 5, 7, kWhite},
         // Beyond the picture: an empty source.
-        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"50\"/>", {2, 2}, kWhite},
-        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"50\" stretch=\"1\"/>", {2, 2}, kWhite},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"50\"/>", 2, 2, kWhite},
+        {"<imgex2 skin=\"ki_strip\" sub=\"1\" topdraw=\"50\" stretch=\"1\"/>", 2, 2, kWhite},
     };
-    for (const Case& c : cases) {
-        TestCanvas canvas(20, 20, 0xFFFFFFFF);
-        std::unique_ptr<CVxImageEx2> image = Made<CVxImageEx2>(c.xml, 0, 0, 20, 20);
-        Paint(*image, canvas);
-        EXPECT_TRUE(Near(canvas.Rgb(c.probe.x, c.probe.y), c.expected)) << c.xml;
-    }
+    ExpectPixels<CVxImageEx2>(cases, RECT{0, 0, 20, 20}, 20, 20);
 }
 
 // -- imgrotale ---------------------------------------------------------------
@@ -237,13 +196,13 @@ TEST_F(ImageControlsTest, QuarterTurnMovesTheTopLeftColourToTheTopRight) {
 }
 
 TEST_F(ImageControlsTest, NoAngleOrASkinThatCannotTurnDrawsUnturned) {
-    for (const char* xml : {"<imgrotale skin=\"ki_quad\"/>", "<imgrotale skin=\"ki_quad_file\" angle=\"90\"/>"}) {
-        TestCanvas canvas(40, 40, 0xFFFFFFFF);
-        std::unique_ptr<CVxImageRotale> image = Made<CVxImageRotale>(xml, 0, 0, 40, 40);
-        Paint(*image, canvas);
-        EXPECT_TRUE(Near(canvas.Rgb(10, 10), kRed)) << xml;
-        EXPECT_TRUE(Near(canvas.Rgb(30, 10), kGreen)) << xml;
-    }
+    const PixelCase cases[] = {
+        {"<imgrotale skin=\"ki_quad\"/>", 10, 10, kRed},
+        {"<imgrotale skin=\"ki_quad\"/>", 30, 10, kGreen},
+        {"<imgrotale skin=\"ki_quad_file\" angle=\"90\"/>", 10, 10, kRed},
+        {"<imgrotale skin=\"ki_quad_file\" angle=\"90\"/>", 30, 10, kGreen},
+    };
+    ExpectPixels<CVxImageRotale>(cases, RECT{0, 0, 40, 40}, 40, 40);
 }
 
 // -- imggray -----------------------------------------------------------------

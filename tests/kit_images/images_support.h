@@ -83,3 +83,21 @@ inline Measured Measure(CVxWindow& element, int cx = 0, int cy = 0, BOOL useGive
     measured.result = element.SendElementMessage(WM_NCCALCSIZE, useGiven, reinterpret_cast<LPARAM>(&measured.size));
     return measured;
 }
+
+// One element made from each case's XML, painted on a white canvas, and one
+// pixel read back.
+struct PixelCase {
+    const char* xml;
+    int x, y;
+    uint32_t expected;
+};
+
+template <typename Element, size_t N>
+void ExpectPixels(const PixelCase (&cases)[N], const RECT& rect, int width, int height, int tolerance = 2) {
+    for (const PixelCase& c : cases) {
+        TestCanvas canvas(width, height, 0xFFFFFFFF);
+        std::unique_ptr<Element> element = Made<Element>(c.xml, rect.left, rect.top, rect.right, rect.bottom);
+        Paint(*element, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(c.x, c.y), c.expected, tolerance)) << c.xml << " at " << c.x << "," << c.y;
+    }
+}

@@ -1,4 +1,4 @@
-// What the window tests share: a visible top-level window that stands for a
+// What the window tests share, beyond what the value tests do: a visible top-level window that stands for a
 // dialog host (it records every notification, copying the records, answers
 // the host queries and lets a test run code inside a notification), child
 // windows that count their paints, and a way to send from another thread.
@@ -12,41 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "../kit_draw/test_canvas.h"
-#include "tinyxml.h"
+#include "../kit_values/values_support.h"
 #include "vxwin/controls/vx_list_notify.h"
 #include "vxwin/controls/vx_real_wnd.h"
 #include "vxwin/controls/vx_value_notify.h"
 #include "vxwin/vx_kit_messages.h"
 #include "vxwin/vx_notify.h"
-#include "vxwin/vx_resource_loader.h"
-#include "vxwin/vx_skin_registry.h"
-#include "vxwin/vx_string_table.h"
-#include "vxwin/vx_style_registry.h"
 #include "vxwin/vx_wnd_pos.h"
 
-inline void LoadListTables() {
-    VxResourceLoader::Instance().SetResourceFolder(testbed::FixturesFolder(L"kit_lists"));
-    VxString::Instance().LoadStrings(60002);
-    VxSkinRegistry::Instance().LoadSkins(60000);
-    VxStyleRegistry::Instance().LoadStyles(60001);
-}
-
-inline BOOL LoadFromXml(CVxObject& object, const char* xml) {
-    TiXmlDocument document;
-    document.Parse(xml, NULL, TIXML_ENCODING_UTF8);
-    if (document.Error() || !document.RootElement()) return FALSE;
-    return object.Load(document.RootElement());
-}
-
-inline void Place(CVxWindow& element, int x, int y, int width, int height) {
-    WINDOWPOS position = {};
-    position.x = x;
-    position.y = y;
-    position.cx = width;
-    position.cy = height;
-    element.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
-}
+// The value tests' fixtures serve these tests too.
+inline void LoadListTables() { LoadValueTables(); }
 
 // Places the element as a container of that size does: at its "pos".
 inline void PlaceIn(CVxWindow& element, int width, int height) {

@@ -16,9 +16,21 @@ const int kPageId = 501;
 
 class RealWndTest : public ::testing::Test {
 protected:
-    void SetUp() override { LoadListTables(); }
+    void SetUp() override {
+        LoadListTables();
+        panel.SetControlCreator(&creator);
+    }
+    void TearDown() override { panel.SendElementMessage(WM_DESTROY, 0, 0); }
+    // The panel of a layout, in the host, and its first element.
+    CVxWindow* LoadPanel(const char* xml) {
+        EXPECT_TRUE(LoadFromXml(panel, xml));
+        panel.SetContainer(host.window());
+        return panel.GetChildren().empty() ? NULL : panel.GetChildren()[0];
+    }
 
     TestHost host{640, 480, 77};
+    CVxControlCreator creator;
+    CVxDialog panel;
     CountingChild page{host.window(), kPageId, TRUE};
 };
 
@@ -60,12 +72,8 @@ TEST_F(RealWndTest, AMissingWindowStillReportsTheMove) {
 
 TEST_F(RealWndTest, TheWindowShowsOnlyWhenEveryContainerIsVisible) {
     // A hidden container with the page in it, as a layout gives them.
-    CVxControlCreator creator;
-    CVxDialog panel;
-    panel.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadFromXml(panel, "<dlg show=\"0\"><realwnd id=\"501\" pos=\"0,0,-0,-0\"/></dlg>"));
-    panel.SetContainer(host.window());
-    CVxWindow* element = panel.GetChildren().at(0);
+    CVxWindow* element = LoadPanel("<dlg show=\"0\"><realwnd id=\"501\" pos=\"0,0,-0,-0\"/></dlg>");
+    ASSERT_TRUE(element != NULL);
     ASSERT_STREQ("realwnd", element->GetTagName());
 
     panel.ShowRealWindows(TRUE);  // as the host does once it has made its window
@@ -82,20 +90,15 @@ TEST_F(RealWndTest, TheWindowShowsOnlyWhenEveryContainerIsVisible) {
     panel.SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
     element->SendElementMessage(WM_SHOWWINDOW, FALSE, 0);
     EXPECT_FALSE(IsWindowVisible(page.window()));
-    panel.SendElementMessage(WM_DESTROY, 0, 0);
 }
 
 TEST_F(RealWndTest, AnElementLoadedHiddenKeepsItsPageHidden) {
-    CVxControlCreator creator;
-    CVxDialog panel;
-    panel.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadFromXml(panel, "<dlg><realwnd id=\"501\" show=\"0\" pos=\"0,0,-0,-0\"/></dlg>"));
-    panel.SetContainer(host.window());
+    CVxWindow* element = LoadPanel("<dlg><realwnd id=\"501\" show=\"0\" pos=\"0,0,-0,-0\"/></dlg>");
+    ASSERT_TRUE(element != NULL);
     panel.ShowRealWindows(TRUE);
     EXPECT_FALSE(IsWindowVisible(page.window()));
-    panel.GetChildren().at(0)->SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
+    element->SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
     EXPECT_TRUE(IsWindowVisible(page.window()));
-    panel.SendElementMessage(WM_DESTROY, 0, 0);
 }
 
 TEST_F(RealWndTest, DestroyingTheElementHidesTheWindowAndLeavesIt) {
@@ -183,9 +186,6 @@ TEST_F(RealWndTest, TheExtendedKindInALayeredHostKeepsItsPopupOverTheElement) {
 }
 
 TEST_F(RealWndTest, TheFactoriesKnowTheTags) {
-    CVxControlCreator creator;
-    CVxDialog panel;
-    panel.SetControlCreator(&creator);
     const char* const tags[] = {"realwnd", "realwnd2", "realwndex"};
     for (const char* tag : tags) {
         CVxWindow* element = panel.CreateChild(tag);

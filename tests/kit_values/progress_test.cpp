@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "values_support.h"
 #include "vxwin/controls/vx_progress.h"
@@ -20,6 +21,14 @@ class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override { LoadValueTables(); }
 };
+
+// A "progress" or "progressex" loaded from the XML and placed at (0, 0).
+std::unique_ptr<CVxProgress> LoadBar(const char* xml, int width, int height) {
+    std::unique_ptr<CVxProgress> bar(strncmp(xml, "<progressex", 11) == 0 ? new CVxProgressEx : new CVxProgress);
+    EXPECT_TRUE(LoadFromXml(*bar, xml)) << xml;
+    Place(*bar, 0, 0, width, height);
+    return bar;
+}
 
 struct RatioCase {
     const char* name;
@@ -100,26 +109,24 @@ TEST_F(ProgressTest, ThePercentageReadsTheWholePercentWithTheVariantsSuffix) {
     } cases[] = {
         {"<progress pos=\"0,0,-0,-0\" crtext=\"FF0000\" showpercent=\"1\" max=\"1000\" value=\"20\"/>", L"2%"},
         {"<progress pos=\"0,0,-0,-0\" crtext=\"FF0000\" showpercent=\"1\" min=\"7\" max=\"7\"/>", L"0%"},
+        // Whole numbers: 0.35 as a double times 100 is a little below 35.
+        {"<progress pos=\"0,0,-0,-0\" crtext=\"FF0000\" showpercent=\"1\" max=\"100\" value=\"35\"/>", L"35%"},
         {"<progressex pos=\"0,0,-0,-0\" crtext=\"FF0000\" showpercent=\"1\" max=\"1000\" value=\"20\" "
          "extendtext=\"MB\"/>",
          L"2%MB"},
     };
     for (const TextCase& c : cases) {
-        CVxProgress plain;
-        CVxProgressEx variant;
-        CVxProgress& bar = strncmp(c.xml, "<progressex", 11) == 0 ? static_cast<CVxProgress&>(variant) : plain;
-        ASSERT_TRUE(LoadFromXml(bar, c.xml));
-        Place(bar, 0, 0, 1004, 20);
+        std::unique_ptr<CVxProgress> bar = LoadBar(c.xml, 1004, 20);
         TestCanvas painted(1004, 20, kWhite);
         PrepareLikeHost(painted);
-        Paint(bar, painted.dc());
+        Paint(*bar, painted.dc());
 
         TestCanvas reference(1004, 20, kWhite);
         const RECT rect = {0, 0, 1004, 20};
         DrawReference(reference, rect, c.text, RGB(255, 0, 0));
-        // Away from the frame and the 20-pixel fill at the left.
-        EXPECT_TRUE(SameArea(painted, reference, 100, 3, 900, 17)) << c.xml;
-        EXPECT_GT(reference.CountDifferent(kWhite, 100, 3, 900, 17), 0) << c.xml;
+        // Away from the frame and the fill at the left.
+        EXPECT_TRUE(SameArea(painted, reference, 400, 3, 900, 17)) << c.xml;
+        EXPECT_GT(reference.CountDifferent(kWhite, 400, 3, 900, 17), 0) << c.xml;
     }
 }
 
@@ -189,13 +196,9 @@ TEST_F(ProgressTest, ThePositionSkinFillsTheBarLessItsInset) {
          52},
     };
     for (const SkinCase& c : cases) {
-        CVxProgress plain;
-        CVxProgressEx variant;
-        CVxProgress& bar = strncmp(c.xml, "<progressex", 11) == 0 ? static_cast<CVxProgress&>(variant) : plain;
-        ASSERT_TRUE(LoadFromXml(bar, c.xml));
-        Place(bar, 0, 0, 104, 20);
+        std::unique_ptr<CVxProgress> bar = LoadBar(c.xml, 104, 20);
         TestCanvas canvas(104, 20, kWhite);
-        Paint(bar, canvas.dc());
+        Paint(*bar, canvas.dc());
         // The skin is 6 high, centred in the 20-pixel bar: rows 7 to 12.
         EXPECT_EQ(c.right - c.left, CountInRow(canvas, 10, 0, 104, kPosSkin)) << c.xml;
         if (c.right > c.left) {

@@ -67,7 +67,9 @@ TEST_F(ScrollBarTest, TheRangeGivesTheMaximumAndTheThumb) {
         fresh.SetRange(c.view, c.total);
         EXPECT_EQ(c.maximum, fresh.GetMaxPos()) << c.total;
         EXPECT_EQ(c.visible, fresh.IsVisible(FALSE) != FALSE) << c.total;
-        if (c.visible) EXPECT_EQ(c.thumb, fresh.GetThumbLength()) << c.total;
+        if (c.visible) {
+            EXPECT_EQ(c.thumb, fresh.GetThumbLength()) << c.total;
+        }
     }
 }
 
@@ -202,6 +204,23 @@ TEST_F(ScrollBarTest, TheThumbIsACapsuleDarkerWhileHoveredOrPressed) {
     canvas.Fill(0xFFFFFF);
     bar.RedrawRegion(canvas.dc(), NULL);
     EXPECT_EQ(0xFF0000u, canvas.Rgb(294, 45));
+}
+
+TEST_F(ScrollBarTest, ABorderColourWithAlphaDrawsTheThumbsOutline) {
+    PlaceBar(300, 300, 1000);
+    ASSERT_TRUE(SUCCEEDED(bar.SetAttribute("color_bar", "00000000", FALSE)));  // no fill at all
+    ASSERT_TRUE(SUCCEEDED(bar.SetAttribute("rectanglebar", "1", FALSE)));
+    TestCanvas canvas(300, 300, 0xFFFFFF);
+    bar.RedrawRegion(canvas.dc(), NULL);
+    EXPECT_EQ(0, canvas.CountDifferent(0xFFFFFF, 0, 0, 300, 300)) << "a border without alpha is not drawn";
+
+    ASSERT_TRUE(SUCCEEDED(bar.SetAttribute("color_bar_border", "FFFF0000", FALSE)));
+    bar.RedrawRegion(canvas.dc(), NULL);
+    // The thumb is 291 to 298 wide, from 2 to 92 high (moved off the bar's top).
+    EXPECT_GT(CountInArea(canvas, 290, 40, 293, 50, 0xFF0000), 0) << "its left side";
+    EXPECT_GT(CountInArea(canvas, 297, 40, 300, 50, 0xFF0000), 0) << "its right side";
+    EXPECT_EQ(0xFFFFFFu, canvas.Rgb(294, 45)) << "its inside";
+    EXPECT_EQ(0, CountInArea(canvas, 280, 100, 300, 300, 0xFF0000)) << "nothing below the thumb";
 }
 
 TEST_F(ScrollBarTest, ARegionThatMissesTheBarPaintsNothing) {

@@ -7,7 +7,7 @@
 CVxLine::CVxLine() : m_penStyle(VX_LINE_SOLID), m_penWidth(1) {}
 
 HRESULT CVxLine::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
 
     static const char* const kStyles[] = {"solid", "dash", "dot", "dashdot", "dashdotdot"};
@@ -26,22 +26,12 @@ HRESULT CVxLine::SetAttribute(const CStringA& name, const CStringA& value, BOOL 
     return E_FAIL;
 }
 
-BOOL CVxLine::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message == WM_PAINT) {
-        SetMessageHandled(TRUE);
-        if (HDC dc = reinterpret_cast<HDC>(wParam)) DrawLine(dc);
-        result = 0;
-        if (IsMessageHandled()) return TRUE;
-    }
-    return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
-}
-
 COLORREF CVxLine::LineColor() const {
     const COLORREF own = GetBackgroundColor();
     return own != CLR_INVALID ? own : GetStyle()->GetBackgroundColor();
 }
 
-void CVxLine::DrawLine(HDC dc) {
+void CVxLine::Paint(HDC dc) {
     RECT rect;
     GetRect(&rect);
     HPEN pen = CreatePen(GetPenStyle(), GetPenWidth(), LineColor());
@@ -52,7 +42,7 @@ void CVxLine::DrawLine(HDC dc) {
     DeleteObject(pen);
 }
 
-void CVxLineEx::DrawLine(HDC dc) {
+void CVxLineEx::Paint(HDC dc) {
     RECT rect;
     GetRect(&rect);
     const COLORREF color = LineColor();

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "vxwin/vx_window.h"
+#include "vx_control_support.h"
 
 // The pen styles, in the order of their names: "solid", "dash", "dot",
 // "dashdot", "dashdotdot"; the same numbers as the GDI and GDI+ styles.
@@ -17,13 +17,12 @@ enum VxLineStyle {
     VX_LINE_DASHDOTDOT = 4,
 };
 
-class CVxLine : public CVxWindow {
+class CVxLine : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxLine, "hr")
 
     CVxLine();
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     int GetPenStyle() const { return m_penStyle; }
     int GetPenWidth() const { return m_penWidth; }
@@ -31,7 +30,7 @@ public:
 protected:
     // The element's "crbg", else its style's.
     COLORREF LineColor() const;
-    virtual void DrawLine(HDC dc);
+    void Paint(HDC dc) override;
 
 private:
     int m_penStyle;
@@ -43,5 +42,5 @@ public:
     VX_DECLARE_TAG(CVxLineEx, "hrex")
 
 protected:
-    void DrawLine(HDC dc) override;
+    void Paint(HDC dc) override;
 };

@@ -27,11 +27,7 @@ const int kMeasuredRowWidth = 20;
 CVxListItem::CVxListItem()
     : m_height(0),
       m_layoutOwed(TRUE),
-      m_inView(0),
-      m_hoveredChild(0),
-      m_pressedChild(0),
-      m_rightPressedChild(0),
-      m_trackTarget(0) {}
+      m_inView(0) {}
 
 HRESULT CVxListItem::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
     const HRESULT base = CVxDialog::SetAttribute(name, value, loading);
@@ -56,12 +52,12 @@ void CVxListItem::SetHeight(int height, BOOL loading) {
 }
 
 LPCWSTR CVxListItem::GetToolTipText() {
-    if (CVxWindow* hovered = Resolve(m_hoveredChild)) return hovered->GetToolTipText();
+    if (CVxWindow* hovered = Resolve(m_hovered)) return hovered->GetToolTipText();
     return CVxDialog::GetToolTipText();
 }
 
 void CVxListItem::OnSetCursor() {
-    CVxWindow* hovered = Resolve(m_hoveredChild);
+    CVxWindow* hovered = Resolve(m_hovered);
     if (Enabled(hovered)) {
         hovered->OnSetCursor();
     } else {
@@ -149,6 +145,7 @@ BOOL CVxListItem::RedrawRegion(HDC dc, HRGN region) {
 }
 
 BOOL CVxListItem::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (TakeRouted(*this, message, wParam, lParam, result)) return TRUE;
     switch (message) {
     case WM_WINDOWPOSCHANGED: {
         SetMessageHandled(TRUE);
@@ -179,27 +176,8 @@ BOOL CVxListItem::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARA
         result = 0;
         if (CVxWindow* list = GetParent()) list->SendElementMessage(message, wParam, lParam);
         return TRUE;
-    case WM_MOUSEMOVE:
-    case WM_MOUSELEAVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        // The handler may run the host's code, which may delete this row:
-        // nothing of the row is touched after it.
-        SetMessageHandled(TRUE);
-        result = 0;
-        OnChildMouse(message, wParam, lParam);
-        return TRUE;
     default:
         break;
-    }
-    if (message == WM_VX_TRACK_POINT || message == WM_VX_TRACK_LEAVE || message == WM_VX_TRACK_END) {
-        SetMessageHandled(TRUE);
-        result = 0;
-        OnChildTrack(message, wParam, lParam);
-        return TRUE;
     }
     return CVxDialog::ProcessMessage(window, message, wParam, lParam, result);
 }
@@ -208,6 +186,13 @@ void CVxListItem::ModifyChildState(CVxWindow* child, DWORD add, DWORD remove) {
     child->ModifyState(add, remove);
     if (child->NeedRedrawWhenStateChange()) child->NotifyInvalidate();
 }
+
+void CVxListItem::ModifyTargetState(CVxWindow* target, DWORD add, DWORD remove) {
+    ModifyChildState(target, add, remove);
+}
+
+// A child's events are numbered as the list's row events, 80 on.
+void CVxListItem::NotifyTarget(DWORD target, int event) { NotifyRowEvent(target, event + (ChildHover - RowHover)); }
 
 LRESULT CVxListItem::NotifyRowEvent(DWORD childHandle, int event) {
     CVxWindow* child = Resolve(childHandle);
@@ -235,158 +220,53 @@ void CVxListItem::UpdateToolTip() {
         SendMessageW(host, WM_VX_UPDATE_TOOLTIP, reinterpret_cast<WPARAM>(GetToolTipText()), 0);
 }
 
-BOOL CVxListItem::LeaveHoveredChild() {
+void CVxListItem::RouteMouseMove(DWORD hit, WPARAM wParam, LPARAM point) {
     const DWORD self = GetHandle();
-    const DWORD hovered = m_hoveredChild;
-    CVxWindow* child = Resolve(hovered);
-    if (!Enabled(child)) return TRUE;
-    ModifyChildState(child, 0, VX_STATE_HOVER);
-    child->SendElementMessage(WM_MOUSELEAVE, 0, 0);
-    if (!Alive(self)) return FALSE;
-    NotifyRowEvent(hovered, ChildLeave);
-    return Alive(self);
-}
-
-void CVxListItem::OnChildMouse(UINT message, WPARAM wParam, LPARAM lParam) {
-    const DWORD self = GetHandle();
-    RECT rect;
-    GetRect(&rect);
-    POINT point = vxlist::PointOf(lParam);
-    point.x -= rect.left;
-    point.y -= rect.top;
-    const LPARAM rowPoint = vxlist::PackPoint(point);
-
-    if (message == WM_MOUSELEAVE) {
-        const DWORD hovered = m_hoveredChild;
-        const DWORD pressed = m_pressedChild;
-        m_hoveredChild = 0;
-        m_pressedChild = 0;
-        m_rightPressedChild = 0;
-        if (CVxWindow* child = Resolve(hovered)) {
-            ModifyChildState(child, 0, VX_STATE_HOVER);
-            child->SendElementMessage(WM_MOUSELEAVE, 0, 0);
-            if (!Alive(self)) return;
-        }
-        CVxWindow* pressedChild = Resolve(pressed);
-        if (pressedChild) ModifyChildState(pressedChild, 0, VX_STATE_PUSHED);
-        NotifyRowEvent(pressedChild ? pressed : hovered, ChildLeave);
-        return;
-    }
-
-    if (message == WM_MOUSEMOVE) {
-        if (CVxWindow* pressed = Resolve(m_pressedChild)) {
-            pressed->SendElementMessage(WM_MOUSEMOVE, wParam, rowPoint);
-            return;
-        }
-    }
-    const DWORD hit = HitTestChild(point.x, point.y, TRUE);
     CVxWindow* child = Resolve(hit);
-
-    switch (message) {
-    case WM_MOUSEMOVE:
-        if (!child) {
-            if (hit == m_hoveredChild) return;
-            if (!LeaveHoveredChild()) return;
-            m_hoveredChild = 0;
-            UpdateToolTip();
-            return;
-        }
-        if (Enabled(child)) {
-            child->SendElementMessage(WM_MOUSEMOVE, wParam, rowPoint);
-            if (!Alive(self)) return;
-        }
-        NotifyRowEvent(hit, ChildHover);
-        if (!Alive(self) || hit == m_hoveredChild) return;
-        if (!LeaveHoveredChild()) return;
-        child = Resolve(hit);
-        if (Enabled(child)) ModifyChildState(child, VX_STATE_HOVER, 0);
-        m_hoveredChild = hit;
+    if (!child) {
+        if (hit == m_hovered || !LeaveHovered()) return;
+        m_hovered = 0;
         UpdateToolTip();
         return;
-    case WM_LBUTTONDOWN:
-        if (!Enabled(child)) return;
-        m_pressedChild = hit;
-        ModifyChildState(child, VX_STATE_PUSHED, 0);
-        child->SendElementMessage(WM_LBUTTONDOWN, wParam, rowPoint);
-        if (Alive(self)) NotifyRowEvent(hit, ChildLButtonDown);
-        return;
-    case WM_LBUTTONUP: {
-        const DWORD pressed = m_pressedChild;
-        m_pressedChild = 0;
-        CVxWindow* pressedChild = Resolve(pressed);
-        if (!pressedChild) return;
-        ModifyChildState(pressedChild, 0, VX_STATE_PUSHED);
-        pressedChild->SendElementMessage(WM_LBUTTONUP, wParam, rowPoint);
-        if (!Alive(self) || !(pressedChild = Resolve(pressed))) return;
-        if (hit == pressed) {
-            // A link opens instead of reporting a click; only web addresses
-            // are handed to the shell.
-            const CString& link = pressedChild->GetLinkUrl();
-            if (!link.IsEmpty()) {
-                OpenLink(link, LINK_WEB);
-            } else {
-                NotifyRowEvent(pressed, ChildClick);
-            }
-            return;
-        }
-        ModifyChildState(pressedChild, 0, VX_STATE_HOVER);
-        pressedChild->SendElementMessage(WM_MOUSELEAVE, wParam, rowPoint);
-        if (!Alive(self) || m_hoveredChild != pressed) return;
-        // Also a child without id stops being the hovered one, so that it
-        // lights up again when the pointer comes back.
-        m_hoveredChild = 0;
-        NotifyRowEvent(pressed, ChildLeave);
-        return;
     }
-    case WM_LBUTTONDBLCLK:
-        if (!child) return;
-        child->SendElementMessage(WM_LBUTTONDBLCLK, wParam, rowPoint);
-        if (Alive(self)) NotifyRowEvent(hit, ChildDoubleClick);
-        return;
-    case WM_RBUTTONDOWN:
-        if (!child) return;
-        m_rightPressedChild = hit;
-        child->SendElementMessage(WM_RBUTTONDOWN, wParam, rowPoint);
-        if (Alive(self)) NotifyRowEvent(hit, ChildRButtonDown);
-        return;
-    case WM_RBUTTONUP: {
-        const DWORD rightPressed = m_rightPressedChild;
-        m_rightPressedChild = 0;
-        if (!child || hit != rightPressed) return;
-        child->SendElementMessage(WM_RBUTTONUP, wParam, rowPoint);
-        if (Alive(self)) NotifyRowEvent(hit, ChildRButtonUp);
-        return;
+    if (Enabled(child)) {
+        child->SendElementMessage(WM_MOUSEMOVE, wParam, point);
+        if (!Alive(self)) return;
     }
-    default:
-        return;
-    }
+    // A child hears of the mouse at every move, the tooltip only changes with the child.
+    NotifyRowEvent(hit, ChildHover);
+    if (!Alive(self) || hit == m_hovered || !LeaveHovered()) return;
+    child = Resolve(hit);
+    if (Enabled(child)) ModifyChildState(child, VX_STATE_HOVER, 0);
+    m_hovered = hit;
+    UpdateToolTip();
 }
 
-void CVxListItem::OnChildTrack(UINT message, WPARAM wParam, LPARAM lParam) {
-    RECT rect;
-    GetRect(&rect);
-    POINT point = vxlist::PointOf(static_cast<LPARAM>(wParam));
-    point.x -= rect.left;
-    point.y -= rect.top;
-    const DWORD target = m_trackTarget;
-    if (message == WM_VX_TRACK_POINT) {
-        const DWORD self = GetHandle();
-        const DWORD hit = HitTestChild(point.x, point.y, TRUE);
-        if (hit != target) {
-            if (CVxWindow* old = Resolve(target)) old->SendElementMessage(WM_VX_TRACK_LEAVE, 0, 0);
-            if (!Alive(self)) return;
+void CVxListItem::RouteLButtonUp(DWORD hit, WPARAM wParam, LPARAM point) {
+    const DWORD self = GetHandle();
+    const DWORD pressed = m_pressed;
+    m_pressed = 0;
+    CVxWindow* pressedChild = Resolve(pressed);
+    if (!pressedChild) return;
+    ModifyChildState(pressedChild, 0, VX_STATE_PUSHED);
+    pressedChild->SendElementMessage(WM_LBUTTONUP, wParam, point);
+    if (!Alive(self) || !(pressedChild = Resolve(pressed))) return;
+    if (hit == pressed) {
+        // A link opens instead of reporting a click; only web addresses are
+        // handed to the shell.
+        const CString& link = pressedChild->GetLinkUrl();
+        if (!link.IsEmpty()) {
+            OpenLink(link, LINK_WEB);
+        } else {
+            NotifyRowEvent(pressed, ChildClick);
         }
-        m_trackTarget = hit;
-        if (CVxWindow* element = Resolve(hit))
-            element->SendElementMessage(WM_VX_TRACK_POINT, static_cast<WPARAM>(vxlist::PackPoint(point)), lParam);
         return;
     }
-    m_trackTarget = 0;
-    CVxWindow* element = Resolve(target);
-    if (!element) return;
-    if (message == WM_VX_TRACK_END) {
-        element->SendElementMessage(WM_VX_TRACK_END, static_cast<WPARAM>(vxlist::PackPoint(point)), lParam);
-    } else {
-        element->SendElementMessage(WM_VX_TRACK_LEAVE, wParam, lParam);
-    }
+    ModifyChildState(pressedChild, 0, VX_STATE_HOVER);
+    pressedChild->SendElementMessage(WM_MOUSELEAVE, wParam, point);
+    if (!Alive(self) || m_hovered != pressed) return;
+    // Also a child without id stops being the hovered one, so that it lights
+    // up again when the pointer comes back.
+    m_hovered = 0;
+    NotifyRowEvent(pressed, ChildLeave);
 }

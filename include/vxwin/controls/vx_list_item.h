@@ -7,9 +7,10 @@
 
 #include <windows.h>
 
+#include "vx_mouse_routing.h"
 #include "vxwin/vx_dialog.h"
 
-class CVxListItem : public CVxDialog {
+class CVxListItem : public CVxDialog, private CVxMouseRouting {
 public:
     VX_DECLARE_TAG(CVxListItem, "listitem")
 
@@ -46,17 +47,16 @@ private:
     // which hands it to the list's own host. Nothing for a child without id.
     LRESULT NotifyRowEvent(DWORD child, int event);
     void UpdateToolTip();
-    // The hovered child, when it is enabled, loses its hover and hears it;
-    // answers FALSE when the row no longer exists afterwards.
-    BOOL LeaveHoveredChild();
-    void OnChildMouse(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnChildTrack(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The routing of the mouse to the children.
+    DWORD OwnerHandle() const override { return GetHandle(); }
+    DWORD TargetAt(POINT point) override { return HitTestChild(point.x, point.y, TRUE); }
+    void ModifyTargetState(CVxWindow* target, DWORD add, DWORD remove) override;
+    void NotifyTarget(DWORD target, int event) override;
+    void RouteMouseMove(DWORD hit, WPARAM wParam, LPARAM point) override;
+    void RouteLButtonUp(DWORD hit, WPARAM wParam, LPARAM point) override;
 
     int m_height;
     BOOL m_layoutOwed;
     int m_inView;
-    DWORD m_hoveredChild;
-    DWORD m_pressedChild;
-    DWORD m_rightPressedChild;
-    DWORD m_trackTarget;
 };

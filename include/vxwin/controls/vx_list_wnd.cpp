@@ -53,11 +53,7 @@ CVxListWnd::CVxListWnd()
       m_content(),
       m_externLine(1),
       m_barClass("listscrollbar"),
-      m_hovered(0),
-      m_pressed(0),
-      m_rightPressed(0),
       m_lastClicked(0),
-      m_trackTarget(0),
       m_scrollBar(NULL) {
     m_messageWindow.Create(NULL, NULL, L"vxmsgwnd");
     if (HWND window = m_messageWindow.m_hWnd) {
@@ -272,13 +268,18 @@ void CVxListWnd::PlaceRows(int offset, BOOL relayoutRows) {
     placement.flags = relayoutRows ? 0 : kMoveOnly;
     int y = m_content.top;
     for (size_t i = 0; i < m_children.size(); ++i) {
-        CVxListItem* row = static_cast<CVxListItem*>(m_children[i]);
+        CVxWindow* row = m_children[i];
         if (!row) continue;
         SIZE size = {0, 0};
         row->SendElementMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&size));
         const int height = size.cy;
         // Both edges count: a row ending exactly at the top is still in view.
-        row->SetInView(y + height >= 0 && y <= viewHeight);
+        const BOOL inView = y + height >= 0 && y <= viewHeight;
+        if (CVxListItem* item = dynamic_cast<CVxListItem*>(row)) {
+            item->SetInView(inView);
+        } else {
+            row->SetAttribute("viewvisible", inView ? "1" : "0", TRUE);
+        }
         placement.y = y;
         placement.cy = height;
         row->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&placement));
@@ -487,6 +488,7 @@ void CVxListWnd::PaintList(HDC target) {
 }
 
 BOOL CVxListWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (TakeRouted(*this, message, wParam, lParam, result)) return TRUE;
     switch (message) {
     case WM_WINDOWPOSCHANGED: {
         SetMessageHandled(TRUE);
@@ -511,19 +513,6 @@ BOOL CVxListWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         SetMessageHandled(TRUE);
         result = OnMouseWheel(wParam);
         return TRUE;
-    case WM_MOUSEMOVE:
-    case WM_MOUSELEAVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        // The host's event handlers run inside; nothing of the list is
-        // touched once they may have deleted it.
-        SetMessageHandled(TRUE);
-        result = 0;
-        OnMouse(message, wParam, lParam);
-        return TRUE;
     case WM_SETCURSOR:
         SetMessageHandled(TRUE);
         OnSetCursor();
@@ -545,157 +534,50 @@ BOOL CVxListWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     default:
         break;
     }
-    if (message == WM_VX_TRACK_POINT || message == WM_VX_TRACK_LEAVE || message == WM_VX_TRACK_END) {
-        SetMessageHandled(TRUE);
-        result = 0;
-        OnTrack(message, wParam, lParam);
-        return TRUE;
-    }
     return CVxDialog::ProcessMessage(window, message, wParam, lParam, result);
 }
 
-BOOL CVxListWnd::LeaveHovered() {
-    const DWORD self = GetHandle();
-    const DWORD hovered = m_hovered;
-    CVxWindow* element = Resolve(hovered);
-    if (!Enabled(element)) return TRUE;
-    ModifyElementState(element, 0, VX_STATE_HOVER);
-    element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
-    if (!Alive(self)) return FALSE;
-    NotifyListEvent(hovered, RowLeave);
-    return Alive(self);
+void CVxListWnd::ModifyTargetState(CVxWindow* target, DWORD add, DWORD remove) {
+    ModifyElementState(target, add, remove);
 }
 
-void CVxListWnd::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+void CVxListWnd::RouteMouseMove(DWORD hit, WPARAM wParam, LPARAM point) {
     const DWORD self = GetHandle();
-    RECT rect;
-    GetRect(&rect);
-    POINT point = vxlist::PointOf(lParam);
-    point.x -= rect.left;
-    point.y -= rect.top;
-    const LPARAM listPoint = vxlist::PackPoint(point);
-
-    if (message == WM_MOUSELEAVE) {
-        const DWORD hovered = m_hovered;
-        const DWORD pressed = m_pressed;
-        m_hovered = 0;
-        m_pressed = 0;
-        m_rightPressed = 0;
-        if (CVxWindow* element = Resolve(hovered)) {
-            ModifyElementState(element, 0, VX_STATE_HOVER);
-            element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
-            if (!Alive(self)) return;
-        }
-        CVxWindow* pressedElement = Resolve(pressed);
-        if (pressedElement) ModifyElementState(pressedElement, 0, VX_STATE_PUSHED);
-        NotifyListEvent(pressedElement ? pressed : hovered, RowLeave);
-        return;
-    }
-    if (message == WM_MOUSEMOVE) {
-        // While a button is held the pressed row or bar alone hears the
-        // mouse, so a drag of the thumb goes on outside the bar.
-        if (CVxWindow* pressed = Resolve(m_pressed)) {
-            pressed->SendElementMessage(WM_MOUSEMOVE, wParam, listPoint);
-            return;
-        }
-    }
-    const DWORD hit = HitTestElement(point.x, point.y, TRUE);
     CVxWindow* element = Resolve(hit);
-
-    switch (message) {
-    case WM_MOUSEMOVE:
-        if (!element) {
-            if (hit != m_hovered && LeaveHovered()) m_hovered = 0;
-            return;
-        }
-        if (Enabled(element)) {
-            element->SendElementMessage(WM_MOUSEMOVE, wParam, listPoint);
-            if (!Alive(self)) return;
-        }
-        if (hit == m_hovered) return;
-        if (!LeaveHovered()) return;
-        m_hovered = hit;
-        NotifyListEvent(hit, RowHover);
-        if (!Alive(self) || !(element = Resolve(hit))) return;
-        if (Enabled(element)) ModifyElementState(element, VX_STATE_HOVER, 0);
-        SendToHost(WM_VX_UPDATE_TOOLTIP, reinterpret_cast<WPARAM>(element->GetToolTipText()), 0);
+    if (!element) {
+        if (hit != m_hovered && LeaveHovered()) m_hovered = 0;
         return;
-    case WM_LBUTTONDOWN:
-        if (!Enabled(element)) return;
-        m_pressed = hit;
-        ModifyElementState(element, VX_STATE_PUSHED, 0);
-        element->SendElementMessage(WM_LBUTTONDOWN, wParam, listPoint);
-        if (Alive(self)) NotifyListEvent(hit, RowLButtonDown);
-        return;
-    case WM_LBUTTONUP: {
-        const DWORD pressed = m_pressed;
-        m_pressed = 0;
-        CVxWindow* pressedElement = Resolve(pressed);
-        if (!pressedElement) return;
-        ModifyElementState(pressedElement, 0, VX_STATE_PUSHED);
-        pressedElement->SendElementMessage(WM_LBUTTONUP, wParam, listPoint);
-        if (!Alive(self) || !(pressedElement = Resolve(pressed))) return;
-        if (hit == pressed) {
-            m_lastClicked = hit;
-            NotifyListEvent(pressed, RowClick);
-            return;
-        }
-        ModifyElementState(pressedElement, 0, VX_STATE_HOVER);
-        pressedElement->SendElementMessage(WM_MOUSELEAVE, wParam, listPoint);
+    }
+    if (Enabled(element)) {
+        element->SendElementMessage(WM_MOUSEMOVE, wParam, point);
         if (!Alive(self)) return;
-        NotifyListEvent(pressed, RowLeave);
-        if (Alive(self) && m_hovered == pressed) m_hovered = 0;
-        return;
     }
-    case WM_LBUTTONDBLCLK:
-        if (!element) return;
-        element->SendElementMessage(WM_LBUTTONDBLCLK, wParam, listPoint);
-        if (Alive(self)) NotifyListEvent(hit, RowDoubleClick);
-        return;
-    case WM_RBUTTONDOWN:
-        if (!element) return;
-        m_rightPressed = hit;
-        element->SendElementMessage(WM_RBUTTONDOWN, wParam, listPoint);
-        if (Alive(self)) NotifyListEvent(hit, RowRButtonDown);
-        return;
-    case WM_RBUTTONUP: {
-        const DWORD rightPressed = m_rightPressed;
-        m_rightPressed = 0;
-        if (!element || hit != rightPressed) return;
-        element->SendElementMessage(WM_RBUTTONUP, wParam, listPoint);
-        if (Alive(self)) NotifyListEvent(hit, RowRButtonUp);
-        return;
-    }
-    default:
-        return;
-    }
+    if (hit == m_hovered || !LeaveHovered()) return;
+    // A disabled row hears that it is hovered, but does not light up.
+    m_hovered = hit;
+    NotifyListEvent(hit, RowHover);
+    if (!Alive(self) || !(element = Resolve(hit))) return;
+    if (Enabled(element)) ModifyElementState(element, VX_STATE_HOVER, 0);
+    SendToHost(WM_VX_UPDATE_TOOLTIP, reinterpret_cast<WPARAM>(element->GetToolTipText()), 0);
 }
 
-void CVxListWnd::OnTrack(UINT message, WPARAM wParam, LPARAM lParam) {
-    RECT rect;
-    GetRect(&rect);
-    POINT point = vxlist::PointOf(static_cast<LPARAM>(wParam));
-    point.x -= rect.left;
-    point.y -= rect.top;
-    const DWORD target = m_trackTarget;
-    if (message == WM_VX_TRACK_POINT) {
-        const DWORD self = GetHandle();
-        const DWORD hit = HitTestElement(point.x, point.y, TRUE);
-        if (hit != target) {
-            if (CVxWindow* old = Resolve(target)) old->SendElementMessage(WM_VX_TRACK_LEAVE, 0, 0);
-            if (!Alive(self)) return;
-        }
-        m_trackTarget = hit;
-        if (CVxWindow* element = Resolve(hit))
-            element->SendElementMessage(WM_VX_TRACK_POINT, static_cast<WPARAM>(vxlist::PackPoint(point)), lParam);
+void CVxListWnd::RouteLButtonUp(DWORD hit, WPARAM wParam, LPARAM point) {
+    const DWORD self = GetHandle();
+    const DWORD pressed = m_pressed;
+    m_pressed = 0;
+    CVxWindow* pressedElement = Resolve(pressed);
+    if (!pressedElement) return;
+    ModifyElementState(pressedElement, 0, VX_STATE_PUSHED);
+    pressedElement->SendElementMessage(WM_LBUTTONUP, wParam, point);
+    if (!Alive(self) || !(pressedElement = Resolve(pressed))) return;
+    if (hit == pressed) {
+        m_lastClicked = hit;
+        NotifyListEvent(pressed, RowClick);
         return;
     }
-    m_trackTarget = 0;
-    CVxWindow* element = Resolve(target);
-    if (!element) return;
-    if (message == WM_VX_TRACK_END) {
-        element->SendElementMessage(WM_VX_TRACK_END, static_cast<WPARAM>(vxlist::PackPoint(point)), lParam);
-    } else {
-        element->SendElementMessage(WM_VX_TRACK_LEAVE, wParam, lParam);
-    }
+    ModifyElementState(pressedElement, 0, VX_STATE_HOVER);
+    pressedElement->SendElementMessage(WM_MOUSELEAVE, wParam, point);
+    if (!Alive(self)) return;
+    NotifyListEvent(pressed, RowLeave);
+    if (Alive(self) && m_hovered == pressed) m_hovered = 0;
 }

@@ -16,6 +16,7 @@
 #include "vx_list_item.h"
 #include "vx_list_notify.h"
 #include "vx_list_scroll_bar.h"
+#include "vx_mouse_routing.h"
 #include "vxwin/vx_dialog.h"
 #include "vxwin/vx_msg_wnd.h"
 
@@ -23,7 +24,10 @@
 template <class T>
 class CVxListImpl {};
 
-class CVxListWnd : public CVxDialog, public CVxListImpl<CVxListWnd>, public IProcessMsgBack {
+class CVxListWnd : public CVxDialog,
+                   public CVxListImpl<CVxListWnd>,
+                   public IProcessMsgBack,
+                   private CVxMouseRouting {
 public:
     VX_DECLARE_TAG(CVxListWnd, "listwnd")
 
@@ -93,12 +97,15 @@ private:
     void RedrawElement(CVxWindow* element, BOOL checkVisible) { RedrawElementRect(element, NULL, checkVisible); }
     LRESULT NotifyListEvent(DWORD element, int rowEvent);
     LRESULT SendToHost(UINT message, WPARAM wParam, LPARAM lParam);
-    // The hovered row or bar, when it is enabled, loses its hover and hears
-    // it; FALSE when the list no longer exists afterwards.
-    BOOL LeaveHovered();
-    void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnTrack(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintList(HDC target);
+
+    // The routing of the mouse to the rows and the bar.
+    DWORD OwnerHandle() const override { return GetHandle(); }
+    DWORD TargetAt(POINT point) override { return HitTestElement(point.x, point.y, TRUE); }
+    void ModifyTargetState(CVxWindow* target, DWORD add, DWORD remove) override;
+    void NotifyTarget(DWORD target, int event) override { NotifyListEvent(target, event); }
+    void RouteMouseMove(DWORD hit, WPARAM wParam, LPARAM point) override;
+    void RouteLButtonUp(DWORD hit, WPARAM wParam, LPARAM point) override;
     void DestroyRows();
 
     HRGN m_updateRegion;
@@ -109,10 +116,6 @@ private:
     int m_externLine;
     CVxMsgWnd m_messageWindow;
     CStringA m_barClass;
-    DWORD m_hovered;
-    DWORD m_pressed;
-    DWORD m_rightPressed;
     DWORD m_lastClicked;
-    DWORD m_trackTarget;
     CVxWindowScollBar* m_scrollBar;
 };

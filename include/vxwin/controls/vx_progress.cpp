@@ -1,7 +1,6 @@
 #include "vx_progress.h"
 
 #include "vxwin/vx_hex.h"
-#include "vxwin/vx_skin_registry.h"
 #include "vxwin/vx_style.h"
 
 namespace {
@@ -12,10 +11,6 @@ const int kMarqueeStep = 10;
 // The marquee grows to this width past its start before it starts moving.
 const int kMarqueeLead = 30;
 
-CVxSkinBase* SkinOf(const CStringA& name) {
-    return name.IsEmpty() ? NULL : VxSkinRegistry::Instance().GetSkin(name);
-}
-
 // A rounded box in the selected pen, filled with the bar colour.
 void DrawFilledBox(HDC dc, const RECT& box) {
     if (box.right <= box.left || box.bottom <= box.top) return;
@@ -24,6 +19,12 @@ void DrawFilledBox(HDC dc, const RECT& box) {
     RoundRect(dc, box.left, box.top, box.right, box.bottom, 2, 2);
     SelectObject(dc, previous);
     DeleteObject(brush);
+}
+
+// length x done / span, rounded down, in whole numbers: a double would make
+// 35 of 100 read as 34 percent.
+int ShareOf(int length, long long done, long long span) {
+    return span ? static_cast<int>(static_cast<long long>(length) * done / span) : 0;
 }
 
 RECT Inset(const RECT& rect, int horizontal, int vertical) {
@@ -45,7 +46,7 @@ CVxProgress::CVxProgress()
       m_marquee() {}
 
 HRESULT CVxProgress::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxWindow::SetAttribute(name, value, loading);
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
 
     // The range and value are signed: "-1" is below any range that starts
@@ -72,28 +73,12 @@ HRESULT CVxProgress::SetAttribute(const CStringA& name, const CStringA& value, B
     return S_OK;
 }
 
-BOOL CVxProgress::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    switch (message) {
-    case WM_PAINT:
-        SetMessageHandled(TRUE);
-        DrawProgress(reinterpret_cast<HDC>(wParam));
-        result = 0;
-        if (IsMessageHandled()) return TRUE;
-        break;
-    case WM_NCCALCSIZE: {
-        SetMessageHandled(TRUE);
-        SIZE* size = reinterpret_cast<SIZE*>(lParam);
-        OnNcCalcSize(static_cast<BOOL>(wParam), size);
-        CVxSkinBase* background = SkinOf(m_backgroundSkin);
-        if (background && size) size->cy = background->GetSkinSize().cy;
-        result = TRUE;
-        if (IsMessageHandled()) return TRUE;
-        break;
-    }
-    default:
-        break;
-    }
-    return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
+LRESULT CVxProgress::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
+    CVxPaintedElement::Measure(window, wParam, lParam);
+    CVxSkinBase* background = VxFindSkin(m_backgroundSkin);
+    SIZE* size = reinterpret_cast<SIZE*>(lParam);
+    if (background && size) size->cy = background->GetSkinSize().cy;
+    return TRUE;
 }
 
 CString CVxProgress::PercentText(int percent) const {
@@ -110,8 +95,10 @@ int CVxProgress::FillInset(BOOL withSkin, int width) const {
     return static_cast<unsigned>(m_skinPosX) > static_cast<unsigned>(half) ? half : m_skinPosX;
 }
 
-double CVxProgress::Ratio() {
-    if (m_max == m_min) return 0.0;
+void CVxProgress::MeasureRange(long long* done, long long* span) {
+    *done = 0;
+    *span = 0;
+    if (m_max == m_min) return;
     if (m_max < m_min) {
         const int lower = m_max;
         m_max = m_min;
@@ -119,7 +106,8 @@ double CVxProgress::Ratio() {
     }
     if (m_value < m_min) m_value = m_min;
     if (m_value > m_max) m_value = m_max;
-    return (static_cast<double>(m_value) - m_min) / (static_cast<double>(m_max) - m_min);
+    *done = static_cast<long long>(m_value) - m_min;
+    *span = static_cast<long long>(m_max) - m_min;
 }
 
 void CVxProgress::RestartMarquee(const RECT& inner) {
@@ -152,8 +140,7 @@ void CVxProgress::StepMarquee(const RECT& element) {
     m_marquee.bottom = inner.bottom;
 }
 
-void CVxProgress::DrawProgress(HDC dc) {
-    if (!dc) return;
+void CVxProgress::Paint(HDC dc) {
     RECT rect;
     GetRect(&rect);
     VxTextDrawState textState;
@@ -161,16 +148,17 @@ void CVxProgress::DrawProgress(HDC dc) {
     HPEN pen = CreatePen(PS_SOLID, 1, kFramePen);
     HGDIOBJ previousPen = SelectObject(dc, pen);
 
-    if (CVxSkinBase* background = SkinOf(m_backgroundSkin)) {
+    if (CVxSkinBase* background = VxFindSkin(m_backgroundSkin)) {
         background->Draw(dc, rect, 0);
     } else {
         RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, 2, 2);
     }
 
-    const double ratio = Ratio();
+    long long done, span;
+    MeasureRange(&done, &span);
     CString text;
     if (m_showPercent) {
-        text = PercentText(static_cast<int>(ratio * 100));
+        text = PercentText(ShareOf(100, done, span));
         RECT textRect = rect;
         DrawTextW(dc, text, text.GetLength(), &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
@@ -181,14 +169,14 @@ void CVxProgress::DrawProgress(HDC dc) {
     if (m_marqueeOn) {
         StepMarquee(rect);
         DrawFilledBox(dc, m_marquee);
-    } else if (CVxSkinBase* position = SkinOf(m_positionSkin)) {
+    } else if (CVxSkinBase* position = VxFindSkin(m_positionSkin)) {
         const SIZE skinSize = position->GetSkinSize();
         fill = Inset(rect, FillInset(TRUE, width), (height - skinSize.cy) / 2);
-        fill.right = fill.left + static_cast<int>((fill.right - fill.left) * ratio);
+        fill.right = fill.left + ShareOf(fill.right - fill.left, done, span);
         if (fill.right > fill.left) position->Draw(dc, fill, 0);
     } else {
         fill = Inset(rect, FillInset(FALSE, width), 2);
-        fill.right = fill.left + static_cast<int>((fill.right - fill.left) * ratio);
+        fill.right = fill.left + ShareOf(fill.right - fill.left, done, span);
         DrawFilledBox(dc, fill);
     }
 

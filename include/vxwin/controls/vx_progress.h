@@ -7,15 +7,14 @@
 #include <windows.h>
 
 #include "cstring.h"
-#include "vxwin/vx_window.h"
+#include "vx_control_support.h"
 
-class CVxProgress : public CVxWindow {
+class CVxProgress : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxProgress, "progress")
 
     CVxProgress();
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
-    BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     // The range and value as the last paint left them (swapped and clamped).
     int GetMin() const { return m_min; }
@@ -31,10 +30,15 @@ protected:
     // or by 2 without that skin.
     virtual int FillInset(BOOL withSkin, int width) const;
 
-    void DrawProgress(HDC dc);
+    void Paint(HDC dc) override;
+    // The background skin gives the height.
+    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    double Ratio();
+    // Swaps a reversed range and clamps the value into it, both kept in the
+    // element; answers the part of the range done and the whole range (0
+    // and 0 for an empty range).
+    void MeasureRange(long long* done, long long* span);
     void StepMarquee(const RECT& element);
     void RestartMarquee(const RECT& inner);
 

@@ -97,17 +97,21 @@ void CVxSkinBtnWnd::PaintText(HDC dc, const RECT& textRect) {
     const UINT format = GetTextFormat();
     if (style->GetGdiplus()) {
         VxEnsureGdiplus();
-        Gdiplus::Graphics graphics(dc);
         VxGdiplusFont font(dc, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)));
-        const COLORREF colour = ::GetTextColor(dc);
-        Gdiplus::SolidBrush brush(Gdiplus::Color(254, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
-        Gdiplus::StringFormat layout(0);
-        SetStringLayout(layout, format);
-        const Gdiplus::RectF area(static_cast<Gdiplus::REAL>(textRect.left), static_cast<Gdiplus::REAL>(textRect.top),
-                                  static_cast<Gdiplus::REAL>(textRect.right - textRect.left),
-                                  static_cast<Gdiplus::REAL>(textRect.bottom - textRect.top));
-        if (font.GetFont()) graphics.DrawString(text, text.GetLength(), font.GetFont(), area, &layout, &brush);
-        return;
+        // A face GDI+ cannot use (SimSun under Wine) falls back to GDI text.
+        if (Gdiplus::Font* usable = UsableGdiplusFont(font)) {
+            Gdiplus::Graphics graphics(dc);
+            const COLORREF colour = ::GetTextColor(dc);
+            Gdiplus::SolidBrush brush(Gdiplus::Color(254, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+            Gdiplus::StringFormat layout(0);
+            SetStringLayout(layout, format);
+            const Gdiplus::RectF area(
+                static_cast<Gdiplus::REAL>(textRect.left), static_cast<Gdiplus::REAL>(textRect.top),
+                static_cast<Gdiplus::REAL>(textRect.right - textRect.left),
+                static_cast<Gdiplus::REAL>(textRect.bottom - textRect.top));
+            graphics.DrawString(text, text.GetLength(), usable, area, &layout, &brush);
+            return;
+        }
     }
     RECT target = textRect;
     if (style->GetShadow() && DrawShadowTextDynamic(dc, text, text.GetLength(), &target, format, ::GetTextColor(dc),

@@ -1,16 +1,12 @@
 #include "vx_slider.h"
 
+#include "vx_control_support.h"
 #include "vx_value_notify.h"
 #include "vxwin/vx_hex.h"
-#include "vxwin/vx_skin_registry.h"
 
 namespace {
 
 const int kDefaultThumbWidth = 10;
-
-CVxSkinBase* SkinOf(const CStringA& name) {
-    return name.IsEmpty() ? NULL : VxSkinRegistry::Instance().GetSkin(name);
-}
 
 POINT PointOf(LPARAM lParam) {
     POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -106,7 +102,7 @@ BOOL VxSlider::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 int VxSlider::ThumbWidth() {
-    CVxSkinBase* thumb = SkinOf(m_thumbSkin);
+    CVxSkinBase* thumb = VxFindSkin(m_thumbSkin);
     return thumb ? thumb->GetSkinSize().cx : kDefaultThumbWidth;
 }
 
@@ -176,7 +172,7 @@ void VxSlider::OnMouseMoveOver(POINT point) {
 
 void VxSlider::DrawSlider(HDC dc) {
     if (!dc) return;
-    if (CVxSkinBase* track = SkinOf(m_trackSkin)) {
+    if (CVxSkinBase* track = VxFindSkin(m_trackSkin)) {
         RECT rect;
         GetRect(&rect);
         rect.left += m_trackLeftInset;
@@ -185,7 +181,7 @@ void VxSlider::DrawSlider(HDC dc) {
         rect.bottom -= m_trackBottomInset;
         track->Draw(dc, rect, 0);
     }
-    if (CVxSkinBase* thumb = SkinOf(m_thumbSkin)) {
+    if (CVxSkinBase* thumb = VxFindSkin(m_thumbSkin)) {
         const DWORD state = (m_flags & kDragging) ? 2 : (m_flags & kThumbHovered) ? 1 : 0;
         thumb->Draw(dc, m_thumb, state);
     }

@@ -1,0 +1,233 @@
+// What the rich-text, shape and tab tests share: the loaded kit tables, a
+// host window that records the notifications it gets, XML loading, and
+// fake measuring back-ends with fixed character widths, so that layouts are
+// exact and independent of the fonts Wine has.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../kit_draw/test_canvas.h"
+#include "tinyxml.h"
+#include "vxwin/controls/vx_richtext_graphics.h"
+#include "vxwin/controls/vx_richtext_markup.h"
+#include "vxwin/controls/vx_value_notify.h"
+#include "vxwin/vx_font_pool.h"
+#include "vxwin/vx_notify.h"
+#include "vxwin/vx_resource_loader.h"
+#include "vxwin/vx_skin_registry.h"
+#include "vxwin/vx_string_table.h"
+#include "vxwin/vx_style_registry.h"
+#include "vxwin/vx_window.h"
+
+inline void LoadRichTextTables() {
+    VxResourceLoader::Instance().SetResourceFolder(testbed::FixturesFolder(L"kit_richtext"));
+    VxString::Instance().LoadStrings(60002);
+    VxSkinRegistry::Instance().LoadSkins(60000);
+    VxStyleRegistry::Instance().LoadStyles(60001);
+}
+
+inline VxStyle* StyleNamed(const char* name) { return VxStyleRegistry::Instance().GetStyle(name); }
+
+// A parsed document that keeps its elements alive while they are used.
+class Markup {
+public:
+    explicit Markup(const char* xml) { m_document.Parse(xml, NULL, TIXML_ENCODING_UTF8); }
+    const TiXmlElement* root() const { return m_document.RootElement(); }
+    bool ok() const { return !m_document.Error() && m_document.RootElement() != NULL; }
+
+private:
+    TiXmlDocument m_document;
+};
+
+inline BOOL LoadXml(CVxObject& object, const char* xml) {
+    Markup markup(xml);
+    return markup.ok() ? object.Load(markup.root()) : FALSE;
+}
+
+inline RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom) {
+    RECT rect = {left, top, right, bottom};
+    return rect;
+}
+
+inline ::testing::AssertionResult RectIs(const RECT& actual, LONG left, LONG top, LONG right, LONG bottom) {
+    if (actual.left == left && actual.top == top && actual.right == right && actual.bottom == bottom) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "rect (" << actual.left << "," << actual.top << "," << actual.right << ","
+                                         << actual.bottom << "), expected (" << left << "," << top << "," << right
+                                         << "," << bottom << ")";
+}
+
+inline void Place(CVxWindow& element, int x, int y, int cx, int cy) {
+    WINDOWPOS position = {};
+    position.x = x;
+    position.y = y;
+    position.cx = cx;
+    position.cy = cy;
+    element.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+}
+
+inline LPARAM PointParam(int x, int y) { return MAKELPARAM(x, y); }
+
+// Latin characters (below U+0100) are `latin` wide, every other one `wide`;
+// every text is `height` high.
+struct FixedWidths {
+    float latin;
+    float wide;
+    float height;
+    float Of(const wchar_t* text, int length) const {
+        float width = 0;
+        for (int i = 0; i < length; ++i) width += text[i] < 0x100 ? latin : wide;
+        return width;
+    }
+};
+
+// A rich-text back-end that measures by FixedWidths and records what it draws.
+class FakeGraphics final : public IRichTextGraphics {
+public:
+    struct Drawn {
+        std::wstring text;
+        VxRectF rect;
+    };
+    FakeGraphics(FixedWidths widths, UINT textMode, std::vector<Drawn>* drawn)
+        : m_widths(widths), m_textMode(textMode), m_drawn(drawn) {
+        ++Live();
+    }
+    void DrawText(const wchar_t* text, int length, const VxRectF* rect) override {
+        if (m_drawn) m_drawn->push_back(Drawn{std::wstring(text, length), *rect});
+    }
+    void MeasureText(const wchar_t* text, int length, VxPointF* size) override {
+        *size = VxPointF(m_widths.Of(text, length), m_widths.height);
+    }
+    void CalcTextRect(const wchar_t* text, int length, VxRectF* rect) override {
+        VxPointF size;
+        MeasureText(text, length, &size);
+        PlaceTextRect(size, m_textMode, 0, rect);
+    }
+    void FillBackground(const VxRectF*) override {}
+    HDC GetHDC() override { return NULL; }
+    void Release() override {
+        --Live();
+        delete this;
+    }
+    // Back-ends made and not yet released.
+    static int& Live() {
+        static int live = 0;
+        return live;
+    }
+
+private:
+    ~FakeGraphics() {}
+    FixedWidths m_widths;
+    UINT m_textMode;
+    std::vector<Drawn>* m_drawn;
+};
+
+// A markup canvas that measures by FixedWidths and records each piece with
+// the font and colour it is drawn in.
+class FakeCanvas : public IVxMarkupCanvas {
+public:
+    struct Piece {
+        std::wstring text;
+        VxRectF rect;
+        HFONT font;
+        COLORREF color;
+    };
+    explicit FakeCanvas(FixedWidths widths) : m_widths(widths), m_font(VxFontPool::Instance().GetFont(0)), m_color(0) {}
+    void UseFont(HFONT font) override {
+        if (font) m_font = font;
+    }
+    HFONT GetCurrentFont() override { return m_font; }
+    COLORREF SetTextColor(COLORREF color) override {
+        const COLORREF previous = m_color;
+        m_color = color;
+        return previous;
+    }
+    COLORREF GetTextColor() override { return m_color; }
+    VxPointF Measure(const wchar_t* text, int length) override {
+        ++measured;
+        return VxPointF(m_widths.Of(text, length), m_widths.height);
+    }
+    void Draw(const wchar_t* text, int length, const VxRectF& rect) override {
+        pieces.push_back(Piece{std::wstring(text, length), rect, m_font, m_color});
+    }
+    std::vector<Piece> pieces;
+    long measured = 0;
+
+private:
+    FixedWidths m_widths;
+    HFONT m_font;
+    COLORREF m_color;
+};
+
+// A top-level window (the host of elements) that records every WM_NOTIFY.
+class NotifyHost {
+public:
+    struct Notice {
+        UINT code;
+        WPARAM wParam;
+        UINT_PTR idFrom;
+        HWND from;
+        UINT itemId;
+        std::string tag;
+        int value1;
+        int value2;
+        RECT rect;
+    };
+
+    NotifyHost() {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &NotifyHost::Procedure;
+        windowClass.hInstance = GetModuleHandleW(NULL);
+        windowClass.lpszClassName = L"KitRichTextNotifyHost";
+        RegisterClassW(&windowClass);
+        m_window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 400, 300, NULL, NULL,
+                                   windowClass.hInstance, NULL);
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~NotifyHost() { DestroyWindow(m_window); }
+    NotifyHost(const NotifyHost&) = delete;
+    NotifyHost& operator=(const NotifyHost&) = delete;
+
+    HWND window() const { return m_window; }
+    std::vector<Notice> notices;
+    // Codes 5 and 10 carry a veto the host may set.
+    BOOL vetoSelection = FALSE;
+
+    std::vector<Notice> Of(UINT code) const {
+        std::vector<Notice> found;
+        for (size_t i = 0; i < notices.size(); ++i)
+            if (notices[i].code == code) found.push_back(notices[i]);
+        return found;
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        NotifyHost* self = reinterpret_cast<NotifyHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message != WM_NOTIFY || !self) return DefWindowProcW(window, message, wParam, lParam);
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        Notice notice = {header->code, wParam, header->idFrom, header->hwndFrom, 0, std::string(), 0, 0, RECT()};
+        if (header->code == NM_VX_INVALIDATE) {
+            notice.rect = reinterpret_cast<const VxInvalidateNotify*>(lParam)->rect;
+        } else if (header->code == NM_VX_TAB_SELCHANGE || header->code == NM_VX_TAB_HOVER) {
+            VxValueNotify* value = reinterpret_cast<VxValueNotify*>(lParam);
+            notice.itemId = value->id;
+            notice.value1 = value->value1;
+            notice.value2 = value->value2;
+            if (header->code == NM_VX_TAB_SELCHANGE) value->veto = self->vetoSelection;
+        } else {
+            const VxItemNotify* item = reinterpret_cast<const VxItemNotify*>(lParam);
+            notice.itemId = item->itemId;
+            notice.tag = item->tag ? item->tag : "(null)";
+        }
+        self->notices.push_back(notice);
+        return 0;
+    }
+
+    HWND m_window;
+};
