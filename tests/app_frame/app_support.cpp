@@ -70,9 +70,11 @@ CStringW ShotsFolder() {
     return folder;
 }
 
-void SaveShot(HWND window, const wchar_t* name) {
-    CStringW path = ShotsFolder() + L"\\" + name + L".png";
-    EXPECT_TRUE(SaveWindowShot(window, path)) << "screenshot " << CW2A(name, CP_UTF8).operator const char*();
+void SaveShot(UiAgent& agent, HWND window, const wchar_t* name) {
+    const CStringW path = ShotsFolder() + L"\\" + name + L".bmp";
+    BOOL saved = FALSE;
+    agent.RunOnUi([&] { saved = SaveWindowShot(window, path); });
+    EXPECT_TRUE(saved) << "screenshot " << CW2A(name, CP_UTF8).operator const char*();
 }
 
 std::string FileBytes(const wchar_t* path) {

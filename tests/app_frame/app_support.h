@@ -40,7 +40,8 @@ void LoadKitTables();
 
 // Where the review sheet's screenshots go (D:\tests\app_frame_shots).
 CStringW ShotsFolder();
-void SaveShot(HWND window, const wchar_t* name);
+// A screenshot of the window, taken on the interface thread.
+void SaveShot(UiAgent& agent, HWND window, const wchar_t* name);
 
 // Reads a whole file; empty when missing.
 std::string FileBytes(const wchar_t* path);

@@ -21,7 +21,7 @@ TEST_F(MainWindowTest, StartsOnTheStartPageAndTheStartButtonOpensTheInstallTab) 
         EXPECT_FALSE(a.Visible(main, kTabBar));
         EXPECT_EQ(0, RootHeight(a, &CVxDialogHost::GetFooter));
         EXPECT_STREQ(L"Version: 2.0.7", a.Text(main, 30002).GetString());
-        apptest::SaveShot(main, L"1-start-page");
+        apptest::SaveShot(a, main, L"1-start-page");
 
         a.Click(main, kStartButton);
         EXPECT_FALSE(a.Visible(main, kStartPage));
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, TabsSwitchPagesAndMarkTheHoveredTab) {
             // The mouse stays on the tab it clicked: that tab is current, so
             // it shows no hover mark.
             EXPECT_FALSE(a.Visible(main, 200901 + (t.tab - 2001))) << t.tab;
-            apptest::SaveShot(main, t.shot);
+            apptest::SaveShot(a, main, t.shot);
         }
         // On the install tab now: hovering another tab marks it, moving on
         // to a third hides the first mark, leaving hides the second.
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, CloseAnsweredCancelStaysAnsweredOkReportsOnceAndEndsWithE
         a.Click(main, 1000);
         EXPECT_STREQ(L"确定要退出程序吗？", a.MessageBoxText().GetString());
         HWND box = a.FindHost(VLMessageBox::kLayoutId);
-        if (box) apptest::SaveShot(box, L"6-message-box");
+        if (box) apptest::SaveShot(a, box, L"6-message-box");
         EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
         EXPECT_TRUE(a.WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }));
         BOOL finished = TRUE;
@@ -198,11 +198,10 @@ TEST_F(MainWindowTest, HelpLinkGoesOnlyThroughTheWebLinkSeam) {
 }
 
 TEST_F(MainWindowTest, RefusedRedetectEnablesTheButtonAgainWithAMessage) {
-    // The first run stays in the module step after its result: a second
-    // run cannot start.
+    // The first run stays in its module step: a second run cannot start.
     modules.Hold("BackupInit");
     Run([&](UiAgent& a) {
-        WaitForInitResult(a);
+        a.Click(main, kStartButton);
         ASSERT_TRUE(modules.WaitUntilHeld());
         a.RunOnUi([&] { window->SendMessage(WM_VL_SET_ACTION_TEXT, reinterpret_cast<WPARAM>(L"重新检测"), 0); });
         a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, 5);
@@ -217,6 +216,7 @@ TEST_F(MainWindowTest, RefusedRedetectEnablesTheButtonAgainWithAMessage) {
 
 TEST_F(MainWindowTest, RedetectRunsTheEngineAgainWithOneProbe) {
     Run([&](UiAgent& a) {
+        a.Click(main, kStartButton);
         WaitForInitResult(a);
         ASSERT_TRUE(a.WaitUntil([&] { return modules.CountOf("RebootInit") == 1; }));
         ASSERT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(10000));

@@ -47,7 +47,7 @@ TEST_F(MessageBoxTest, TwoLinesCancelAndClose) {
                               EXPECT_FALSE(a.Visible(box, 31277));
                               EXPECT_STREQ(L"下载失败", a.Text(box, 31273).GetString());
                               EXPECT_STREQ(L"是否重新下载？", a.Text(box, 31274).GetString());
-                              apptest::SaveShot(box, L"7-message-box-two-lines");
+                              apptest::SaveShot(a, box, L"7-message-box-two-lines");
                               a.AnswerMessageBox(VLMessageBox::AnswerCancel);
                           });
     EXPECT_EQ(VLMessageBox::AnswerCancel, answer);
@@ -66,7 +66,7 @@ TEST_F(MessageBoxTest, OneButtonNotice) {
         EXPECT_FALSE(a.Visible(box, kTwoPanel));
         EXPECT_FALSE(a.Visible(box, 31272)) << "no cancel in the one-button form";
         EXPECT_STREQ(L"备份完成。", a.Text(box, 31278).GetString());
-        apptest::SaveShot(box, L"8-message-box-notice");
+        apptest::SaveShot(a, box, L"8-message-box-notice");
         a.AnswerMessageBox(VLMessageBox::AnswerOk);
     });
     EXPECT_EQ(VLMessageBox::AnswerOk, answer);

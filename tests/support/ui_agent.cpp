@@ -7,7 +7,6 @@
 #include "vl_host_registry.h"
 #include "vxwin/vx_container_wnd.h"
 #include "vxwin/vx_dialog_host.h"
-#include "vxwin/vx_gdiplus.h"
 #include "vxwin/vx_window.h"
 
 namespace {
@@ -288,42 +287,78 @@ CString UiAgent::MessageBoxText(DWORD milliseconds) {
 
 namespace {
 
-BOOL PngEncoder(CLSID* clsid) {
-    UINT count = 0, size = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return FALSE;
-    std::vector<BYTE> buffer(size);
-    Gdiplus::ImageCodecInfo* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(&buffer[0]);
-    if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return FALSE;
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
-            *clsid = codecs[i].Clsid;
-            return TRUE;
-        }
+// The window's client area and, on top, each visible child window's, as
+// the window and its children paint themselves (WM_PRINT): the kit's own
+// picture of the window.
+void PrintTree(HWND window, HDC target, int x, int y) {
+    RECT client;
+    GetClientRect(window, &client);
+    const int width = client.right, height = client.bottom;
+    if (width <= 0 || height <= 0) return;
+    HDC memory = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    BitBlt(target, x, y, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        RECT rect;
+        GetWindowRect(child, &rect);
+        POINT origin = {rect.left, rect.top};
+        ScreenToClient(window, &origin);
+        PrintTree(child, target, x + origin.x, y + origin.y);
     }
-    return FALSE;
 }
 
 }  // namespace
 
-BOOL SaveWindowShot(HWND window, const wchar_t* pngPath, int margin) {
-    RECT rect;
-    if (!GetWindowRect(window, &rect)) return FALSE;
-    InflateRect(&rect, margin, margin);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
+BOOL SaveWindowShot(HWND window, const wchar_t* bmpPath, int margin) {
+    RECT client;
+    if (!GetClientRect(window, &client)) return FALSE;
+    const int width = client.right + 2 * margin;
+    const int height = client.bottom + 2 * margin;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = NULL;
     HDC screen = GetDC(NULL);
     HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY | CAPTUREBLT);
-    SelectObject(memory, old);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
     BOOL saved = FALSE;
-    CLSID png;
-    if (PngEncoder(&png)) {
-        Gdiplus::Bitmap picture(bitmap, NULL);
-        saved = picture.Save(pngPath, &png, NULL) == Gdiplus::Ok;
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        // A light grey mat around the window.
+        RECT all = {0, 0, width, height};
+        HBRUSH mat = CreateSolidBrush(RGB(0xD9, 0xDE, 0xE5));
+        FillRect(memory, &all, mat);
+        DeleteObject(mat);
+        PrintTree(window, memory, margin, margin);
+        SelectObject(memory, old);
+        GdiFlush();
+        const DWORD pixelBytes = static_cast<DWORD>(width) * height * 4;
+        BYTE* pixels = static_cast<BYTE*>(bits);
+        for (DWORD i = 3; i < pixelBytes; i += 4) pixels[i] = 0xFF;  // shown opaque
+        BITMAPFILEHEADER file = {};
+        file.bfType = 0x4D42;  // "BM"
+        file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+        file.bfSize = file.bfOffBits + pixelBytes;
+        HANDLE out = CreateFileW(bmpPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (out != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            saved = WriteFile(out, &file, sizeof(file), &written, NULL) &&
+                    WriteFile(out, &info.bmiHeader, sizeof(info.bmiHeader), &written, NULL) &&
+                    WriteFile(out, pixels, pixelBytes, &written, NULL) && written == pixelBytes;
+            CloseHandle(out);
+        }
     }
-    DeleteObject(bitmap);
+    if (bitmap) DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(NULL, screen);
     return saved;

@@ -111,6 +111,9 @@ private:
     std::set<HWND> m_answered;
 };
 
-// What the screen shows of the window and a margin around it (its drop
-// shadow), as a PNG file: the review sheet's pictures.
-BOOL SaveWindowShot(HWND window, const wchar_t* pngPath, int margin = 28);
+// The window as it paints itself, with its visible child windows (the
+// pages) on top, on a grey mat, as a 32-bit BMP file (Wine's GDI+ has no
+// PNG encoder; tools/review-sheet.sh makes the PNG sheet). Under Wine a
+// top-level kit host is a layered window, which a grab of the screen DC
+// does not show. Call it on the interface thread (RunOnUi).
+BOOL SaveWindowShot(HWND window, const wchar_t* bmpPath, int margin = 12);
