@@ -5,7 +5,6 @@
 #include "seams/shell_open.h"
 #include "system/sync_lock.h"
 #include "testbed.h"
-#include "vx_gdiplus.h"
 #include "ui_agent.h"
 #include "vx_skin_registry.h"
 #include "vx_string_table.h"
@@ -151,37 +150,14 @@ bool PrintWindowPixels(HWND window, std::vector<DWORD>& pixels, int& width, int&
     return true;
 }
 
-bool PngEncoder(CLSID* clsid) {
-    UINT count = 0, size = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
-    std::vector<BYTE> buffer(size);
-    Gdiplus::ImageCodecInfo* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(&buffer[0]);
-    if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 CStringW SaveShot(HWND window, const wchar_t* name) {
-    // Beside the main window's, on the review sheet.
+    // Beside the main window's, for the review sheet.
     CreateDirectoryW(L"D:\\tests", NULL);
     CreateDirectoryW(L"D:\\tests\\app_frame_shots", NULL);
-    const CStringW path = CStringW(L"D:\\tests\\app_frame_shots\\pages_") + name + L".png";
-    std::vector<DWORD> pixels;
-    int width = 0, height = 0;
-    CLSID png;
-    bool saved = PrintWindowPixels(window, pixels, width, height) && PngEncoder(&png);
-    if (saved) {
-        Gdiplus::Bitmap picture(width, height, width * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(&pixels[0]));
-        saved = picture.Save(path, &png, NULL) == Gdiplus::Ok;
-    }
-    EXPECT_TRUE(saved) << CW2A(path).operator const char*();
+    const CStringW path = CStringW(L"D:\\tests\\app_frame_shots\\pages_") + name + L".bmp";
+    EXPECT_TRUE(SaveWindowShot(window, path)) << CW2A(path).operator const char*();
     return path;
 }
 

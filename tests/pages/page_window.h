@@ -56,11 +56,10 @@ void StopRecordingShellOpens();
 // coordinates (interface thread).
 RECT GridElementRect(CVxListWnd* list, CVxWindow* rowChildOrDeeper);
 
-// What the window draws of itself (WM_PRINT into a memory bitmap), as a
-// PNG in D:\tests\app_frame_shots\pages_<name>.png (the review sheet's
-// folder); the file's path. The screen is
-// shared by the tests that run at the same time, so windows are printed,
-// not photographed.
+// The window as it paints itself, with its pages, for the review sheet:
+// D:\tests\app_frame_shots\pages_<name>.bmp (interface thread); the path.
+// The screen is shared by the tests that run at the same time, so windows
+// are printed, not photographed.
 CStringW SaveShot(HWND window, const wchar_t* name);
 // The colour the window draws at a point of its client area.
 COLORREF PrintedPixel(HWND window, int x, int y);
