@@ -169,6 +169,10 @@ BOOL VLCoreWrap::StartRecoverFiles(const CString& folder, const VLFolderKindList
     return modules.BackupStartRecoverFiles(folder, kinds);
 }
 
+void VLCoreWrap::StopBackupFiles() { EngineModules().BackupStop(); }
+
+BOOL VLCoreWrap::WaitForBackupIdle(DWORD milliseconds) { return EngineModules().BackupWaitUntilIdle(milliseconds); }
+
 BOOL VLCoreWrap::PrepareReboot() {
     // The preparation reads the released boot files, the image path and the
     // volumes; an engine run may be rewriting them right now.

@@ -45,6 +45,11 @@ public:
     // its exit event); FALSE when that fails.
     BOOL StartBackupFiles(const CString& folder, const VLFolderKindList& kinds);
     BOOL StartRecoverFiles(const CString& folder, const VLFolderKindList& kinds);
+    // Ends the backup or restore going on: the file being copied keeps what
+    // it had, no further file is started, and the run's end event follows.
+    void StopBackupFiles();
+    // TRUE once no backup or restore runs, within the time.
+    BOOL WaitForBackupIdle(DWORD milliseconds);
 
     // The boot preparation, on the interface thread. FALSE, with nothing
     // done, while an engine run is going on (a re-detect rewrites the

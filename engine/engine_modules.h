@@ -56,6 +56,10 @@ public:
     virtual BOOL BackupStartRecoverFiles(const CString& folder, const VLFolderKindList& kinds) {
         return NotInstalled("backup");
     }
+    // Ends the run going on at a file boundary; nothing when none runs.
+    virtual void BackupStop() {}
+    // TRUE once no run is going on, within the time.
+    virtual BOOL BackupWaitUntilIdle(DWORD milliseconds) { return TRUE; }
 
     // The image downloader that the façade owns (VLSystemDownloader).
     virtual VLEventDispatcher* DownloaderEvents() { return nullptr; }

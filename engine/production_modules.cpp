@@ -44,6 +44,8 @@ public:
     BOOL BackupStartRecoverFiles(const CString& folder, const VLFolderKindList& kinds) override {
         return VLBackup::GetInstance()->StartRecoverFiles(folder, kinds);
     }
+    void BackupStop() override { VLBackup::GetInstance()->StopFiles(); }
+    BOOL BackupWaitUntilIdle(DWORD milliseconds) override { return VLBackup::GetInstance()->WaitUntilIdle(milliseconds); }
     BOOL ConfigInit() override { return VLConfig::GetInstance()->Init(); }
     void ConfigSetCancel(int cancel) override { VLConfig::GetInstance()->SetCancel(cancel); }
     void ConfigReleaseInstance() override { VLConfig::ReleaseInstance(); }

@@ -238,6 +238,12 @@ void VLMainDlg::OnActionButton() {
 }
 
 void VLMainDlg::ConfirmClose() {
+    // While the user's files are being copied, stopping the copy is the
+    // question.
+    if (VLBackupRestoreDlg::IsCopyRunning()) {
+        if (VLBackupRestoreDlg::ConfirmStopCopy(GetParent())) FinishAndClose();
+        return;
+    }
     if (VLMessageBox::Show(GetParent(), L"确定要退出程序吗？", NULL, VLMessageBox::TwoButtons,
                            VLMessageBox::IconInfo) == VLMessageBox::AnswerOk)
         FinishAndClose();
@@ -247,6 +253,8 @@ void VLMainDlg::FinishAndClose(BOOL restart) {
     if (m_finished) return;
     m_finished = TRUE;
     KillTimer(kCountdownTimer);
+    // No way out cuts a copy of the user's files off in the middle.
+    VLBackupRestoreDlg::StopCopyBeforeExit();
     velmarch::VLReport* report = velmarch::VLReport::GetInstance();
     report->SetFieldNumber(L"vrkm_sysDownload", L"end", 1);
     // Before the restart, and quickly: Windows ends the program as soon as

@@ -1,0 +1,29 @@
+#!/bin/bash
+# The software page's pictures, served by the test server below /pages/pic/:
+# <n>.png, a 48 x 48 picture of one colour each (n = 1..12, the colours in
+# page_test_support.cpp), and large.bin, 2 MB of bytes for downloads that a
+# test ends half-way.
+set -euo pipefail
+out=$1
+mkdir -p "$out/pic"
+python3 - "$out/pic" <<'PY'
+import os, struct, sys, zlib
+
+def png(path, rgb):
+    width = height = 48
+    row = b"\x00" + bytes(rgb) * width
+    raw = row * height
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+folder = sys.argv[1]
+for n in range(1, 13):
+    # Keep in step with PictureColour() in page_test_support.cpp.
+    png(os.path.join(folder, "%d.png" % n), ((n * 40) % 256, (n * 90) % 256, (255 - n * 20) % 256))
+with open(os.path.join(folder, "large.bin"), "wb") as f:
+    f.write(os.urandom(2 * 1024 * 1024))
+PY
