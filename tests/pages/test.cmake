@@ -6,7 +6,7 @@
 # The main window's tests share its data folder and tray with the main
 # window's own, so they take turns with them.
 set(TEST_DISPLAY ON)
-set(TEST_RESOURCE_LOCK app_frame)
+set(TEST_RESOURCE_LOCK foreground)
 set(TEST_RESOURCES ON)
 set(TEST_LIBS brenvox_uiagent brenvox_bin_res advapi32)
 set(TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/backup/tree_files.cpp
