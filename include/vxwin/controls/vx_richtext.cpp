@@ -4,7 +4,6 @@
 
 #include "seams/shell_open.h"
 #include "tinyxml.h"
-#include "vx_host_item_notify.h"
 #include "vx_richtext_canvas.h"
 #include "vxwin/vx_font_pool.h"
 #include "vxwin/vx_hex.h"

@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include "tinyxml.h"
-#include "vx_host_item_notify.h"
 #include "vxwin/vx_hex.h"
 #include "vxwin/vx_notify.h"
 #include "vxwin/vx_style.h"
