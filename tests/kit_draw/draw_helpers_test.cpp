@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "test_canvas.h"
+#include "kit_canvas.h"
 #include "vxwin/vx_bitblt.h"
 #include "vxwin/vx_draw_image.h"
 #include "vxwin/vx_gradient.h"

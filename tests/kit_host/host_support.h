@@ -12,15 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "../kit_draw/test_canvas.h"
+#include "kit_support.h"
 #include "message_sequence.h"
 #include "vxwin/vx_dialog_view.h"
 #include "vxwin/vx_kit_messages.h"
 #include "vxwin/vx_notify.h"
-#include "vxwin/vx_resource_loader.h"
-#include "vxwin/vx_skin_registry.h"
-#include "vxwin/vx_string_table.h"
-#include "vxwin/vx_style_registry.h"
 #include "vxwin/vx_window_registry.h"
 
 using testbed::MessageLog;
@@ -28,12 +24,7 @@ using testbed::MessageName;
 using testbed::SameSequence;
 
 // The program's tables with the fixture folder's blocks after them.
-inline void LoadHostTables() {
-    VxResourceLoader::Instance().SetResourceFolder(testbed::FixturesFolder(L"kit_host"));
-    VxString::Instance().LoadStrings(60002);
-    VxSkinRegistry::Instance().LoadSkins(60000);
-    VxStyleRegistry::Instance().LoadStyles(60001);
-}
+inline void LoadHostTables() { LoadKitTablesFrom(L"kit_host"); }
 
 inline std::string NotifyName(UINT code) {
     switch (code) {
@@ -207,14 +198,6 @@ inline RECT WindowRectOf(HWND window) {
     RECT rect = {0, 0, 0, 0};
     GetWindowRect(window, &rect);
     return rect;
-}
-
-inline ::testing::AssertionResult RectIs(const RECT& actual, LONG left, LONG top, LONG right, LONG bottom) {
-    if (actual.left == left && actual.top == top && actual.right == right && actual.bottom == bottom)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rect (" << actual.left << "," << actual.top << "," << actual.right << ","
-                                         << actual.bottom << "), expected (" << left << "," << top << "," << right
-                                         << "," << bottom << ")";
 }
 
 // Paints the host into a canvas of its client size, as WM_PRINT does.

@@ -38,7 +38,7 @@ protected:
 
     // Loads the XML into the element at (left, 0, right, 200) and lays it out.
     void Lay(FakeRichText2& element, const char* xml, LONG left, LONG right) {
-        ASSERT_TRUE(LoadXml(element, xml));
+        ASSERT_TRUE(LoadFromXml(element, xml));
         const RECT rect = MakeRect(left, 0, right, 200);
         element.SetRect(&rect);
         element.LayoutObjects(NULL);
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(RichText2Test, ObjectsAreMadeByTagAndUnknownTagsAreSkipped) {
     CVxRichText2Wnd element;
-    ASSERT_TRUE(LoadXml(element, "<richtext2><text id=\"3\" notifymsg=\"1\">a</text><img/><break/>"
+    ASSERT_TRUE(LoadFromXml(element, "<richtext2><text id=\"3\" notifymsg=\"1\">a</text><img/><break/>"
                                  "<offset length=\"5\"/><TEXT>b</TEXT></richtext2>"));
     ASSERT_EQ(3u, element.GetObjects().size());
     EXPECT_STREQ("text", element.GetObjects()[0]->GetTagName());
@@ -165,7 +165,7 @@ TEST_F(RichText2Test, ALineWithoutRoomEndsTheLayout) {
     EXPECT_EQ(3u, Text(element, 1)->GetRuns().size()) << "one character a line";
 
     CVxRichOffsetObj offset;
-    Markup xml("<offset length=\"30\"/>");
+    XmlFragment xml("<offset length=\"30\"/>");
     ASSERT_TRUE(offset.Load(xml.root()));
     VxPointF pen(10, 0);
     offset.Skip(&pen, VxRectF(10, 0, 10, 100), 20);
@@ -319,7 +319,7 @@ TEST_F(RichText2Test, PlacementMakesTheLayoutDirty) {
 TEST_F(RichText2Test, ColourRunsPaintThroughTheRealBackEnds) {
     for (int plus = 0; plus < 2; ++plus) {
         CVxRichText2Wnd element;
-        ASSERT_TRUE(LoadXml(element, plus ? "<richtext2><text class=\"rt_red_on_green_plus\">WWW</text></richtext2>"
+        ASSERT_TRUE(LoadFromXml(element, plus ? "<richtext2><text class=\"rt_red_on_green_plus\">WWW</text></richtext2>"
                                           : "<richtext2><text class=\"rt_red_on_green\">WWW</text></richtext2>"));
         const RECT rect = MakeRect(10, 10, 190, 60);
         element.SetRect(&rect);

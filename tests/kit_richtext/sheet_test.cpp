@@ -9,7 +9,6 @@
 #include "richtext_support.h"
 #include "vxwin/controls/vx_tab_ctrl.h"
 #include "vxwin/vx_dialog_view.h"
-#include "vxwin/vx_gdiplus.h"
 
 namespace {
 
@@ -59,18 +58,6 @@ public:
     END_MSG_MAP()
 };
 
-bool SaveSheet(HDC dc, int width, int height, const wchar_t* path) {
-    HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
-    DIBSECTION section = {};
-    if (GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return false;
-    Gdiplus::Bitmap picture(width, height, section.dsBm.bmWidthBytes, PixelFormat32bppRGB,
-                            static_cast<BYTE*>(section.dsBm.bmBits));
-    const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    const Gdiplus::Status status = picture.Save(path, &png, NULL);
-    EXPECT_EQ(Gdiplus::Ok, status) << "bitmap status " << picture.GetLastStatus();
-    return status == Gdiplus::Ok;
-}
-
 }  // namespace
 
 TEST(RichTextSheet, TabsShapesAndRichTextAsAPersonSeesThem) {
@@ -112,6 +99,6 @@ TEST(RichTextSheet, TabsShapesAndRichTextAsAPersonSeesThem) {
     const CStringW folder = testbed::FreshFolder(L"kit_richtext_sheet");
     const CStringW path = folder + L"\\richtext_sheet.png";
     ASSERT_TRUE(testbed::IsInsideScratch(path));
-    EXPECT_TRUE(SaveSheet(canvas.dc(), kSheetWidth, kSheetHeight, path));
+    EXPECT_TRUE(SaveCanvasPng(canvas, path));
     DestroyWindow(window);
 }

@@ -35,7 +35,7 @@ protected:
         snprintf(xml, sizeof(xml), kThreePages, attributes, middle);
         char layout[2600];
         snprintf(layout, sizeof(layout), "<dlg pos=\"0,0,-0,-0\">%s</dlg>", xml);
-        EXPECT_TRUE(LoadXml(dialog, layout));
+        EXPECT_TRUE(LoadFromXml(dialog, layout));
         dialog.SetContainer(host.window());
         WINDOWPOS place = {};
         place.cx = 400;
@@ -116,7 +116,7 @@ TEST_F(TabsTest, AHiddenFirstPageMakesTheNextOneCurrent) {
     char xml[] =
         "<dlg pos=\"0,0,-0,-0\"><tabctrl id=\"40\" tabwidth=\"50\" tabheight=\"20\">"
         "<tab hide=\"1\"/><tab/><tab/></tabctrl></dlg>";
-    ASSERT_TRUE(LoadXml(dialog, xml));
+    ASSERT_TRUE(LoadFromXml(dialog, xml));
     CVxTabCtrl* tabs = dynamic_cast<CVxTabCtrl*>(dialog.FindChildByCmdID(40));
     EXPECT_EQ(1, tabs->GetCurSel());
     EXPECT_TRUE(Shown(tabs, 1));
@@ -191,7 +191,7 @@ TEST_F(TabsTest, HitTestsPassThroughToTheCurrentPage) {
 }
 
 TEST_F(TabsTest, PagesCreateTheLayoutsExtendedTags) {
-    ASSERT_TRUE(LoadXml(dialog, "<dlg pos=\"0,0,-0,-0\"><tabctrl id=\"40\"><tab>"
+    ASSERT_TRUE(LoadFromXml(dialog, "<dlg pos=\"0,0,-0,-0\"><tabctrl id=\"40\"><tab>"
                                 "<richtextex id=\"60\">x</richtextex><rundrect id=\"61\"/></tab></tabctrl></dlg>"));
     EXPECT_TRUE(dynamic_cast<CVxRichTextEx*>(dialog.FindChildByCmdID(60)) != NULL);
     EXPECT_TRUE(dialog.FindChildByCmdID(61) != NULL);
