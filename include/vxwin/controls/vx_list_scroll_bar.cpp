@@ -18,11 +18,6 @@ int RoundToNearest(double value) { return static_cast<int>(value >= 0 ? std::flo
 
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
-POINT PointOf(LPARAM lParam) {
-    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    return point;
-}
-
 }  // namespace
 
 CVxWindowScollBar::CVxWindowScollBar()
@@ -109,11 +104,11 @@ BOOL CVxWindowScollBar::ProcessMessage(HWND window, UINT message, WPARAM wParam,
         break;
     case WM_LBUTTONDOWN:
         SetMessageHandled(TRUE);
-        OnLButtonDown(PointOf(lParam));
+        OnLButtonDown(VxPointFromLParam(lParam));
         break;
     case WM_MOUSEMOVE:
         SetMessageHandled(TRUE);
-        if (m_dragMode == kDragThumb) DragFromPress(PointOf(lParam).y);
+        if (m_dragMode == kDragThumb) DragFromPress(VxPointFromLParam(lParam).y);
         break;
     case WM_LBUTTONUP:
         SetMessageHandled(TRUE);

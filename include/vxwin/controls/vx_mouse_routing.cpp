@@ -34,7 +34,7 @@ BOOL CVxMouseRouting::TakeRouted(CVxWindow& owner, UINT message, WPARAM wParam, 
         RouteTrack(message, wParam, lParam, origin);
         return TRUE;
     }
-    POINT point = vxlist::PointOf(lParam);
+    POINT point = VxPointFromLParam(lParam);
     point.x -= origin.x;
     point.y -= origin.y;
     RouteMouse(message, wParam, point);
@@ -146,7 +146,7 @@ void CVxMouseRouting::RouteRButtonUp(DWORD hit, WPARAM wParam, LPARAM point) {
 }
 
 void CVxMouseRouting::RouteTrack(UINT message, WPARAM wParam, LPARAM lParam, POINT origin) {
-    POINT point = vxlist::PointOf(static_cast<LPARAM>(wParam));
+    POINT point = VxPointFromLParam(static_cast<LPARAM>(wParam));
     point.x -= origin.x;
     point.y -= origin.y;
     const WPARAM ownPoint = static_cast<WPARAM>(vxlist::PackPoint(point));

@@ -15,11 +15,6 @@ namespace {
 const UINT kHandCursor = 32649;
 const UINT kArrowCursor = 32512;
 
-POINT PointOf(LPARAM lParam) {
-    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    return point;
-}
-
 }  // namespace
 
 CVxRichText::CVxRichText()
@@ -228,7 +223,7 @@ BOOL CVxRichText::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARA
         return TRUE;
     case WM_MOUSEMOVE:
         SetMessageHandled(TRUE);
-        OnMouseMove(PointOf(lParam));
+        OnMouseMove(VxPointFromLParam(lParam));
         break;
     case WM_MOUSELEAVE:
         SetMessageHandled(TRUE);
@@ -244,7 +239,7 @@ BOOL CVxRichText::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARA
         break;
     case WM_LBUTTONUP:
         SetMessageHandled(TRUE);
-        OnLButtonUp(PointOf(lParam));
+        OnLButtonUp(VxPointFromLParam(lParam));
         break;
     default:
         return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);

@@ -11,7 +11,8 @@
 namespace {
 
 VxPointF PointOf(LPARAM lParam) {
-    return VxPointF(static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)));
+    const POINT point = VxPointFromLParam(lParam);
+    return VxPointF(static_cast<float>(point.x), static_cast<float>(point.y));
 }
 
 VxRectF BoundsOf(const RECT& rect, const VxStyle* style) {

@@ -59,7 +59,7 @@ void CVxGdiPlusMarkupCanvas::Draw(const wchar_t* text, int length, const VxRectF
     Gdiplus::Font* font = CurrentFont();
     if (!text || length <= 0 || !font) return;
     const COLORREF color = GetTextColor();
-    Gdiplus::SolidBrush brush(Gdiplus::Color(0xFE, GetRValue(color), GetGValue(color), GetBValue(color)));
+    Gdiplus::SolidBrush brush(VxColorWithAlpha(0xFE, color));
     const Gdiplus::RectF layout(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1);
     m_graphics->DrawString(text, length, font, layout, m_format, &brush);
 }

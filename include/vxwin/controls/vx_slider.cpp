@@ -8,11 +8,6 @@ namespace {
 
 const int kDefaultThumbWidth = 10;
 
-POINT PointOf(LPARAM lParam) {
-    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    return point;
-}
-
 }  // namespace
 
 VxSlider::VxSlider()
@@ -74,14 +69,14 @@ BOOL VxSlider::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_LBUTTONDOWN:
         SetMessageHandled(TRUE);
-        OnLButtonDown(PointOf(lParam));
+        OnLButtonDown(VxPointFromLParam(lParam));
         break;
     case WM_LBUTTONUP:
         SetMessageHandled(TRUE);
         break;
     case WM_MOUSEMOVE:
         SetMessageHandled(TRUE);
-        OnMouseMoveOver(PointOf(lParam));
+        OnMouseMoveOver(VxPointFromLParam(lParam));
         break;
     case WM_MOUSELEAVE:
         SetMessageHandled(TRUE);

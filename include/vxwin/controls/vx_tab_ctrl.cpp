@@ -22,11 +22,6 @@ CVxSkinBase* SkinNamed(const CStringA& name) {
     return name.IsEmpty() ? NULL : VxSkinRegistry::Instance().GetSkin(name);
 }
 
-POINT PointOf(LPARAM lParam) {
-    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    return point;
-}
-
 }  // namespace
 
 CVxTabCtrl::CVxTabCtrl()
@@ -404,11 +399,11 @@ BOOL CVxTabCtrl::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_LBUTTONDOWN:
         SetMessageHandled(TRUE);
-        OnLButtonDown(PointOf(lParam));
+        OnLButtonDown(VxPointFromLParam(lParam));
         break;
     case WM_MOUSEMOVE:
         SetMessageHandled(TRUE);
-        OnTabMouseMove(PointOf(lParam));
+        OnTabMouseMove(VxPointFromLParam(lParam));
         break;
     case WM_MOUSELEAVE:
         SetMessageHandled(TRUE);
