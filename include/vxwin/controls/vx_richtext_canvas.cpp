@@ -2,11 +2,11 @@
 
 #include "vxwin/vx_gdiplus_font.h"
 
-void CVxGdiMarkupCanvas::UseFont(HFONT font) {
+void CVxDcMarkupCanvas::UseFont(HFONT font) {
     if (font) SelectObject(m_dc, font);
 }
 
-HFONT CVxGdiMarkupCanvas::GetCurrentFont() { return static_cast<HFONT>(GetCurrentObject(m_dc, OBJ_FONT)); }
+HFONT CVxDcMarkupCanvas::GetCurrentFont() { return static_cast<HFONT>(GetCurrentObject(m_dc, OBJ_FONT)); }
 
 VxPointF CVxGdiMarkupCanvas::Measure(const wchar_t* text, int length) {
     SIZE size = {0, 0};
@@ -18,7 +18,8 @@ void CVxGdiMarkupCanvas::Draw(const wchar_t* text, int length, const VxRectF& re
     if (text && length > 0) TextOutW(m_dc, static_cast<int>(rect.left), static_cast<int>(rect.top), text, length);
 }
 
-CVxGdiPlusMarkupCanvas::CVxGdiPlusMarkupCanvas(HDC dc, int renderingHint) : m_dc(dc), m_graphics(NULL), m_format(NULL) {
+CVxGdiPlusMarkupCanvas::CVxGdiPlusMarkupCanvas(HDC dc, int renderingHint)
+    : CVxDcMarkupCanvas(dc), m_graphics(NULL), m_format(NULL) {
     VxEnsureGdiplus();
     m_graphics = new Gdiplus::Graphics(dc);
     m_graphics->SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(renderingHint));
@@ -31,12 +32,6 @@ CVxGdiPlusMarkupCanvas::~CVxGdiPlusMarkupCanvas() {
     delete m_format;
     delete m_graphics;
 }
-
-void CVxGdiPlusMarkupCanvas::UseFont(HFONT font) {
-    if (font) SelectObject(m_dc, font);
-}
-
-HFONT CVxGdiPlusMarkupCanvas::GetCurrentFont() { return static_cast<HFONT>(GetCurrentObject(m_dc, OBJ_FONT)); }
 
 Gdiplus::Font* CVxGdiPlusMarkupCanvas::CurrentFont() {
     HFONT font = GetCurrentFont();
