@@ -71,6 +71,8 @@ public:
     // --- invalidation -------------------------------------------------------
     void _InvalidateRect(LPCRECT rect);
     void _InvalidateControl(CVxWindow* element, BOOL checkVisible);
+    // The state change and the redraw it needs. The element may be deleted
+    // by the code its change runs: callers resolve its handle again.
     void _ModifyWndState(CVxWindow* element, DWORD add, DWORD remove);
     void InvalidateAll();
 
@@ -152,7 +154,9 @@ private:
     DWORD _ElementAt(int x, int y);
     DWORD _HeaderElementAt(int x, int y);
     void _RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
-    void _LoseHover(CVxWindow* element);
+    // The element of the handle, when it is enabled, loses its hover and
+    // hears it, and the window class hears it.
+    void _LoseHover(DWORD handle);
     void OnMouseMove(WPARAM wParam, LPARAM lParam);
     void OnMouseLeave();
     void OnLButtonDown(WPARAM wParam, LPARAM lParam);

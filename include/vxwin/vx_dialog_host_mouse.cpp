@@ -55,11 +55,12 @@ void CVxDialogHost::_RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam) 
     SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-void CVxDialogHost::_LoseHover(CVxWindow* element) {
+void CVxDialogHost::_LoseHover(DWORD handle) {
+    CVxWindow* element = _ElementOf(handle);
     if (!element || element->IsDisabled(TRUE)) return;
     _ModifyWndState(element, 0, VX_STATE_HOVER);
-    element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
-    _SendItemNotify(NM_VX_MOUSE_LEAVE, element->GetCmdID(), NULL);
+    if ((element = _ElementOf(handle)) != NULL) element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
+    if ((element = _ElementOf(handle)) != NULL) _SendItemNotify(NM_VX_MOUSE_LEAVE, element->GetCmdID(), NULL);
 }
 
 void CVxDialogHost::OnMouseMove(WPARAM wParam, LPARAM lParam) {
@@ -77,40 +78,39 @@ void CVxDialogHost::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     CVxWindow* element = _ElementOf(hit);
     if (!element) {
         if (m_hoverElement) {
-            _LoseHover(_ElementOf(m_hoverElement));
+            _LoseHover(m_hoverElement);
             m_hoverElement = 0;
         }
         return;
     }
     const BOOL disabled = element->IsDisabled(TRUE);
     if (!disabled) element->SendElementMessage(WM_MOUSEMOVE, wParam, point);
-    _SendItemNotify(NM_VX_MOUSE_MOVE, element->GetCmdID(), NULL);
+    if ((element = _ElementOf(hit)) != NULL) _SendItemNotify(NM_VX_MOUSE_MOVE, element->GetCmdID(), NULL);
     if (hit == m_hoverElement) return;
-    _LoseHover(_ElementOf(m_hoverElement));
+    _LoseHover(m_hoverElement);
     element = _ElementOf(hit);
     if (element && !element->IsDisabled(TRUE)) _ModifyWndState(element, VX_STATE_HOVER, 0);
     m_hoverElement = hit;
-    if (element) _UpdateToolTipText(element->GetToolTipText());
+    if ((element = _ElementOf(hit)) != NULL) _UpdateToolTipText(element->GetToolTipText());
 }
 
 void CVxDialogHost::OnMouseLeave() {
     m_trackingArmed = FALSE;
     m_captured = FALSE;
     UINT lastId = 0;
-    if (m_hoverElement) {
-        if (CVxWindow* hover = _ElementOf(m_hoverElement)) {
-            _ModifyWndState(hover, 0, VX_STATE_HOVER);
-            hover->SendElementMessage(WM_MOUSELEAVE, 0, 0);
-            lastId = hover->GetCmdID();
-        }
-        m_hoverElement = 0;
+    // Each element's messages may run the window class's code, which may
+    // delete it (or the other one): the ids are taken first, and the
+    // handles are cleared before anything runs.
+    const DWORD hovered = m_hoverElement, pushed = m_pushedElement;
+    m_hoverElement = m_pushedElement = 0;
+    if (CVxWindow* hover = _ElementOf(hovered)) {
+        lastId = hover->GetCmdID();
+        _ModifyWndState(hover, 0, VX_STATE_HOVER);
+        if ((hover = _ElementOf(hovered)) != NULL) hover->SendElementMessage(WM_MOUSELEAVE, 0, 0);
     }
-    if (m_pushedElement) {
-        if (CVxWindow* pushed = _ElementOf(m_pushedElement)) {
-            _ModifyWndState(pushed, 0, VX_STATE_PUSHED);
-            lastId = pushed->GetCmdID();
-        }
-        m_pushedElement = 0;
+    if (CVxWindow* element = _ElementOf(pushed)) {
+        lastId = element->GetCmdID();
+        _ModifyWndState(element, 0, VX_STATE_PUSHED);
     }
     _SendItemNotify(NM_VX_MOUSE_LEAVE, lastId, NULL);
 }
@@ -142,7 +142,7 @@ void CVxDialogHost::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
     m_hoverElement = hit;
     m_pushedElement = hit;
     _ModifyWndState(element, VX_STATE_PUSHED, 0);
-    element->SendElementMessage(WM_LBUTTONDOWN, wParam, PointOf(lParam));
+    if ((element = _ElementOf(hit)) != NULL) element->SendElementMessage(WM_LBUTTONDOWN, wParam, PointOf(lParam));
     if ((element = _ElementOf(hit)) != NULL) _SendItemNotify(NM_VX_LBUTTON_DOWN, element->GetCmdID(), NULL);
 }
 
@@ -162,7 +162,7 @@ void CVxDialogHost::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
 
     const UINT id = element->GetCmdID();
     _ModifyWndState(element, 0, VX_STATE_PUSHED);
-    element->SendElementMessage(WM_LBUTTONUP, wParam, PointOf(lParam));
+    if ((element = _ElementOf(pushedHandle)) != NULL) element->SendElementMessage(WM_LBUTTONUP, wParam, PointOf(lParam));
     element = _ElementOf(pushedHandle);
     if (pushedHandle == hit) {
         // A link is opened instead of reported, and only a web or mail
@@ -177,7 +177,7 @@ void CVxDialogHost::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
     }
     if (element) {
         _ModifyWndState(element, 0, VX_STATE_HOVER);
-        element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
+        if ((element = _ElementOf(pushedHandle)) != NULL) element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
     }
     if (id != 0) {
         _SendItemNotify(NM_VX_MOUSE_LEAVE, id, NULL);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,12 +63,40 @@ public:
                 line += " " + std::to_string(static_cast<unsigned long>(wParam));
             log->Add(line);
         }
+        if (message == reactTo && reaction) {
+            SetMessageHandled(TRUE);
+            result = 0;
+            React();
+            return TRUE;
+        }
         return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
     }
+    DWORD ModifyState(DWORD add, DWORD remove) override {
+        const DWORD before = CVxWindow::ModifyState(add, remove);
+        if ((remove & reactToLosing) && reaction) React();
+        return before;
+    }
+
+    // Freed memory keeps its contents for a while, which would hide a use
+    // after free: the tests' elements are poisoned when they are deleted
+    // (and their memory kept), so that any later use of one shows.
+    static void operator delete(void* memory, std::size_t size) { memset(memory, 0xDD, size); }
 
     MessageLog* log = nullptr;
+    // Runs the window class's code (as a control's notification does) instead
+    // of the element's own handling of the message reactTo, or after losing
+    // a state bit of reactToLosing; the element touches nothing of itself
+    // afterwards, so the code may delete it.
+    UINT reactTo = 0;
+    DWORD reactToLosing = 0;
+    std::function<void()> reaction;
 
 private:
+    void React() {
+        // A copy: the element and its reaction may be gone when it returns.
+        const std::function<void()> run = reaction;
+        run();
+    }
     static bool IsLogged(UINT message) {
         switch (message) {
         case WM_MOUSEMOVE:
