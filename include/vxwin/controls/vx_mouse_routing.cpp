@@ -84,7 +84,8 @@ bool CVxMouseRouting::LeaveHovered() {
     CVxWindow* target = Resolve(hovered);
     if (!Enabled(target)) return true;
     ModifyTargetState(target, 0, VX_STATE_HOVER);
-    target->SendElementMessage(WM_MOUSELEAVE, 0, 0);
+    if (!Alive(self)) return false;
+    if ((target = Resolve(hovered)) != NULL) target->SendElementMessage(WM_MOUSELEAVE, 0, 0);
     if (!Alive(self)) return false;
     NotifyTarget(hovered, RowLeave);
     return Alive(self);
@@ -99,12 +100,16 @@ void CVxMouseRouting::RouteMouseLeave() {
     m_rightPressed = 0;
     if (CVxWindow* target = Resolve(hovered)) {
         ModifyTargetState(target, 0, VX_STATE_HOVER);
-        target->SendElementMessage(WM_MOUSELEAVE, 0, 0);
+        if (!Alive(self)) return;
+        if ((target = Resolve(hovered)) != NULL) target->SendElementMessage(WM_MOUSELEAVE, 0, 0);
         if (!Alive(self)) return;
     }
     // One leave: about the pressed target when there was one.
     CVxWindow* pressedTarget = Resolve(pressed);
-    if (pressedTarget) ModifyTargetState(pressedTarget, 0, VX_STATE_PUSHED);
+    if (pressedTarget) {
+        ModifyTargetState(pressedTarget, 0, VX_STATE_PUSHED);
+        if (!Alive(self)) return;
+    }
     NotifyTarget(pressedTarget ? pressed : hovered, RowLeave);
 }
 
@@ -114,6 +119,7 @@ void CVxMouseRouting::RouteLButtonDown(DWORD hit, WPARAM wParam, LPARAM point) {
     const DWORD self = OwnerHandle();
     m_pressed = hit;
     ModifyTargetState(target, VX_STATE_PUSHED, 0);
+    if (!Alive(self) || !(target = Resolve(hit))) return;
     target->SendElementMessage(WM_LBUTTONDOWN, wParam, point);
     if (Alive(self)) NotifyTarget(hit, RowLButtonDown);
 }

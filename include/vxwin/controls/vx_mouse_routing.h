@@ -17,7 +17,9 @@ protected:
     // The owner's element handle: whether it still exists after a call.
     virtual DWORD OwnerHandle() const = 0;
     virtual DWORD TargetAt(POINT point) = 0;
-    // The state change, and the redraw it may need.
+    // The state change, and the redraw it may need. A target's change may
+    // run the host's code (a slider reports the end of a drag there): the
+    // caller resolves the target and the owner again afterwards.
     virtual void ModifyTargetState(CVxWindow* target, DWORD add, DWORD remove) = 0;
     // Tells the host; event is a row event number (RowHover ... RowDoubleClick).
     virtual void NotifyTarget(DWORD target, int event) = 0;
