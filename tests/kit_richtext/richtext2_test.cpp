@@ -3,6 +3,9 @@
 // breaks, the mouse states and the reports to the host, and real pixels.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+
 #include "richtext_support.h"
 #include "vxwin/controls/vx_richtext2_wnd.h"
 #include "vxwin/vx_control_creator.h"
@@ -11,10 +14,16 @@ namespace {
 
 const FixedWidths kWidths = {10, 20, 16};
 
+// Freed memory keeps its contents for a while, which would hide a use
+// after free: the tests' objects and elements are poisoned when deleted
+// (and their memory kept), so that any later use of one shows.
+inline void Poison(void* memory, std::size_t size) { memset(memory, 0xDD, size); }
+
 class FakeText : public CVxRichtextObj {
 public:
     explicit FakeText(FixedWidths widths) : m_widths(widths) {}
     IRichTextGraphics* CreateGraphics(HDC) override { return new FakeGraphics(m_widths, 0, &drawn); }
+    static void operator delete(void* memory, std::size_t size) { Poison(memory, size); }
     std::vector<FakeGraphics::Drawn> drawn;
 
 private:
@@ -24,6 +33,7 @@ private:
 class FakeRichText2 : public CVxRichText2Wnd {
 public:
     FixedWidths widths = kWidths;
+    static void operator delete(void* memory, std::size_t size) { Poison(memory, size); }
 
 protected:
     CVxRichtextObjBase* CreateObject(const char* tag) override {
@@ -277,6 +287,61 @@ TEST_F(RichText2HostTest, AnObjectWithoutIdReportsNothing) {
     element.SendElementMessage(WM_LBUTTONDOWN, 0, PointParam(35, 5));
     element.SendElementMessage(WM_LBUTTONUP, 0, PointParam(35, 5));
     EXPECT_TRUE(ItemCodes().empty());
+}
+
+// The host's code that an object's report runs may delete the element or
+// replace its objects: neither the element nor the old objects are touched
+// afterwards, and nothing more is reported of them.
+TEST_F(RichText2HostTest, AReportWhoseHandlerDeletesTheElementOrItsObjectsEndsThere) {
+    struct Step {
+        UINT message;
+        int x, y;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        UINT code;  // the report whose handler acts
+        bool deleteElement;
+    } cases[] = {
+        {"a click deletes the element", {{WM_LBUTTONDOWN, 65, 5}, {WM_LBUTTONUP, 66, 6}}, NM_VX_CLICK, true},
+        {"a click replaces the objects", {{WM_LBUTTONDOWN, 65, 5}, {WM_LBUTTONUP, 66, 6}}, NM_VX_CLICK, false},
+        {"a move deletes the element", {{WM_MOUSEMOVE, 5, 5}}, NM_VX_MOUSE_MOVE, true},
+        {"a move replaces the objects", {{WM_MOUSEMOVE, 5, 5}}, NM_VX_MOUSE_MOVE, false},
+        {"a leave deletes the element", {{WM_MOUSEMOVE, 5, 5}, {WM_MOUSEMOVE, 65, 5}}, NM_VX_MOUSE_LEAVE, true},
+        {"a leave replaces the objects", {{WM_MOUSEMOVE, 5, 5}, {WM_MOUSEMOVE, 65, 5}}, NM_VX_MOUSE_LEAVE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeRichText2* element = new FakeRichText2;
+        LayThree(*element);
+        size_t heard = 0;
+        host.onNotify = [&](const NotifyHost::Notice& notice) {
+            if (notice.code != c.code) return;
+            host.onNotify = nullptr;
+            if (c.deleteElement) {
+                delete element;
+                element = NULL;
+            } else {
+                XmlFragment replacement("<richtext2><text notifymsg=\"1\" id=\"5\">new</text></richtext2>");
+                element->LoadObjects(replacement.root()->FirstChildElement());
+            }
+            heard = host.notices.size();
+        };
+        for (const Step& step : c.steps) {
+            if (element) element->SendElementMessage(step.message, 0, PointParam(step.x, step.y));
+        }
+        EXPECT_TRUE(host.onNotify == nullptr) << "the handler ran";
+        EXPECT_EQ(heard, host.notices.size()) << "nothing more is heard of the old objects";
+        if (element) {
+            ASSERT_EQ(1u, element->GetObjects().size());
+            EXPECT_EQ(0u, element->GetObjects()[0]->GetOwnState());
+            EXPECT_TRUE(element->GetHoveredObject() == NULL);
+            EXPECT_TRUE(element->GetPressedObject() == NULL);
+            delete element;
+        }
+        host.onNotify = nullptr;
+        host.notices.clear();
+    }
 }
 
 // Redraw requests cover every pixel a rectangle touches.

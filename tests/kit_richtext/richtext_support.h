@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,8 @@ public:
     std::vector<Notice> notices;
     // Codes 5 and 10 carry a veto the host may set.
     BOOL vetoSelection = FALSE;
+    // Runs inside the WM_NOTIFY handler, as a window class's code would.
+    std::function<void(const Notice&)> onNotify;
 
     std::vector<Notice> Of(UINT code) const {
         std::vector<Notice> found;
@@ -177,6 +180,11 @@ private:
             notice.tag = item->tag ? item->tag : "(null)";
         }
         self->notices.push_back(notice);
+        if (self->onNotify) {
+            // A copy: the handler may replace itself.
+            const std::function<void(const Notice&)> run = self->onNotify;
+            run(notice);
+        }
         return 0;
     }
 
