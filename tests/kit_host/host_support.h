@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "kit_support.h"
 #include "message_sequence.h"
+#include "tombstone.h"
 #include "vxwin/vx_dialog_view.h"
 #include "vxwin/vx_kit_messages.h"
 #include "vxwin/vx_notify.h"
@@ -77,10 +77,9 @@ public:
         return before;
     }
 
-    // Freed memory keeps its contents for a while, which would hide a use
-    // after free: the tests' elements are poisoned when they are deleted
-    // (and their memory kept), so that any later use of one shows.
-    static void operator delete(void* memory, std::size_t size) { memset(memory, 0xDD, size); }
+    // Deleted, the tests' elements become tombstones, so that any later use
+    // of one shows.
+    static void operator delete(void* memory, std::size_t size) { testbed::Bury(memory, size); }
 
     MessageLog* log = nullptr;
     // Runs the window class's code (as a control's notification does) instead

@@ -350,5 +350,6 @@ TEST_F(MouseInput, AnElementDeletedByItsOwnMessageOrStateChangeIsTouchedNoMore) 
         SendMessageW(window, c.last.message, 0, At(c.last.x, c.last.y));
         EXPECT_TRUE(SameSequence(m_log.Events(), c.expected));
         EXPECT_TRUE(m_host->Element(9) != NULL);
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to a deleted element";
     }
 }

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <string>
 
 #include "list_fixture.h"
 #include "seams/shell_open.h"
+#include "tombstone.h"
 
 namespace {
 
@@ -101,8 +101,7 @@ TEST_F(ListSafetyTest, EveryEventMayDeleteTheRows) {
 }
 
 // A target that, as a slider does, runs the host's code when it loses a
-// state bit; poisoned when deleted (its memory kept), so that any later use
-// of it shows.
+// state bit; a tombstone when deleted, so that any later use of it shows.
 template <class Base>
 class LosingReacts : public Base {
 public:
@@ -115,7 +114,7 @@ public:
         }
         return before;
     }
-    static void operator delete(void* memory, std::size_t size) { memset(memory, 0xDD, size); }
+    static void operator delete(void* memory, std::size_t size) { testbed::Bury(memory, size); }
 
     DWORD reactToLosing = 0;
     std::function<void()> reaction;
@@ -186,6 +185,7 @@ TEST_F(ListSafetyTest, ATargetWhoseStateChangeDeletesTheRowsIsTouchedNoMore) {
         EXPECT_TRUE(deleted);
         EXPECT_EQ(0, list->GetItemCount());
         EXPECT_EQ(heard, host.ListEvents().size()) << "nothing more is heard of rows that are gone";
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to a deleted target";
     }
 }
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 
 #include "richtext_support.h"
+#include "tombstone.h"
 #include "vxwin/controls/vx_richtext2_wnd.h"
 #include "vxwin/vx_control_creator.h"
 
@@ -14,16 +14,13 @@ namespace {
 
 const FixedWidths kWidths = {10, 20, 16};
 
-// Freed memory keeps its contents for a while, which would hide a use
-// after free: the tests' objects and elements are poisoned when deleted
-// (and their memory kept), so that any later use of one shows.
-inline void Poison(void* memory, std::size_t size) { memset(memory, 0xDD, size); }
-
+// Deleted, the tests' objects and elements become tombstones, so that any
+// later use of one shows.
 class FakeText : public CVxRichtextObj {
 public:
     explicit FakeText(FixedWidths widths) : m_widths(widths) {}
     IRichTextGraphics* CreateGraphics(HDC) override { return new FakeGraphics(m_widths, 0, &drawn); }
-    static void operator delete(void* memory, std::size_t size) { Poison(memory, size); }
+    static void operator delete(void* memory, std::size_t size) { testbed::Bury(memory, size); }
     std::vector<FakeGraphics::Drawn> drawn;
 
 private:
@@ -33,7 +30,7 @@ private:
 class FakeRichText2 : public CVxRichText2Wnd {
 public:
     FixedWidths widths = kWidths;
-    static void operator delete(void* memory, std::size_t size) { Poison(memory, size); }
+    static void operator delete(void* memory, std::size_t size) { testbed::Bury(memory, size); }
 
 protected:
     CVxRichtextObjBase* CreateObject(const char* tag) override {
@@ -332,6 +329,7 @@ TEST_F(RichText2HostTest, AReportWhoseHandlerDeletesTheElementOrItsObjectsEndsTh
         }
         EXPECT_TRUE(host.onNotify == nullptr) << "the handler ran";
         EXPECT_EQ(heard, host.notices.size()) << "nothing more is heard of the old objects";
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to what is deleted";
         if (element) {
             ASSERT_EQ(1u, element->GetObjects().size());
             EXPECT_EQ(0u, element->GetObjects()[0]->GetOwnState());
