@@ -16,6 +16,7 @@
 #include "kit_support.h"
 #include "message_sequence.h"
 #include "tombstone.h"
+#include "vxwin/vx_dialog_button.h"
 #include "vxwin/vx_dialog_view.h"
 #include "vxwin/vx_kit_messages.h"
 #include "vxwin/vx_notify.h"
@@ -138,6 +139,12 @@ typedef StandInT<kRadioStandInTag, kRadioTag> RadioStandIn;
 class TestCreator : public IVxControlCreator {
 public:
     CVxWindow* CreateControl(const char* tag) override {
+        if (tag && strcmp(tag, "rec_dlgbtn") == 0) {
+            // A "dlgbtn" that becomes a tombstone when deleted.
+            CVxDialogButton* button = new Tombstoned<CVxDialogButton>;
+            button->SetControlCreator(this);
+            return button;
+        }
         if (RecordingElement* element = RecordingElement::CreateIfTag(tag)) return Logging(element);
         if (ButtonStandIn* element = ButtonStandIn::CreateIfTag(tag)) return Logging(element);
         if (RadioStandIn* element = RadioStandIn::CreateIfTag(tag)) return Logging(element);

@@ -353,3 +353,22 @@ TEST_F(MouseInput, AnElementDeletedByItsOwnMessageOrStateChangeIsTouchedNoMore) 
         EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to a deleted element";
     }
 }
+
+// A container relays a move to every child under the point; a child whose
+// move runs the window class's code that deletes the container ends the
+// relay there.
+TEST_F(MouseInput, AContainerDeletedByItsChildsMoveRelaysNoMore) {
+    Run({},
+        "<layer width=\"400\" height=\"200\"><body><rec_dlgbtn id=\"20\" pos=\"10,100,110,140\">"
+        "<rec id=\"21\" pos=\"0,0,50,40\"/><rec id=\"22\" pos=\"0,0,100,40\"/></rec_dlgbtn></body></layer>");
+    RecordingElement* first = dynamic_cast<RecordingElement*>(m_host->Element(21));
+    ASSERT_TRUE(first != NULL && m_host->Element(22) != NULL);
+    first->reactTo = WM_MOUSEMOVE;
+    first->reaction = [this]() {
+        m_host->LoadLayout("<layer width=\"400\" height=\"200\"><body/></layer>");
+        m_log.Add("layout reloaded");
+    };
+    SendMessageW(m_host->m_hWnd, MOVE, 0, At(20, 110));
+    EXPECT_TRUE(SameSequence(m_log.Events(), {"elem 21 WM_MOUSEMOVE", "layout reloaded"}));
+    EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to the deleted container";
+}

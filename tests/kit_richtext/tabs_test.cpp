@@ -154,6 +154,21 @@ TEST_F(TabsTest, TheHostCanRefuseASelection) {
     EXPECT_TRUE(host.Of(NM_VX_TAB_SELCHANGE).empty()) << "a press on the current tab or beside the tabs does nothing";
 }
 
+TEST_F(TabsTest, ASelectionWhoseHandlerDeletesTheControlEndsThere) {
+    CVxTabCtrl* tabs = Load();
+    ASSERT_TRUE(tabs != NULL);
+    size_t heard = 0;
+    host.onNotify = [&](const NotifyHost::Notice& notice) {
+        if (notice.code != NM_VX_TAB_SELCHANGE) return;
+        dialog.SendElementMessage(WM_DESTROY, 0, 0);
+        heard = host.notices.size();
+    };
+    tabs->SendElementMessage(WM_LBUTTONDOWN, 0, PointParam(100, 10));
+    host.onNotify = nullptr;
+    EXPECT_TRUE(dialog.GetChildren().empty()) << "the handler ran";
+    EXPECT_EQ(heard, host.notices.size()) << "nothing more is heard of the deleted control";
+}
+
 TEST_F(TabsTest, HoverIsReportedAsNewAndOld) {
     CVxTabCtrl* tabs = Load();
     tabs->SendElementMessage(WM_MOUSEMOVE, 0, PointParam(100, 10));

@@ -11,6 +11,7 @@
 #include "vxwin/vx_skin_registry.h"
 #include "vxwin/vx_style.h"
 #include "vxwin/vx_text_draw.h"
+#include "vxwin/vx_window_registry.h"
 
 namespace {
 
@@ -208,9 +209,11 @@ void CVxTabCtrl::InvalidateItem(int index) {
 }
 
 BOOL CVxTabCtrl::SelectTab(int index) {
-    if (SendValueNotify(GetContainer(), NM_VX_TAB_SELCHANGE, static_cast<UINT>(GetCmdID()), index, m_current)) {
-        return FALSE;
-    }
+    const DWORD self = GetHandle();
+    const BOOL vetoed =
+        SendValueNotify(GetContainer(), NM_VX_TAB_SELCHANGE, static_cast<UINT>(GetCmdID()), index, m_current);
+    // The window class's code may have deleted the control meanwhile.
+    if (vetoed || !VxWindowRegistry::Instance().GetWindow(self)) return FALSE;
     if (index == m_current) return TRUE;
     CVxTab* page = GetTab(index);
     if (!page) return FALSE;
