@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "vx_round_rect.h"
 #include "vxwin/vx_hex.h"
 #include "vxwin/vx_kit_messages.h"
 
@@ -261,12 +262,8 @@ void CVxWindowScollBar::DrawThumb(HDC dc) {
                                static_cast<INT>(thumb.bottom - thumb.top));
         return;
     }
-    const int d = (width / 2) * 2;
+    // The capsule's outline: a rounded rectangle with half the width as radius.
     Gdiplus::GraphicsPath path;
-    path.AddArc(static_cast<INT>(thumb.right - d - 1), static_cast<INT>(thumb.top), d, d, 270.0f, 90.0f);
-    path.AddArc(static_cast<INT>(thumb.right - d - 1), static_cast<INT>(thumb.bottom - d - 1), d, d, 0.0f, 90.0f);
-    path.AddArc(static_cast<INT>(thumb.left), static_cast<INT>(thumb.bottom - d - 1), d, d, 90.0f, 90.0f);
-    path.AddArc(static_cast<INT>(thumb.left), static_cast<INT>(thumb.top), d, d, 180.0f, 90.0f);
-    path.CloseFigure();
+    BuildRoundRectPath(thumb, width / 2, width / 2, &path);
     graphics.DrawPath(&border, &path);
 }
