@@ -172,6 +172,28 @@ void* SelfDeletingWindow::operator new(size_t size) {
 }
 void SelfDeletingWindow::operator delete(void*) { memset(g_windowBuffer, kFreedPattern, sizeof(g_windowBuffer)); }
 
+// The same in the WTL form the program's windows use: the map keeps a
+// handled flag of its own in the object, and chains to a base map.
+class SelfDeletingWindowEx : public CWindowImpl<SelfDeletingWindowEx, CWindow, CWinTraits<WS_POPUP, 0>> {
+public:
+    static void* operator new(size_t size) {
+        EXPECT_LE(size, sizeof(g_windowBuffer));
+        return g_windowBuffer;
+    }
+    static void operator delete(void*) { memset(g_windowBuffer, kFreedPattern, sizeof(g_windowBuffer)); }
+
+    BEGIN_MSG_MAP_EX(SelfDeletingWindowEx)
+        MESSAGE_HANDLER_EX(WM_TEST_DELETE_SELF, OnDeleteSelf)
+    END_MSG_MAP()
+
+private:
+    LRESULT OnDeleteSelf(UINT, WPARAM nested, LPARAM) {
+        if (nested) return SendMessage(WM_TEST_DELETE_SELF, 0, 0);
+        delete this;
+        return 7;
+    }
+};
+
 bool BufferUntouchedSinceDelete() {
     for (unsigned char byte : g_windowBuffer)
         if (byte != kFreedPattern) return false;
@@ -192,6 +214,19 @@ TEST(WindowLayer, AnObjectDeletedByItsOwnHandlerIsNeverTouchedAgain) {
         EXPECT_FALSE(IsWindow(handle));
         EXPECT_TRUE(BufferUntouchedSinceDelete());
         EXPECT_EQ(0, SelfDeletingWindow::finalMessages);
+    }
+}
+
+TEST(WindowLayer, AnObjectDeletedByItsOwnHandlerIsNeverTouchedAgainByAWtlMap) {
+    for (WPARAM nested : {0, 1}) {
+        SCOPED_TRACE(nested ? "deleted one message deeper" : "deleted by the message's own handler");
+        SelfDeletingWindowEx* window = new SelfDeletingWindowEx;
+        RECT rect = {10, 10, 60, 60};
+        HWND handle = window->Create(NULL, &rect, L"self-deleting");
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(7, SendMessageW(handle, WM_TEST_DELETE_SELF, nested, 0));
+        EXPECT_FALSE(IsWindow(handle));
+        EXPECT_TRUE(BufferUntouchedSinceDelete());
     }
 }
 

@@ -195,7 +195,11 @@ private:
         std::string line = "notify " + NotifyName(header->code) + " " + std::to_string(notify->itemId);
         if (notify->tag) line += std::string(" ") + notify->tag;
         if (m_log) m_log->Add(line);
-        if (onEvent) onEvent(*notify);
+        if (onEvent) {
+            // A copy: the handler may delete this host, and itself with it.
+            const std::function<void(const VxItemNotify&)> run = onEvent;
+            run(*notify);
+        }
         return 0;
     }
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM) {

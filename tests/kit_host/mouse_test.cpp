@@ -372,3 +372,39 @@ TEST_F(MouseInput, AContainerDeletedByItsChildsMoveRelaysNoMore) {
     EXPECT_TRUE(SameSequence(m_log.Events(), {"elem 21 WM_MOUSEMOVE", "layout reloaded"}));
     EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to the deleted container";
 }
+
+// The window class's handler of a host event deletes the window object
+// itself (a page dropping itself on its own button): neither the host nor
+// the window layer touches the object afterwards.
+TEST_F(MouseInput, AWindowObjectDeletedByItsOwnEventHandlerIsTouchedNoMore) {
+    const struct {
+        const char* what;
+        UINT code;
+        std::vector<Action> actions;
+    } cases[] = {
+        {"a click", NM_VX_CLICK, {{MOVE, 20, 60}, {DOWN, 20, 60}, {UP, 20, 60}}},
+        {"a move", NM_VX_MOUSE_MOVE, {{MOVE, 20, 60}}},
+        {"a release elsewhere", NM_VX_MOUSE_LEAVE, {{DOWN, 20, 60}, {UP, 70, 60}}},
+        {"the mouse leaving the window", NM_VX_MOUSE_LEAVE, {{MOVE, 20, 60}, {WM_MOUSELEAVE, 0, 0}}},
+        {"a press", NM_VX_LBUTTON_DOWN, {{DOWN, 20, 60}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost* host = new Tombstoned<TestHost>(&m_log, kLayout);
+        HWND window = host->Create(NULL);
+        ASSERT_NE(window, nullptr);
+        bool deleted = false;
+        host->onEvent = [&](const VxItemNotify& notify) {
+            if (notify.header.code != c.code || deleted) return;
+            deleted = true;
+            delete host;
+        };
+        for (const Action& action : c.actions) {
+            if (!IsWindow(window)) break;
+            SendMessageW(window, action.message, 0, action.message == WM_MOUSELEAVE ? 0 : At(action.x, action.y));
+        }
+        EXPECT_TRUE(deleted);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to the deleted window object";
+    }
+}
