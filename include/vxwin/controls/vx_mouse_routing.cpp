@@ -124,31 +124,27 @@ void CVxMouseRouting::RouteLButtonDown(DWORD hit, WPARAM wParam, LPARAM point) {
     if (Alive(self)) NotifyTarget(hit, RowLButtonDown);
 }
 
-void CVxMouseRouting::RouteDoubleClick(DWORD hit, WPARAM wParam, LPARAM point) {
+void CVxMouseRouting::DeliverAndNotify(DWORD hit, UINT message, WPARAM wParam, LPARAM point, int event) {
     CVxWindow* target = Resolve(hit);
     if (!target) return;
     const DWORD self = OwnerHandle();
-    target->SendElementMessage(WM_LBUTTONDBLCLK, wParam, point);
-    if (Alive(self)) NotifyTarget(hit, RowDoubleClick);
+    target->SendElementMessage(message, wParam, point);
+    if (Alive(self)) NotifyTarget(hit, event);
+}
+
+void CVxMouseRouting::RouteDoubleClick(DWORD hit, WPARAM wParam, LPARAM point) {
+    DeliverAndNotify(hit, WM_LBUTTONDBLCLK, wParam, point, RowDoubleClick);
 }
 
 void CVxMouseRouting::RouteRButtonDown(DWORD hit, WPARAM wParam, LPARAM point) {
-    CVxWindow* target = Resolve(hit);
-    if (!target) return;
-    const DWORD self = OwnerHandle();
-    m_rightPressed = hit;
-    target->SendElementMessage(WM_RBUTTONDOWN, wParam, point);
-    if (Alive(self)) NotifyTarget(hit, RowRButtonDown);
+    if (Resolve(hit)) m_rightPressed = hit;
+    DeliverAndNotify(hit, WM_RBUTTONDOWN, wParam, point, RowRButtonDown);
 }
 
 void CVxMouseRouting::RouteRButtonUp(DWORD hit, WPARAM wParam, LPARAM point) {
     const DWORD rightPressed = m_rightPressed;
     m_rightPressed = 0;
-    CVxWindow* target = Resolve(hit);
-    if (!target || hit != rightPressed) return;
-    const DWORD self = OwnerHandle();
-    target->SendElementMessage(WM_RBUTTONUP, wParam, point);
-    if (Alive(self)) NotifyTarget(hit, RowRButtonUp);
+    if (hit == rightPressed) DeliverAndNotify(hit, WM_RBUTTONUP, wParam, point, RowRButtonUp);
 }
 
 void CVxMouseRouting::RouteTrack(UINT message, WPARAM wParam, LPARAM lParam, POINT origin) {

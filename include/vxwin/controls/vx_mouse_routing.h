@@ -51,6 +51,9 @@ private:
     void RouteTrack(UINT message, WPARAM wParam, LPARAM lParam, POINT origin);
     void RouteMouseLeave();
     void RouteLButtonDown(DWORD hit, WPARAM wParam, LPARAM point);
+    // The message to the target of the handle, then (while the owner lives)
+    // the event to the host; nothing for a handle that no longer resolves.
+    void DeliverAndNotify(DWORD hit, UINT message, WPARAM wParam, LPARAM point, int event);
     void RouteDoubleClick(DWORD hit, WPARAM wParam, LPARAM point);
     void RouteRButtonDown(DWORD hit, WPARAM wParam, LPARAM point);
     void RouteRButtonUp(DWORD hit, WPARAM wParam, LPARAM point);
