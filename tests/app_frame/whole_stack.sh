@@ -25,7 +25,18 @@ wait_for() {
   for _ in $(seq $((limit * 10))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
   return 1
 }
-window_named() { xdotool search --onlyvisible --name "$1" | head -1; }
+# window_named <pattern>: the first visible window of that title. The display
+# is shared with other tests, whose windows may go while xdotool looks at
+# them (an X error that ends the search): a search that ends so is retried.
+window_named() {
+  local found
+  for _ in 1 2 3 4 5; do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 # origin <window>: "X Y" of its top-left corner on the screen.
 origin() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p'; }
 # pixel <x> <y>: the screen's colour there as "R G B" (0-255).

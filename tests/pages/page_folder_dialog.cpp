@@ -11,17 +11,24 @@ namespace {
 CStringW g_folderToPick;
 int g_folderDialogs = 0;
 int g_selectionTries = 0;
-const int kSelectionTries = 20;
+const int kSelectionTries = 50;
 const UINT_PTR kReselectTimer = 0x5E1;
 
 void CALLBACK Reselect(HWND dialog, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(dialog, timer);
+    // In the end OK is pressed anyway, so that the test sees what was chosen.
+    if (++g_selectionTries >= kSelectionTries) {
+        KillTimer(dialog, timer);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        return;
+    }
     SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(g_folderToPick.GetString()));
 }
 
 // Selects the folder, and presses OK only once the dialog's own selection
 // is that folder: the dialog's tree may not have all of a busy folder's
-// children yet (other tests make and remove theirs beside ours).
+// children yet (other tests make and remove theirs beside ours), and then
+// a selection may change nothing and report nothing. So the selection is
+// made again every 100 ms until the dialog reports it.
 void AnswerFolderDialog(HWND dialog, UINT message, LPARAM lParam) {
     if (message == BFFM_INITIALIZED) {
         ++g_folderDialogs;
@@ -30,6 +37,7 @@ void AnswerFolderDialog(HWND dialog, UINT message, LPARAM lParam) {
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             return;
         }
+        SetTimer(dialog, kReselectTimer, 100, &Reselect);
         SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(g_folderToPick.GetString()));
         return;
     }
@@ -37,15 +45,9 @@ void AnswerFolderDialog(HWND dialog, UINT message, LPARAM lParam) {
     wchar_t path[MAX_PATH] = {0};
     if (lParam && SHGetPathFromIDListW(reinterpret_cast<LPCITEMIDLIST>(lParam), path) &&
         g_folderToPick.CompareNoCase(path) == 0) {
+        KillTimer(dialog, kReselectTimer);
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        return;
     }
-    // Not there yet: once the dialog has settled, select again; in the end
-    // press OK anyway, so that the test sees what was chosen.
-    if (++g_selectionTries < kSelectionTries)
-        SetTimer(dialog, kReselectTimer, 100, &Reselect);
-    else
-        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
 }  // namespace
