@@ -50,9 +50,10 @@ DWORD CVxDialogHost::_ElementAt(int x, int y) {
 }
 
 void CVxDialogHost::_RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!m_tooltip) return;
+    HWND tooltip = _EnsureToolTip();
+    if (!tooltip) return;
     MSG relayed = {HostWindow(), message, wParam, lParam, 0, {0, 0}};
-    SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void CVxDialogHost::_LoseHover(CVxWindow* element) {
@@ -298,8 +299,18 @@ void CVxDialogHost::_CreateToolTip() {
     SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 5000);
 }
 
+HWND CVxDialogHost::_EnsureToolTip() {
+    HWND window = HostWindow();
+    if (!m_tooltip && m_tooltipWanted && window && IsWindow(window)) {
+        // Tried once per window: a refused tooltip is not asked for at every mouse move.
+        m_tooltipWanted = FALSE;
+        _CreateToolTip();
+    }
+    return m_tooltip;
+}
+
 void CVxDialogHost::_UpdateToolTipText(LPCWSTR text) {
-    if (!m_tooltip) return;
+    if (!_EnsureToolTip()) return;
     HWND window = HostWindow();
     TOOLINFOW tool = {};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;

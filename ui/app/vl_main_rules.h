@@ -34,6 +34,11 @@ VLCheckFlags VLComputeCheckFlags(int initCode, const velmarch::SystemEnvInfo& fa
 extern const wchar_t kVLReadmeName[];
 std::string VLReadmeBytes();
 
+// TRUE when copy is what copying source left: the same size and the same
+// last-write time (which a file copy keeps), within the two seconds a FAT
+// volume stores; FALSE when either cannot be read.
+BOOL VLIsUnchangedCopy(const wchar_t* source, const wchar_t* copy);
+
 // The integer part of a number written as text ("4095.7" gives 4095).
 LONGLONG VLIntegerPart(const wchar_t* text);
 
