@@ -35,6 +35,19 @@ bool IsOneOf(CVxWindow* element, const char* const (&tags)[N]) {
 
 LPARAM PointOf(LPARAM lParam) { return MAKELPARAM(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
 
+typedef BOOL(WINAPI* InitCommonControlsExFunction)(const INITCOMMONCONTROLSEX*);
+
+// Loads the common controls (never freed: their classes must outlive every
+// window made of them) and registers the given classes.
+BOOL InitCommonControlsAtRunTime(DWORD classes) {
+    HMODULE library = LoadLibraryW(L"comctl32.dll");
+    InitCommonControlsExFunction init = library ? reinterpret_cast<InitCommonControlsExFunction>(
+                                                      reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")))
+                                                : NULL;
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), classes};
+    return init ? init(&controls) : FALSE;
+}
+
 }  // namespace
 
 CVxWindow* CVxDialogHost::_ElementOf(DWORD handle) const {
@@ -277,11 +290,11 @@ BOOL CVxDialogHost::OnSetCursor() {
 void CVxDialogHost::_CreateToolTip() {
     if (m_tooltip) DestroyWindow(m_tooltip);
     // The tooltip class exists once the common controls are loaded and
-    // asked for it (version 6 through the program's manifest).
-    static const BOOL controlsReady = [] {
-        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-        return InitCommonControlsEx(&controls);
-    }();
+    // asked for it (version 6 through the program's manifest). They are
+    // loaded here, with the first tooltip, and stay: loaded with the program
+    // they would cost every start tens of milliseconds under Wine before the
+    // first window shows.
+    static const BOOL controlsReady = InitCommonControlsAtRunTime(ICC_BAR_CLASSES);
     (void)controlsReady;
     HWND window = HostWindow();
     m_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
