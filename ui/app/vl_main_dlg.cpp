@@ -294,14 +294,7 @@ BOOL VLMainDlg::CopySelfToDataFolder() {
     if (length == 0 || length >= MAX_PATH) return FALSE;
     CString target;
     if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, PathFindFileNameW(self), target)) return FALSE;
-    // Started from the copy itself: it is already there.
-    if (target.CompareNoCase(self) == 0) return TRUE;
-    // The copy that an earlier start of this same program left: the program
-    // is several megabytes, and writing it again at every start only delays
-    // the window.
-    if (VLIsUnchangedCopy(self, target)) return TRUE;
-    DeleteFileW(target);
-    return CopyFileW(self, target, FALSE);
+    return VLRefreshProgramCopy(self, target);
 }
 
 void VLMainDlg::OnEngineEvent(int eventId, const void* data) {

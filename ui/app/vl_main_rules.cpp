@@ -77,3 +77,15 @@ BOOL VLIsUnchangedCopy(const wchar_t* source, const wchar_t* copy) {
     const ULONGLONG apart = a.QuadPart > b.QuadPart ? a.QuadPart - b.QuadPart : b.QuadPart - a.QuadPart;
     return apart <= kFatTimeStep;
 }
+
+BOOL VLRefreshProgramCopy(const wchar_t* source, const wchar_t* target) {
+    if (!source || !target) return FALSE;
+    // Started from the copy itself: it is already there.
+    if (CString(source).CompareNoCase(target) == 0) return TRUE;
+    // The copy that an earlier start of this same program left: the program
+    // is several megabytes, and writing it again at every start only delays
+    // the window.
+    if (VLIsUnchangedCopy(source, target)) return TRUE;
+    DeleteFileW(target);
+    return CopyFileW(source, target, FALSE);
+}
