@@ -121,13 +121,15 @@ CString VLPathProvider::_ChooseDataDrive() {
     if (systemLetter.IsEmpty()) return CString();
     CString systemRoot = systemLetter + L":\\";
 
+    // One answer for the whole scan: the drives do not change within it.
+    const DWORD logicalDrives = DriveFacts().LogicalDrives();
     std::vector<VLDataDriveCandidate> drives;
     for (wchar_t letter = L'C'; letter <= L'Z'; ++letter) {
         CString root;
         root.Format(L"%c:\\", letter);
         // The fixed-drive test comes first: it turns off the "insert a disk"
         // boxes that a free-space query on an empty drive would raise.
-        if (root.GetLength() < 3 || !IsUsableFixedDrive(root)) continue;
+        if (root.GetLength() < 3 || !IsUsableFixedDrive(root, logicalDrives)) continue;
         if (root.CompareNoCase(systemRoot) == 0) continue;
         ULONGLONG freeBytes = 0, totalBytes = 0;
         if (!DriveFacts().FreeSpace(root, freeBytes, totalBytes)) continue;

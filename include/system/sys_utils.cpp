@@ -83,15 +83,17 @@ BOOL IsNtfsOrFatVolume(const wchar_t* root) {
     return _wcsnicmp(name, L"NTFS", 4) == 0 || _wcsnicmp(name, L"FAT", 3) == 0;
 }
 
-BOOL IsUsableFixedDrive(const wchar_t* root) {
+BOOL IsUsableFixedDrive(const wchar_t* root) { return IsUsableFixedDrive(root, DriveFacts().LogicalDrives()); }
+
+BOOL IsUsableFixedDrive(const wchar_t* root, DWORD logicalDrives) {
     if (!root || wcslen(root) <= 2) return FALSE;
     // No "insert a disk" boxes while drives are probed; left set for the
     // rest of the process, which never wants them either.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     wchar_t letter = static_cast<wchar_t>(towupper(root[0]));
     if (letter < L'A' || letter > L'Z') return FALSE;
+    if (!(logicalDrives & (1u << (letter - L'A')))) return FALSE;
     IDriveFacts& facts = DriveFacts();
-    if (!(facts.LogicalDrives() & (1u << (letter - L'A')))) return FALSE;
     if (facts.DriveType(root) != DRIVE_FIXED) return FALSE;
     if (IsRemovableDrive(root)) return FALSE;
     return IsNtfsOrFatVolume(root);

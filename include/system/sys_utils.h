@@ -16,6 +16,10 @@ BOOL QueryIsWow64(BOOL* isWow64);
 
 // Drives and files.
 BOOL IsUsableFixedDrive(const wchar_t* root);
+// The same test against a mask of logical drives read once by the caller:
+// a scan of every letter asks the system for the mask once, not per letter
+// (under Wine each ask is a trip to the mount manager).
+BOOL IsUsableFixedDrive(const wchar_t* root, DWORD logicalDrives);
 BOOL IsRemovableDrive(const wchar_t* path);
 BOOL IsNtfsOrFatVolume(const wchar_t* root);
 ULONGLONG GetFileSize64(const wchar_t* path);

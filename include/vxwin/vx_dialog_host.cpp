@@ -54,6 +54,7 @@ CVxDialogHost::CVxDialogHost(UINT layoutId)
       m_dirty(FALSE),
       m_fullRepaint(TRUE),
       m_tooltip(NULL),
+      m_tooltipWanted(FALSE),
       m_updateRegion(NULL),
       m_plainDrag(FALSE),
       m_savedDragSetting(-1),
@@ -193,7 +194,12 @@ HWND CVxDialogHost::_CreateWindow(HWND parent, DWORD style, DWORD exStyle, UINT 
     m_footer.SetContainer(window);
     // A message-only window is never seen: it gets neither tooltip nor shadow.
     const bool messageOnly = parent == HWND_MESSAGE;
-    if (!messageOnly) _CreateToolTip();
+    if (m_tooltip) DestroyWindow(m_tooltip);
+    m_tooltip = NULL;
+    // A tooltip is a top-level window of its own, slow to make under Wine;
+    // it is made when the mouse first comes, so that the pages hidden at
+    // start and the windows never pointed at cost none.
+    m_tooltipWanted = messageOnly ? FALSE : TRUE;
     _DropUpdateRegion();
     if (m_shadowOn && !messageOnly && !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) m_shadow.Create(window);
     m_firstShowPending = TRUE;

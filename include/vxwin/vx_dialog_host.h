@@ -94,6 +94,7 @@ public:
     DWORD GetPushedElement() const { return m_pushedElement; }
     BOOL HasCaptureFlag() const { return m_captured; }
     int GetBorderHitCode() const { return m_borderHitCode; }
+    // Null until the mouse first came over the window.
     HWND GetToolTip() const { return m_tooltip; }
     CShadowWnd& GetShadow() { return m_shadow; }
     const CVxBitmap& GetMemoryBitmap() const { return m_memory; }
@@ -174,6 +175,9 @@ private:
     BOOL OnSetCursor();
     void _UpdateToolTipText(LPCWSTR text);
     void _CreateToolTip();
+    // The tooltip, made on first use (the mouse over the window, or an
+    // element's tip); null for a window that has none.
+    HWND _EnsureToolTip();
     LRESULT OnTrackPoint(WPARAM wParam);
     LRESULT OnTrackEnd(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -205,6 +209,8 @@ private:
     BOOL m_dirty;
     BOOL m_fullRepaint;
     HWND m_tooltip;
+    // The window may have a tooltip; it is made when first needed.
+    BOOL m_tooltipWanted;
     HRGN m_updateRegion;
     CStringA m_frameSkin;
     BOOL m_plainDrag;

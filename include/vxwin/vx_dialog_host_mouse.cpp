@@ -35,6 +35,19 @@ bool IsOneOf(CVxWindow* element, const char* const (&tags)[N]) {
 
 LPARAM PointOf(LPARAM lParam) { return MAKELPARAM(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
 
+typedef BOOL(WINAPI* InitCommonControlsExFunction)(const INITCOMMONCONTROLSEX*);
+
+// Loads the common controls (never freed: their classes must outlive every
+// window made of them) and registers the given classes.
+BOOL InitCommonControlsAtRunTime(DWORD classes) {
+    HMODULE library = LoadLibraryW(L"comctl32.dll");
+    InitCommonControlsExFunction init = library ? reinterpret_cast<InitCommonControlsExFunction>(
+                                                      reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")))
+                                                : NULL;
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), classes};
+    return init ? init(&controls) : FALSE;
+}
+
 }  // namespace
 
 CVxWindow* CVxDialogHost::_ElementOf(DWORD handle) {
@@ -50,9 +63,10 @@ DWORD CVxDialogHost::_ElementAt(int x, int y) {
 }
 
 void CVxDialogHost::_RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!m_tooltip) return;
+    HWND tooltip = _EnsureToolTip();
+    if (!tooltip) return;
     MSG relayed = {HostWindow(), message, wParam, lParam, 0, {0, 0}};
-    SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void CVxDialogHost::_LoseHover(DWORD handle) {
@@ -286,11 +300,11 @@ BOOL CVxDialogHost::OnSetCursor() {
 void CVxDialogHost::_CreateToolTip() {
     if (m_tooltip) DestroyWindow(m_tooltip);
     // The tooltip class exists once the common controls are loaded and
-    // asked for it (version 6 through the program's manifest).
-    static const BOOL controlsReady = [] {
-        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-        return InitCommonControlsEx(&controls);
-    }();
+    // asked for it (version 6 through the program's manifest). They are
+    // loaded here, with the first tooltip, and stay: loaded with the program
+    // they would cost every start tens of milliseconds under Wine before the
+    // first window shows.
+    static const BOOL controlsReady = InitCommonControlsAtRunTime(ICC_BAR_CLASSES);
     (void)controlsReady;
     HWND window = HostWindow();
     m_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -308,8 +322,18 @@ void CVxDialogHost::_CreateToolTip() {
     SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 5000);
 }
 
+HWND CVxDialogHost::_EnsureToolTip() {
+    HWND window = HostWindow();
+    if (!m_tooltip && m_tooltipWanted && window && IsWindow(window)) {
+        // Tried once per window: a refused tooltip is not asked for at every mouse move.
+        m_tooltipWanted = FALSE;
+        _CreateToolTip();
+    }
+    return m_tooltip;
+}
+
 void CVxDialogHost::_UpdateToolTipText(LPCWSTR text) {
-    if (!m_tooltip) return;
+    if (!_EnsureToolTip()) return;
     HWND window = HostWindow();
     TOOLINFOW tool = {};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;

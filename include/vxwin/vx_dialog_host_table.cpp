@@ -158,6 +158,7 @@ void CVxDialogHost::_OnNcDestroy() {
     DestroyLayout();
     _DropUpdateRegion();
     m_tooltip = NULL;
+    m_tooltipWanted = FALSE;
     m_trackingArmed = FALSE;
     m_captured = FALSE;
     m_borderHitCode = HTCLIENT;

@@ -15,6 +15,12 @@
 class VxGdiplusImagePool {
 public:
     Gdiplus::Image* GetImage(UINT id);
+    // The picture's size without decoding it: from the decoded picture when
+    // there is one, else from the PNG header of its data. Data that is not a
+    // PNG is decoded to learn its size. FALSE when no source has the id or
+    // it cannot be decoded.
+    BOOL GetImageSize(UINT id, SIZE& size);
+    BOOL IsDecoded(UINT id) const { return m_images.find(id) != m_images.end(); }
 
 protected:
     explicit VxGdiplusImagePool(const wchar_t* type);
@@ -43,6 +49,10 @@ public:
 private:
     VxJpgPool() : VxGdiplusImagePool(L"jpg") {}
 };
+
+// Width and height from the signature and IHDR chunk at the start of a PNG
+// file; FALSE when the bytes do not begin so.
+BOOL VxReadPngSize(const BYTE* data, size_t length, SIZE& size);
 
 // Plain GDI bitmaps ("imglst" skins).
 class VxBmpPool {

@@ -37,7 +37,7 @@ private:
 };
 
 CVxPngSkin::CVxPngSkin()
-    : m_image(NULL), m_sourceId(0), m_geometry(), m_flip(0), m_rotateFlipType(0), m_greyMade(FALSE),
+    : m_image(NULL), m_headerSize(), m_sourceId(0), m_geometry(), m_flip(0), m_rotateFlipType(0), m_greyMade(FALSE),
       m_greySource(), m_greySize() {}
 
 HRESULT CVxPngSkin::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
@@ -61,18 +61,28 @@ HRESULT CVxPngSkin::SetAttribute(const CStringA& name, const CStringA& value, BO
 }
 
 BOOL CVxPngSkin::PrepareImage() {
-    if (!m_loaded) {
-        m_image = VxPngPool::Instance().GetImage(static_cast<UINT>(m_sourceId));
-        m_loaded = m_image != NULL;
-    }
+    // Only the size is needed to lay elements out; the picture is decoded
+    // when it is first drawn, so the pages that are not shown yet cost no
+    // decoding at start.
+    if (!m_loaded) m_loaded = VxPngPool::Instance().GetImageSize(static_cast<UINT>(m_sourceId), m_headerSize);
     return m_loaded;
 }
 
+Gdiplus::Image* CVxPngSkin::_Image() {
+    if (!m_image && m_loaded) {
+        m_image = VxPngPool::Instance().GetImage(static_cast<UINT>(m_sourceId));
+        // A header over data that does not decode: nothing to draw, no size.
+        if (!m_image) m_loaded = FALSE;
+    }
+    return m_image;
+}
+
 void CVxPngSkin::Draw(HDC dc, RECT rect, DWORD state) {
-    if (!m_loaded || !m_image) return;
+    Gdiplus::Image* image = _Image();
+    if (!image) return;
     if (m_flip) m_rotateFlipType = kMirror;
-    FlipScope turned(m_image, m_rotateFlipType);
-    if (m_drawingCopy.IsEmpty()) m_drawingCopy.CreateFromImage(m_image);
+    FlipScope turned(image, m_rotateFlipType);
+    if (m_drawingCopy.IsEmpty()) m_drawingCopy.CreateFromImage(image);
     DrawSkinPieces(dc, rect, state, m_drawingCopy, m_geometry, 255, VX_PIECES_PNG);
 }
 
@@ -82,50 +92,55 @@ void CVxPngSkin::DrawImagePart(Gdiplus::Graphics& graphics, const RECT* destinat
 }
 
 void CVxPngSkin::DrawPart(HDC dc, const RECT* destination, const RECT* source) {
-    if (!m_image || !destination || !source) return;
-    FlipScope mirrored(m_image, m_flip ? kMirror : 0);
+    Gdiplus::Image* image = _Image();
+    if (!image || !destination || !source) return;
+    FlipScope mirrored(image, m_flip ? kMirror : 0);
     Gdiplus::Graphics graphics(dc);
     DrawImagePart(graphics, destination, source);
 }
 
 void CVxPngSkin::DrawPartToGraphics(Gdiplus::Graphics* graphics, const RECT* destination, const RECT* source) {
-    if (!m_image || !graphics || !destination || !source) return;
-    FlipScope mirrored(m_image, m_flip ? kMirror : 0);
+    Gdiplus::Image* image = _Image();
+    if (!image || !graphics || !destination || !source) return;
+    FlipScope mirrored(image, m_flip ? kMirror : 0);
     DrawImagePart(*graphics, destination, source);
 }
 
 void CVxPngSkin::DrawWithAttributes(Gdiplus::Graphics* graphics, const RECT* destination, const RECT* source,
                                     Gdiplus::ImageAttributes* attributes) {
-    if (!m_image || !graphics || !destination || !source) return;
+    Gdiplus::Image* image = _Image();
+    if (!image || !graphics || !destination || !source) return;
     const Gdiplus::RectF target(static_cast<Gdiplus::REAL>(destination->left),
                                 static_cast<Gdiplus::REAL>(destination->top),
                                 static_cast<Gdiplus::REAL>(destination->right - destination->left),
                                 static_cast<Gdiplus::REAL>(destination->bottom - destination->top));
-    graphics->DrawImage(m_image, target, static_cast<Gdiplus::REAL>(source->left),
+    graphics->DrawImage(image, target, static_cast<Gdiplus::REAL>(source->left),
                         static_cast<Gdiplus::REAL>(source->top),
                         static_cast<Gdiplus::REAL>(source->right - source->left),
                         static_cast<Gdiplus::REAL>(source->bottom - source->top), Gdiplus::UnitPixel, attributes);
 }
 
 void CVxPngSkin::DrawParallelogram(HDC dc, const POINT* points, const RECT* source) {
-    if (!m_image || !points || !source) return;
-    FlipScope mirrored(m_image, m_flip ? kMirror : 0);
+    Gdiplus::Image* image = _Image();
+    if (!image || !points || !source) return;
+    FlipScope mirrored(image, m_flip ? kMirror : 0);
     Gdiplus::Point corners[3];
     for (int i = 0; i < 3; ++i) corners[i] = Gdiplus::Point(points[i].x, points[i].y);
     Gdiplus::Graphics graphics(dc);
-    graphics.DrawImage(m_image, corners, 3, source->left, source->top, source->right - source->left,
+    graphics.DrawImage(image, corners, 3, source->left, source->top, source->right - source->left,
                        source->bottom - source->top, Gdiplus::UnitPixel);
 }
 
 void CVxPngSkin::DrawPartAlpha(HDC dc, const RECT* destination, const RECT* source, BYTE alpha) {
-    if (!m_image || !destination || !source) return;
+    Gdiplus::Image* image = _Image();
+    if (!image || !destination || !source) return;
     const int width = destination->right - destination->left;
     const int height = destination->bottom - destination->top;
     CVxBitmap part;
     if (!part.Create(width, height)) return;
     part.Clear();
     {
-        FlipScope mirrored(m_image, m_flip ? kMirror : 0);
+        FlipScope mirrored(image, m_flip ? kMirror : 0);
         VxMemoryDC partDC(dc, part.GetHandle());
         Gdiplus::Graphics graphics(partDC);
         const RECT whole = {0, 0, width, height};
@@ -135,30 +150,32 @@ void CVxPngSkin::DrawPartAlpha(HDC dc, const RECT* destination, const RECT* sour
 }
 
 void CVxPngSkin::DrawTiled(HDC dc, const RECT* rect) {
-    if (!m_image || !rect) return;
-    FlipScope mirrored(m_image, m_flip ? kMirror : 0);
-    const int width = static_cast<int>(m_image->GetWidth());
-    const int height = static_cast<int>(m_image->GetHeight());
+    Gdiplus::Image* image = _Image();
+    if (!image || !rect) return;
+    FlipScope mirrored(image, m_flip ? kMirror : 0);
+    const int width = static_cast<int>(image->GetWidth());
+    const int height = static_cast<int>(image->GetHeight());
     if (width <= 0 || height <= 0) return;
     Gdiplus::Graphics graphics(dc);
     const int Rw = rect->right - rect->left, Rh = rect->bottom - rect->top;
     for (int y = 0; y + height <= Rh; y += height) {
         for (int x = 0; x + width <= Rw; x += width) {
-            graphics.DrawImage(m_image, Gdiplus::Rect(rect->left + x, rect->top + y, width, height), 0, 0, width,
+            graphics.DrawImage(image, Gdiplus::Rect(rect->left + x, rect->top + y, width, height), 0, 0, width,
                                height, Gdiplus::UnitPixel);
         }
     }
 }
 
 void CVxPngSkin::DrawPartGray(HDC dc, const RECT* destination, const RECT* source) {
-    if (!m_image || !destination || !source) return;
+    Gdiplus::Image* image = _Image();
+    if (!image || !destination || !source) return;
     const SIZE size = {destination->right - destination->left, destination->bottom - destination->top};
     if (!m_greyMade || !SameRect(m_greySource, *source) || size.cx != m_greySize.cx || size.cy != m_greySize.cy) {
         m_greyMade = FALSE;
         if (!m_grey.Create(size.cx, size.cy)) return;
         m_grey.Clear();
         {
-            FlipScope mirrored(m_image, m_flip ? kMirror : 0);
+            FlipScope mirrored(image, m_flip ? kMirror : 0);
             VxMemoryDC greyDC(dc, m_grey.GetHandle());
             Gdiplus::Graphics graphics(greyDC);
             const RECT whole = {0, 0, size.cx, size.cy};
@@ -174,15 +191,17 @@ void CVxPngSkin::DrawPartGray(HDC dc, const RECT* destination, const RECT* sourc
 }
 
 void CVxPngSkin::DrawFlipped(HDC dc, RECT rect) {
-    if (!m_image) return;
-    FlipScope mirrored(m_image, kMirror);
+    Gdiplus::Image* image = _Image();
+    if (!image) return;
+    FlipScope mirrored(image, kMirror);
     Gdiplus::Graphics graphics(dc);
-    graphics.DrawImage(m_image, ToRect(rect), 0, 0, static_cast<int>(m_image->GetWidth()),
-                       static_cast<int>(m_image->GetHeight()), Gdiplus::UnitPixel);
+    graphics.DrawImage(image, ToRect(rect), 0, 0, static_cast<int>(image->GetWidth()),
+                       static_cast<int>(image->GetHeight()), Gdiplus::UnitPixel);
 }
 
 void CVxPngSkin::DrawRotated(HDC dc, const RECT* destination, const RECT* source, int angle) {
-    if (!m_image || !destination || !source) return;
+    Gdiplus::Image* image = _Image();
+    if (!image || !destination || !source) return;
     const int width = destination->right - destination->left;
     const int height = destination->bottom - destination->top;
     Gdiplus::Graphics graphics(dc);
@@ -196,9 +215,16 @@ void CVxPngSkin::DrawRotated(HDC dc, const RECT* destination, const RECT* source
 
 SIZE CVxPngSkin::GetSkinSize() {
     SIZE size = {0, 0};
-    if (!m_image) return size;
-    size.cx = m_geometry.subImageWidth ? m_geometry.subImageWidth : static_cast<int>(m_image->GetWidth());
-    size.cy = static_cast<int>(m_image->GetHeight());
+    if (m_image) {
+        size.cx = static_cast<int>(m_image->GetWidth());
+        size.cy = static_cast<int>(m_image->GetHeight());
+    } else if (m_loaded) {
+        // Not drawn yet: the size its header gave.
+        size = m_headerSize;
+    } else {
+        return size;
+    }
+    if (m_geometry.subImageWidth) size.cx = m_geometry.subImageWidth;
     return size;
 }
 

@@ -32,14 +32,19 @@ public:
     // Draws the source part into destination turned by angle degrees about its centre.
     void DrawRotated(HDC dc, const RECT* destination, const RECT* source, int angle);
 
-    Gdiplus::Image* GetImage() const { return m_image; }
+    // Decodes the picture when it has not been drawn yet.
+    Gdiplus::Image* GetImage() { return _Image(); }
 
 private:
     // Mirrors the picture around one use when "flip" is set.
     class FlipScope;
     void DrawImagePart(Gdiplus::Graphics& graphics, const RECT* destination, const RECT* source);
+    // The pool's picture, decoded on first use; null when there is none.
+    Gdiplus::Image* _Image();
 
     Gdiplus::Image* m_image;
+    // The picture's size as its header gave it, until it is decoded.
+    SIZE m_headerSize;
     int m_sourceId;
     VxSkinGeometry m_geometry;
     int m_flip;

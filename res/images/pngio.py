@@ -1,9 +1,15 @@
 """Reading and writing of plain PNG files with the standard library.
 
-    pngio.py rgba FILE...   rewrites each file as 8-bit RGBA when it is RGB
+    pngio.py rgba FILE...   rewrites each file as 8-bit RGBA when it is RGB,
+                            and without the chunks that only suggest how to
+                            show it (background colour, texts, time)
 
 The renderer stores fully opaque pictures as RGB; the program's pictures
 are all kept as 32-bit RGBA so that every one carries an alpha channel.
+The renderer also adds a background colour chunk, which no drawing of the
+program uses, but which makes the system's PNG decoder look up its metadata
+readers for every picture: under Wine that costs each decode milliseconds,
+and the first one tens of them, at the program's start.
 """
 
 import struct
@@ -86,6 +92,29 @@ def write_png(width, height, rows):
             + _chunk(b"IEND", b""))
 
 
+# Ancillary chunks that change no pixel: dropped from the program's pictures.
+PRESENTATION_CHUNKS = (b"bKGD", b"tEXt", b"zTXt", b"iTXt", b"tIME")
+
+
+def without_presentation_chunks(data):
+    """The same PNG file without the chunks of PRESENTATION_CHUNKS."""
+    if data[:8] != SIGNATURE:
+        raise ValueError("not a PNG file")
+    out = [SIGNATURE]
+    pos = 8
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        end = pos + 12 + length
+        if end > len(data):
+            raise ValueError("truncated PNG chunk")
+        if kind not in PRESENTATION_CHUNKS:
+            out.append(data[pos:end])
+        pos = end
+        if kind == b"IEND":
+            break
+    return b"".join(out)
+
+
 def colour_type(data):
     if data[:8] != SIGNATURE or data[12:16] != b"IHDR":
         raise ValueError("not a PNG file")
@@ -98,10 +127,12 @@ def main(argv):
             with open(path, "rb") as f:
                 data = f.read()
             if colour_type(data) == 6:
-                continue
-            width, height, rows = read_png(data)
-            with open(path, "wb") as f:
-                f.write(write_png(width, height, rows))
+                cleaned = without_presentation_chunks(data)
+            else:
+                cleaned = write_png(*read_png(data))
+            if cleaned != data:
+                with open(path, "wb") as f:
+                    f.write(cleaned)
         return 0
     sys.stderr.write(__doc__)
     return 2

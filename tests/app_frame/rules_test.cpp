@@ -23,6 +23,34 @@ const OsCase kOsCases[] = {
     {9, TRUE, L"unknown", L"unknown"},   {0, FALSE, L"unknown", L"unknown"},    {5, TRUE, L"unknown", L"unknown"},
 };
 
+FILETIME LastWriteTime(const wchar_t* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExW(path, GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+// Overwrites bytes in place, then puts the given last-write time back.
+bool Scribble(const wchar_t* path, LONG offset, const char* bytes, const FILETIME& time) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = SetFilePointer(file, offset, NULL, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+                    WriteFile(file, bytes, static_cast<DWORD>(strlen(bytes)), &written, NULL) &&
+                    SetFileTime(file, NULL, NULL, &time);
+    CloseHandle(file);
+    return ok;
+}
+
+FILETIME HoursEarlier(FILETIME time, int hours) {
+    ULARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = time.dwHighDateTime;
+    value.QuadPart -= static_cast<ULONGLONG>(hours) * 3600ull * 10000000ull;
+    time.dwLowDateTime = value.LowPart;
+    time.dwHighDateTime = value.HighPart;
+    return time;
+}
+
 }  // namespace
 
 TEST(MainRules, SystemNamesAndTexts) {
@@ -71,4 +99,49 @@ TEST(MainRules, IntegerPartOfTheMemoryText) {
     EXPECT_EQ(4095, VLIntegerPart(L"4095.700"));
     EXPECT_EQ(0, VLIntegerPart(L"0"));
     EXPECT_EQ(0, VLIntegerPart(L""));
+}
+
+TEST(MainRules, TheProgramCopyIsRefreshedUnlessItIsWhatTheLastCopyLeft) {
+    const CStringW folder = testbed::FreshFolder(L"app_frame_program_copy");
+    const CStringW program = folder + L"\\brenvox.exe";
+    const CStringW copy = folder + L"\\copy\\brenvox.exe";
+    std::string bytes(0x4000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    ASSERT_TRUE(testbed::WriteFileBytes(program, bytes.data(), bytes.size()));
+    CreateDirectoryW(folder + L"\\copy", NULL);
+    const char kMark[] = "scribbled";
+    enum Prepare { NoCopy, SmallerFile, SameSizeAndTime, SameSizeOlderTime };
+    struct Case {
+        const char* name;
+        Prepare prepare;
+        bool copiedAgain;
+    } cases[] = {
+        {"no copy yet", NoCopy, true},
+        {"a file of another size", SmallerFile, true},
+        {"what the last copy left (size and time)", SameSizeAndTime, false},
+        {"the same size from another time", SameSizeOlderTime, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(copy);
+        if (c.prepare == SmallerFile) {
+            ASSERT_TRUE(testbed::WriteFileBytes(copy, "old", 3));
+        } else if (c.prepare != NoCopy) {
+            ASSERT_TRUE(CopyFileW(program, copy, FALSE));
+            const FILETIME time = LastWriteTime(copy);
+            ASSERT_TRUE(Scribble(copy, 0x100, kMark, c.prepare == SameSizeAndTime ? time : HoursEarlier(time, 1)));
+        }
+        EXPECT_TRUE(VLRefreshProgramCopy(program, copy));
+        const std::string now = apptest::FileBytes(copy);
+        if (c.copiedAgain) {
+            EXPECT_TRUE(now == bytes) << "a fresh copy of the program";
+        } else {
+            ASSERT_EQ(now.size(), bytes.size());
+            EXPECT_EQ(now.substr(0x100, strlen(kMark)), std::string(kMark)) << "left as it was";
+        }
+    }
+    EXPECT_TRUE(VLRefreshProgramCopy(program, program)) << "started from the copy itself";
+    EXPECT_TRUE(apptest::FileBytes(program) == bytes);
+    EXPECT_FALSE(VLRefreshProgramCopy(folder + L"\\missing.exe", copy));
+    testbed::RemoveTree(folder);
 }

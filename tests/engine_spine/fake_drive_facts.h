@@ -32,6 +32,7 @@ public:
     void SetSystemDirectory(const wchar_t* path) { m_systemDirectory = path; }
 
     DWORD LogicalDrives() override {
+        ++m_logicalDrivesAsked;
         DWORD mask = 0;
         for (std::map<wchar_t, FakeDrive>::const_iterator it = m_drives.begin(); it != m_drives.end(); ++it)
             if (it->second.present) mask |= 1u << (it->first - L'A');
@@ -62,6 +63,7 @@ public:
         return TRUE;
     }
     CStringW SystemDirectory() override { return m_systemDirectory; }
+    int LogicalDrivesAsked() const { return m_logicalDrivesAsked; }
 
 private:
     const FakeDrive* Find(const wchar_t* path) const {
@@ -72,4 +74,5 @@ private:
 
     std::map<wchar_t, FakeDrive> m_drives;
     CStringW m_systemDirectory;
+    int m_logicalDrivesAsked = 0;
 };

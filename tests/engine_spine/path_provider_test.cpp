@@ -189,6 +189,18 @@ TEST_F(PathProviderTest, DriveFactsDecideTheDataDrive) {
     }
 }
 
+TEST_F(PathProviderTest, OneScanAsksForTheLogicalDrivesOnce) {
+    // Asked per letter, the mask costs the start a trip to Wine's mount
+    // manager for each of the 24 letters.
+    FakeDriveFacts facts;
+    facts.Add(L'C', FixedDrive(GiB));
+    facts.Add(L'E', FixedDrive(100 * GiB));
+    facts.Add(L'F', Changed(FixedDrive(200 * GiB), &FakeDrive::present, FALSE));
+    SetDriveFacts(&facts);
+    EXPECT_EQ(VLPathProvider::_ChooseDataDrive(), CString(L"E:\\")) << "F: is not mounted";
+    EXPECT_EQ(facts.LogicalDrivesAsked(), 1);
+}
+
 TEST_F(PathProviderTest, ChoiceAmongQualifyingDrives) {
     struct Case {
         const char* name;

@@ -69,6 +69,62 @@ TEST_F(ImagePoolTest, APictureDownloadedLaterIsFound) {
     testbed::RemoveTree(folder);
 }
 
+TEST_F(ImagePoolTest, TheSizeOfAPngComesFromItsHeaderWithoutDecoding) {
+    // An id of this test alone, so that nothing decoded it before.
+    const CStringW folder = testbed::FreshFolder(L"kit_draw_header");
+    VxResourceLoader::Instance().SetResourceFolder(folder);
+    ASSERT_TRUE(CopyFixture(DrawFixtures() + L"\\1234.png", folder + L"\\31032.png"));
+    SIZE size = {};
+    ASSERT_TRUE(VxPngPool::Instance().GetImageSize(31032, size));
+    EXPECT_EQ(3, size.cx);
+    EXPECT_GT(size.cy, 0);
+    EXPECT_FALSE(VxPngPool::Instance().IsDecoded(31032));
+    Gdiplus::Image* image = VxPngPool::Instance().GetImage(31032);
+    ASSERT_TRUE(image != NULL);
+    EXPECT_TRUE(VxPngPool::Instance().IsDecoded(31032));
+    EXPECT_EQ(static_cast<UINT>(size.cy), image->GetHeight());
+    size.cx = size.cy = 0;
+    ASSERT_TRUE(VxPngPool::Instance().GetImageSize(31032, size)) << "from the decoded picture now";
+    EXPECT_EQ(3, size.cx);
+    EXPECT_FALSE(VxPngPool::Instance().GetImageSize(39999, size)) << "no source has it";
+    EXPECT_EQ(0, size.cx);
+    testbed::RemoveTree(folder);
+}
+
+TEST(PngHeader, WidthAndHeightOrRefusal) {
+    // Signature, IHDR of 13 bytes, then the numbers.
+    const BYTE good[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                           0, 0, 0x01, 0x02, 0, 0, 0, 0x30};
+    struct Case {
+        const char* name;
+        int at;  // byte changed, -1 none
+        BYTE value;
+        size_t length;
+        BOOL ok;
+        LONG width, height;
+    } cases[] = {
+        {"a good header", -1, 0, 24, TRUE, 0x102, 0x30},
+        {"too short", -1, 0, 23, FALSE, 0, 0},
+        {"wrong signature", 1, 'p', 24, FALSE, 0, 0},
+        {"no IHDR first", 12, 'X', 24, FALSE, 0, 0},
+        {"zero width", 18, 0, 24, FALSE, 0, 0},
+        {"width past 2^31-1", 16, 0x80, 24, FALSE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BYTE bytes[24];
+        memcpy(bytes, good, sizeof(bytes));
+        if (c.at >= 0) bytes[c.at] = c.value;
+        if (c.at == 18) bytes[19] = 0;
+        SIZE size = {};
+        EXPECT_EQ(c.ok, VxReadPngSize(bytes, c.length, size));
+        if (c.ok) {
+            EXPECT_EQ(c.width, size.cx);
+            EXPECT_EQ(c.height, size.cy);
+        }
+    }
+}
+
 TEST_F(ImagePoolTest, AJpegDecodesToItsColours) {
     Gdiplus::Image* image = VxJpgPool::Instance().GetImage(31010);
     ASSERT_TRUE(image != NULL);

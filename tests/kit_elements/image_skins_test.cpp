@@ -42,6 +42,54 @@ TEST_F(ImageSkinTest, SubImagesWrapAroundTheirCount) {
     }
 }
 
+// 9006: 9 x 5, sub-images of 3: red, green, blue. Laying a page out needs
+// only the size, which the header gives; the slow decoding waits for the
+// first draw.
+TEST_F(ImageSkinTest, APngSkinIsSizedFromItsHeaderAndDecodedWhenFirstDrawn) {
+    CVxSkinBase* lazy = Skin("fx_lazy");
+    ASSERT_TRUE(lazy != NULL);
+    EXPECT_TRUE(lazy->IsLoaded());
+    EXPECT_FALSE(VxPngPool::Instance().IsDecoded(9006));
+    SIZE size = lazy->GetSkinSize();
+    EXPECT_EQ(3, size.cx) << "the sub-image width";
+    EXPECT_EQ(5, size.cy);
+    EXPECT_FALSE(VxPngPool::Instance().IsDecoded(9006)) << "asking the size decodes nothing";
+
+    TestCanvas canvas(12, 8, kPaper);
+    lazy->Draw(canvas.dc(), {1, 1, 12, 8}, 2);
+    EXPECT_TRUE(VxPngPool::Instance().IsDecoded(9006));
+    EXPECT_EQ(kBlue, canvas.Rgb(1, 1));
+    EXPECT_EQ(kBlue, canvas.Rgb(3, 5));
+    EXPECT_EQ(kPaper, canvas.Rgb(4, 3)) << "one sub-image wide";
+    EXPECT_EQ(kPaper, canvas.Rgb(2, 6)) << "the picture's height";
+    size = lazy->GetSkinSize();
+    EXPECT_EQ(3, size.cx);
+    EXPECT_EQ(5, size.cy);
+}
+
+// 9007: a 5 x 3 header over data that does not decode; 9008: JPEG bytes
+// under the PNG id.
+TEST_F(ImageSkinTest, PicturesThatAreNotGoodPngsAreDecodedToLearnTheirSize) {
+    CVxSkinBase* corrupt = Skin("fx_corrupt");
+    ASSERT_TRUE(corrupt != NULL);
+    SIZE size = corrupt->GetSkinSize();
+    EXPECT_EQ(5, size.cx) << "before the first draw, the header's size";
+    EXPECT_EQ(3, size.cy);
+    TestCanvas canvas(8, 6, kPaper);
+    corrupt->Draw(canvas.dc(), {0, 0, 8, 6}, 0);
+    EXPECT_EQ(kPaper, canvas.Rgb(1, 1)) << "nothing to draw";
+    size = corrupt->GetSkinSize();
+    EXPECT_EQ(0, size.cx) << "once known undecodable, no size";
+    EXPECT_EQ(0, size.cy);
+
+    CVxSkinBase* jpeg = Skin("fx_jpeg_as_png");
+    ASSERT_TRUE(jpeg != NULL);
+    EXPECT_TRUE(VxPngPool::Instance().IsDecoded(9008)) << "no PNG header: decoded for its size";
+    size = jpeg->GetSkinSize();
+    EXPECT_EQ(16, size.cx);
+    EXPECT_EQ(8, size.cy);
+}
+
 // 9003: 20 x 6, columns 0-4 red, 5-14 green, 15-19 blue.
 TEST_F(ImageSkinTest, PngMarginsKeepThePicturesHeight) {
     TestCanvas canvas(40, 12, kPaper);

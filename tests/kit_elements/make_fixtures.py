@@ -80,6 +80,9 @@ SKINS = """<?xml version="1.0" encoding="UTF-8"?>
   <png name="fx_dupe" src="9001" subwidth="24"/>
   <png name="fx_dupe" src="9003"/>
   <png name="fx_missing" src="9999"/>
+  <png name="fx_lazy" src="9006" subwidth="3"/>
+  <png name="fx_corrupt" src="9007"/>
+  <png name="fx_jpeg_as_png" src="9008"/>
   <imglst name="fx_missing_bmp" src="9998"/>
 </skins>
 """
@@ -124,6 +127,21 @@ def main(folder):
     png(os.path.join(folder, "beside.png"), 3, 3, lambda x, y: (0, 255, 255, 255))
     subprocess.run(["/usr/bin/convert", "-size", "8x8", "xc:#FF0000", "-size", "8x8", "xc:#0000FF",
                     "+append", "-quality", "100", os.path.join(folder, "9010.jpg")], check=True)
+    # Decoded only when drawn: 9 x 5, three sub-images of 3 (red, green, blue).
+    png(os.path.join(folder, "9006.png"), 9, 5, lambda x, y: SUB_COLOURS[x // 3] + (255,))
+    # A good header (5 x 3) over picture data that does not inflate.
+    png(os.path.join(folder, "9007.png"), 5, 3, lambda x, y: (0, 0, 0, 255))
+    with open(os.path.join(folder, "9007.png"), "rb") as f:
+        good = bytearray(f.read())
+    idat = good.index(b"IDAT") + 4
+    good[idat:idat + 8] = b"\xff" * 8
+    with open(os.path.join(folder, "9007.png"), "wb") as f:
+        f.write(bytes(good))
+    # A JPEG where a PNG is expected: the decoder tells its size.
+    with open(os.path.join(folder, "9010.jpg"), "rb") as f:
+        jpeg = f.read()
+    with open(os.path.join(folder, "9008.png"), "wb") as f:
+        f.write(jpeg)
 
     bmp(os.path.join(folder, "9101.bmp"), 30, 6, lambda x, y: SUB_COLOURS[x // 10])
     bmp(os.path.join(folder, "9102.bmp"), 9, 9, lambda x, y: FRAME_ZONE_COLOURS[zone(y)][zone(x)])

@@ -220,6 +220,22 @@ TEST_F(MouseInput, TheTooltipTakesTheTextOfTheElementUnderTheMouse) {
     EXPECT_STREQ(text, L"第六项");
 }
 
+TEST_F(MouseInput, TheTooltipIsMadeWhenTheMouseFirstComesAndOwnedByTheWindow) {
+    // A tooltip is a window of its own: a page that is never pointed at
+    // (most are hidden at start) makes none.
+    Run({});
+    EXPECT_EQ(m_host->GetToolTip(), nullptr);
+    Run({{MOVE, 20, 60}});
+    HWND tooltip = m_host->GetToolTip();
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(GetWindow(tooltip, GW_OWNER), m_host->m_hWnd);
+    SendMessageW(m_host->m_hWnd, WM_MOUSEMOVE, 0, At(310, 60));
+    EXPECT_EQ(m_host->GetToolTip(), tooltip) << "one per window";
+    DestroyWindow(m_host->m_hWnd);
+    EXPECT_FALSE(IsWindow(tooltip)) << "it goes with its window";
+    EXPECT_EQ(m_host->GetToolTip(), nullptr);
+}
+
 TEST_F(MouseInput, TheCursorFollowsTheElementAndTheBorder) {
     Run({{MOVE, 310, 60}});
     HWND window = m_host->m_hWnd;

@@ -294,10 +294,7 @@ BOOL VLMainDlg::CopySelfToDataFolder() {
     if (length == 0 || length >= MAX_PATH) return FALSE;
     CString target;
     if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, PathFindFileNameW(self), target)) return FALSE;
-    // Started from the copy itself: it is already there.
-    if (target.CompareNoCase(self) == 0) return TRUE;
-    DeleteFileW(target);
-    return CopyFileW(self, target, FALSE);
+    return VLRefreshProgramCopy(self, target);
 }
 
 void VLMainDlg::OnEngineEvent(int eventId, const void* data) {

@@ -60,3 +60,32 @@ LPCWSTR VLKitString(UINT id) {
     LPCWSTR text = VxString::Instance().GetString(id);
     return text ? text : L"";
 }
+
+BOOL VLIsUnchangedCopy(const wchar_t* source, const wchar_t* copy) {
+    WIN32_FILE_ATTRIBUTE_DATA from, to;
+    if (!source || !copy || !GetFileAttributesExW(source, GetFileExInfoStandard, &from) ||
+        !GetFileAttributesExW(copy, GetFileExInfoStandard, &to))
+        return FALSE;
+    if ((from.dwFileAttributes | to.dwFileAttributes) & FILE_ATTRIBUTE_DIRECTORY) return FALSE;
+    if (from.nFileSizeHigh != to.nFileSizeHigh || from.nFileSizeLow != to.nFileSizeLow) return FALSE;
+    ULARGE_INTEGER a, b;
+    a.LowPart = from.ftLastWriteTime.dwLowDateTime;
+    a.HighPart = from.ftLastWriteTime.dwHighDateTime;
+    b.LowPart = to.ftLastWriteTime.dwLowDateTime;
+    b.HighPart = to.ftLastWriteTime.dwHighDateTime;
+    const ULONGLONG kFatTimeStep = 2ull * 10000000ull;  // 2 s in 100 ns units
+    const ULONGLONG apart = a.QuadPart > b.QuadPart ? a.QuadPart - b.QuadPart : b.QuadPart - a.QuadPart;
+    return apart <= kFatTimeStep;
+}
+
+BOOL VLRefreshProgramCopy(const wchar_t* source, const wchar_t* target) {
+    if (!source || !target) return FALSE;
+    // Started from the copy itself: it is already there.
+    if (CString(source).CompareNoCase(target) == 0) return TRUE;
+    // The copy that an earlier start of this same program left: the program
+    // is several megabytes, and writing it again at every start only delays
+    // the window.
+    if (VLIsUnchangedCopy(source, target)) return TRUE;
+    DeleteFileW(target);
+    return CopyFileW(source, target, FALSE);
+}

@@ -1,7 +1,7 @@
 // The main window's decisions that depend on nothing but their inputs:
 // the system's name in the footer and the statistics, the three flags the
-// check step gets from the initialisation result, and the read-me file's
-// bytes.
+// check step gets from the initialisation result, the read-me file's
+// bytes and the refresh of the program's copy.
 #pragma once
 
 #include <windows.h>
@@ -33,6 +33,15 @@ VLCheckFlags VLComputeCheckFlags(int initCode, const velmarch::SystemEnvInfo& fa
 // terminating zero byte.
 extern const wchar_t kVLReadmeName[];
 std::string VLReadmeBytes();
+
+// TRUE when copy is what copying source left: the same size and the same
+// last-write time (which a file copy keeps), within the two seconds a FAT
+// volume stores; FALSE when either cannot be read.
+BOOL VLIsUnchangedCopy(const wchar_t* source, const wchar_t* copy);
+// Makes target a fresh copy of source (an existing target is deleted
+// first), unless it already is one by VLIsUnchangedCopy or is source
+// itself; TRUE when target is a copy of source afterwards.
+BOOL VLRefreshProgramCopy(const wchar_t* source, const wchar_t* target);
 
 // The integer part of a number written as text ("4095.7" gives 4095).
 LONGLONG VLIntegerPart(const wchar_t* text);
