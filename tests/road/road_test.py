@@ -358,5 +358,148 @@ class MainRoad(RoadCase):
         self.assertEqual("mbr", operate["diskType"], operate)
 
 
+class CloseAtEachStep(RoadCase):
+    """The close button at every step of the road, each in a program of its
+    own on the same machine: every way out reports once, and leaves nothing
+    half-written (no part of an image, no half-prepared boot, no cut copy of
+    a user's file)."""
+
+    def test_road(self):
+        self.serve("good.GHO", self.unique + "-b.GHO")
+        # Slow enough that the download is still going when the close comes.
+        self.road_catalogue("/fault/slow/700000/road/%s-b.GHO" % self.unique)
+        image = self.unique + "-a.GHO"
+
+        def at_start_page(road):
+            road.wait_host(rd.MAIN)
+            road.wait(lambda: road.agent.visible(rd.MAIN, 3000), "the start page")
+
+        def during_check(road):
+            road.start_install()
+
+        def on_the_list(road):
+            road.start_install()
+            road.wait_check_end()
+            road.open_list()
+            road.choose(CHOSEN)
+
+        def during_download(road):
+            on_the_list(road)
+            road.start_download()
+            road.wait_state(downloading=1)
+            road.wait(lambda: road.agent.text(rd.DOWNLOAD, rd.DOWNLOAD_DONE) not in ("", "0.00 B"), "bytes coming")
+
+        def at_countdown(road):
+            road.start_install()
+            road.wait_check_end()
+            road.start_download()
+            road.wait_reboot_step()
+
+        steps = [("the start page", at_start_page, False), ("the check", during_check, False),
+                 ("the list", on_the_list, False), ("the download", during_download, False),
+                 ("the countdown", at_countdown, True)]
+        for what, walk, prepared in steps:
+            with self.subTest(step=what):
+                posts = len(self.posts())
+                road = self.start(name="close-%d" % len(self.programs))
+                walk(road)
+                self.assertEqual("确定要退出程序吗？", road.close())
+                self.expect_ended(road)
+                self.assertEqual(posts + 2, len(self.posts()), "one report")
+                if prepared:
+                    self.assertEqual([image], self.ghost_files())
+                    self.assertEqual(self.good_md5, rd.md5_of(self.bed.host_path("D:\\Brenvox\\Ghost\\" + image)))
+                    self.expect_boot_prepared(image)
+                else:
+                    self.assertEqual([], self.ghost_files(), "a part of an image is left")
+                    self.assertEqual([], self.boot_files_on_c())
+                    self.assertEqual([], self.bcdedit_calls())
+
+        # During a backup: the copy is stopped at a file's end when the user
+        # agrees, and every file it wrote is whole.
+        manifest = self.fill_user_folders(many=3000)
+        posts = len(self.posts())
+        road = self.start(name="close-backup")
+        road.wait_host(rd.MAIN)
+        road.start_install()
+        road.click(rd.MAIN, rd.TAB_BACKUP)
+        road.wait_state(page=1)
+        road.tick_kinds(rd.BACKUP_KINDS[2:])
+        road.click(rd.BACKUP, rd.BACKUP_BUTTON)
+        road.wait_state(copying=1)
+        self.assertEqual("正在备份文件，退出将中止备份。\n确定要退出程序吗？", road.close())
+        self.expect_ended(road)
+        self.assertEqual(posts + 2, len(self.posts()), "one report")
+        written = self.expect_backup_whole(manifest, "mydocument")
+        self.assertLess(len(written), len(manifest["mydocument"]), "the copy was not stopped")
+
+
+class SecondCopy(RoadCase):
+    """A second copy of the program while the first downloads, hidden in the
+    tray: the second only says so, and once that is answered the first
+    comes back to the front; the first's close then reports once and leaves
+    no part of the image."""
+
+    def test_road(self):
+        self.serve("good.GHO", self.unique + "-b.GHO")
+        self.road_catalogue("/fault/slow/400000/road/%s-b.GHO" % self.unique)
+        first = self.start(name="first")
+        first.start_install()
+        first.wait_check_end()
+        first.open_list()
+        first.choose(CHOSEN)
+        first.start_download()
+        first.wait_state(downloading=1)
+        first.minimise_to_tray()
+
+        second = self.start(name="second")
+        self.assertEqual("软件正在运行中，请勿重复运行！", second.wait_box())
+        self.assertEqual(0, second.agent.host(rd.MAIN), "the second copy made a main window")
+        self.assertEqual(0, first.agent.state()["shown"], "the first came back before the answer")
+        second.answer_box(ok=True)
+        self.expect_ended(second)
+        first.wait_state(shown=1, front=1)
+        self.assertEqual(1, first.agent.state()["downloading"])
+
+        self.assertEqual("确定要退出程序吗？", first.close())
+        self.expect_ended(first)
+        self.assertEqual([], self.ghost_files())
+        self.expect_one_report(downloadSys="Win7 64位", start="1")
+
+
+class DownloadFailuresWithRetry(RoadCase):
+    """The suggested image is missing on the server, then damaged, then
+    right: each failure asks whether to try again, and a yes tries again;
+    nothing that failed its check is ever kept. The restart comes later:
+    the program ends without one and the prepared boot stays."""
+
+    def test_road(self):
+        image = self.unique + "-late.GHO"
+        self.use_catalogue([system_entry(SUGGESTED, "Win10 64位", self.url("/road/" + image), self.good_md5, 2048)])
+        road = self.start()
+        road.start_install()
+        road.wait_check_end()
+        road.start_download()
+
+        self.assertEqual("下载失败\n是否重新下载？", road.wait_box(timeout=60))
+        self.assertEqual([], self.ghost_files())
+        self.serve("other.GHO", image)
+        road.answer_box(ok=True)
+
+        self.assertEqual("下载失败\n是否重新下载？", road.wait_box(timeout=60))
+        self.assertEqual(0, road.agent.state()["verified"])
+        self.assertEqual([], self.ghost_files(), "a damaged image is kept")
+        self.serve("good.GHO", image)
+        road.answer_box(ok=True)
+
+        road.wait_reboot_step()
+        self.assertEqual([image], self.ghost_files())
+        self.assertEqual(self.good_md5, rd.md5_of(self.bed.host_path("D:\\Brenvox\\Ghost\\" + image)))
+        road.click(rd.REBOOT, rd.REBOOT_LATER)
+        self.expect_ended(road, restarts=0)
+        self.expect_boot_prepared(image)
+        self.expect_one_report(downloadSys="Win10 64位", start="1", result="0", rebootNow="0")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

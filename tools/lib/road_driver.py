@@ -258,11 +258,19 @@ class Screen:
         return subprocess.run(list(command), env=self.env, check=True, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE).stdout.decode()
 
-    def click(self, x, y):
-        self.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+    def pointer(self):
+        values = dict(pair.split(":") for pair in self.run("xdotool", "getmouselocation").split()[:2])
+        return int(values["x"]), int(values["y"])
 
     def move(self, x, y):
-        self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+        # A move to where the pointer already is makes no motion, and
+        # xdotool's --sync would wait for one for a long while.
+        if self.pointer() != (x, y):
+            self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+    def click(self, x, y):
+        self.move(x, y)
+        self.run("xdotool", "click", "1")
 
     def windows_named(self, pattern):
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,

@@ -18,6 +18,7 @@
 #include "local_config_file.h"
 #include "road_agent_server.h"
 #include "seams/shell_open.h"
+#include "system/async_log.h"
 #endif
 
 namespace {
@@ -102,6 +103,9 @@ int main() {
     }
     SetRestartFunction(PrintedRestart);
     SetShellOpenFunction(PrintedLink);
+    // The demo build keeps the program's log (velmarch.log in the working
+    // folder), which the shipped program switches off.
+    g_log.OverrideEnableSetting(1);
     // The agent's window, like the hub's, belongs to this thread, as the
     // main window's does.
     static RoadAgentServer agent;
