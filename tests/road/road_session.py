@@ -11,6 +11,7 @@ real mouse clicks.
     session.stop()       # ends what start started, by process id
 """
 
+import glob
 import os
 import shutil
 import subprocess
@@ -58,6 +59,8 @@ class RoadSession:
         if os.path.isdir(self.folder):
             self._remove_bed()
         os.makedirs(self.folder)
+        with open(os.path.join(self.folder, "road-session"), "w") as mark:
+            mark.write("a Wine session of the end-to-end road test (tests/road)\n")
         prefix = os.path.join(self.folder, "p64")
         subprocess.run(["cp", "-a", "--reflink=auto", os.path.join(self.source, "p64"), prefix], check=True)
         for name in ("p64-d", "fixtures", "home"):
@@ -78,8 +81,8 @@ class RoadSession:
             shutil.copy(os.path.join(self.source, name), os.path.join(self.folder, name))
 
     def _remove_bed(self):
-        # Only a bed this class made is removed: it holds its own p64 copy.
-        if not os.path.isdir(os.path.join(self.folder, "p64", "drive_c")):
+        # Only a bed this class made is removed: it holds the marks of one.
+        if not os.path.isfile(os.path.join(self.folder, "road-session")):
             raise RuntimeError("%s is not a road session's bed" % self.folder)
         shutil.rmtree(self.folder)
 
@@ -96,9 +99,18 @@ class RoadSession:
         self.display = ":" + number
 
     def stop(self):
-        if self.arch and os.path.isdir(os.path.join(self.folder, "p64")):
+        """Ends the session and removes the prefix's copy; its drives D: and
+        T: stay, with the program's logs (logs/) for a look after a failure."""
+        prefix = os.path.join(self.folder, "p64")
+        if self.arch and os.path.isdir(prefix):
             subprocess.run(["wineserver", "-k"], env=self._wine_env(), stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
         if self.xvfb and self.xvfb.poll() is None:
             self.xvfb.terminate()
             self.xvfb.wait(10)
+        if os.path.isdir(os.path.join(prefix, "drive_c")):
+            logs = os.path.join(self.folder, "logs")
+            os.makedirs(logs, exist_ok=True)
+            for log in glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp", "*", "velmarch.log")):
+                shutil.copy(log, os.path.join(logs, "velmarch-%d.log" % len(os.listdir(logs))))
+            shutil.rmtree(prefix)

@@ -22,6 +22,8 @@ import time
 import unittest
 import uuid
 
+sys.dont_write_bytecode = True
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "lib"))
 import road_driver as rd  # noqa: E402
@@ -114,6 +116,22 @@ class RoadCase(unittest.TestCase):
         self.addCleanup(self._remove_served)
         self.programs = []
         self.addCleanup(self._end_programs)
+
+    def run(self, result=None):
+        """After a failed case, what its programs printed (the rest of what
+        they left, their logs included, stays in the session's folder)."""
+        if result is None:
+            result = self.defaultTestResult()
+        before = len(result.failures) + len(result.errors)
+        super().run(result)
+        if len(result.failures) + len(result.errors) > before and getattr(self, "session", None):
+            folder = self.session.bed.host_path("D:\\road") if self.session.bed else ""
+            for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+                if name.endswith(".log"):
+                    with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as log:
+                        print("---- %s printed:\n%s" % (name[:-4], log.read()))
+            print("---- the session's folder: %s" % self.session.folder)
+        return result
 
     # ---- the scene ---------------------------------------------------------
     def serve(self, source, name):
@@ -297,7 +315,9 @@ class MainRoad(RoadCase):
         road.start_download()
         road.wait_state(downloading=1)
         self.assertEqual("Win7 64位", agent.text(rd.DOWNLOAD, rd.DOWNLOAD_TITLE))
+        # The action button is off, and looks it.
         self.assertFalse(agent.enabled(rd.MAIN, rd.ACTION_BUTTON))
+        self.assertEqual("btn_bottom_dis", agent.ask("style", rd.MAIN, rd.ACTION_BUTTON))
         # Minimised to the tray and back by its icon while the image comes.
         road.minimise_to_tray()
         self.assertEqual(1, agent.state()["tray"])
@@ -312,6 +332,7 @@ class MainRoad(RoadCase):
         state = agent.state()
         self.assertEqual((1, 1, 1, 1), (state["verified"], state["prepared"], state["prompt"], state["shown"]))
         self.assertRegex(agent.text(rd.MAIN, rd.ACTION_BUTTON), r"^立即重启\((60|59|58|57|56|55)\)$")
+        self.assertEqual("btn_bottom_nor", agent.ask("style", rd.MAIN, rd.ACTION_BUTTON))
         image = self.unique + "-b.GHO"
         self.assertEqual([image], self.ghost_files(), "only the verified image")
         self.assertEqual(self.good_md5, rd.md5_of(self.bed.host_path("D:\\Brenvox\\Ghost\\" + image)))

@@ -6,6 +6,7 @@
 //   visible <layout> <id>       ok 1|0   (with every ancestor)
 //   enabled <layout> <id>       ok 1|0
 //   checked <layout> <id>       ok 1|0   (a check box)
+//   style <layout> <id>         ok <the element's style class>
 //   skin <layout> <id>          ok <the skin an image element draws>
 //   centre <layout> <id>        ok <x> <y>   the element's centre on the screen;
 //                               an error when it is missing or hidden
@@ -235,6 +236,8 @@ std::string RoadAgentServer::Answer(UiAgent& agent, const std::string& request) 
         out << "ok " << Flag(agent.Visible(host, id));
     } else if (verb == "enabled") {
         out << "ok " << Flag(agent.Enabled(host, id));
+    } else if (verb == "style") {
+        out << "ok " << RoadStyleOf(agent, host, id);
     } else if (verb == "checked") {
         out << "ok " << Flag(RoadCheckedOf(agent, host, id));
     } else if (verb == "skin") {

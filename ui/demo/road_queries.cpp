@@ -97,3 +97,12 @@ BOOL RoadCheckedOf(UiAgent& agent, HWND host, UINT id) {
     });
     return checked;
 }
+
+std::string RoadStyleOf(UiAgent& agent, HWND host, UINT id) {
+    std::string style;
+    agent.RunOnUi([&] {
+        CVxWindow* element = UiAgent::ElementOf(host, id);
+        if (element) style = element->GetStyleName().GetString();
+    });
+    return style;
+}

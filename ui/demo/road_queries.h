@@ -19,6 +19,8 @@ std::string RoadStateLine(UiAgent& agent);
 // The check step's list rows: "<image id>,<x>,<y>,<check mark skin>" each,
 // separated by spaces, the centre of the row on the screen.
 std::string RoadRowsLine(UiAgent& agent);
+// The element's style class ("" when it has none).
+std::string RoadStyleOf(UiAgent& agent, HWND host, UINT id);
 // A check box element is ticked.
 BOOL RoadCheckedOf(UiAgent& agent, HWND host, UINT id);
 // The skin an image element draws; "" for another element.
