@@ -324,6 +324,11 @@ class MainRoad(RoadCase):
         self.assertEqual(1, agent.state()["downloading"], "the download ended before the tray was tried")
         road.restore_from_tray()
         road.wait_state(tray=0)
+        # Back from the tray, the window's shadow lies above it on the X
+        # screen; the window itself still takes the mouse inside it.
+        window = agent.window(rd.MAIN)
+        self.assertEqual(self.screen.windows_named("^Brenvox$"),
+                         [self.screen.window_at(window["left"] + 200, window["top"] + 300)])
         self.assertEqual(rd.STEP_DOWNLOAD, agent.state()["step"])
         done = agent.text(rd.DOWNLOAD, rd.DOWNLOAD_DONE)
         road.wait(lambda: agent.text(rd.DOWNLOAD, rd.DOWNLOAD_DONE) != done, "the download moving on")

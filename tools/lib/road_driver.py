@@ -272,6 +272,12 @@ class Screen:
         self.move(x, y)
         self.run("xdotool", "click", "1")
 
+    def window_at(self, x, y):
+        """The X window that takes the pointer at a point of the screen."""
+        self.move(x, y)
+        values = dict(line.split("=", 1) for line in self.run("xdotool", "getmouselocation", "--shell").split())
+        return int(values["WINDOW"])
+
     def windows_named(self, pattern):
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
