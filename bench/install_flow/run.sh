@@ -43,6 +43,16 @@ chmod a+r "$BRENVOX_WWW/bench/big.GHO"
 md5=$(md5sum < "$BRENVOX_WWW/bench/big.GHO" | cut -d' ' -f1)
 size=$(stat -c %s "$BRENVOX_WWW/bench/big.GHO")
 
-BRENVOX_BENCH_URL="http://127.0.0.1:$BRENVOX_NGINX_PORT/bench/big.GHO" BRENVOX_BENCH_MD5=$md5 \
-BRENVOX_BENCH_SIZE=$size BRENVOX_PREFIX_NAME=p64 BRENVOX_NEEDS_DISPLAY=1 \
-  "$ROOT/tools/wine-run.sh" "$EXE" 2>/dev/null | tr -d '\r' | grep -E '^(image|round trip|ratio|max|the click|\[  (FAILED|PASSED))|Failure' || die "the benchmark printed nothing"
+out=$(BRENVOX_BENCH_URL="http://127.0.0.1:$BRENVOX_NGINX_PORT/bench/big.GHO" BRENVOX_BENCH_MD5=$md5 \
+  BRENVOX_BENCH_SIZE=$size BRENVOX_PREFIX_NAME=p64 BRENVOX_NEEDS_DISPLAY=1 \
+  "$ROOT/tools/wine-run.sh" "$EXE" 2>/dev/null | tr -d '\r' | grep -E '^(image|round trip|ratio|max|the click|\[  (FAILED|PASSED))|Failure') \
+  || die "the benchmark printed nothing"
+echo "$out"
+source "$ROOT/bench/lib/report.sh"
+idle=$(sed -n 's/^round trip, idle: .* p99 \([0-9.]*\) ms .*/\1/p' <<<"$out")
+busy=$(sed -n 's/^round trip, downloading: .* p99 \([0-9.]*\) ms  max \([0-9.]*\) ms.*/\1 \2/p' <<<"$out")
+if [ -n "$idle" ] && [ -n "$busy" ]; then
+  read -r busy_p99 busy_max <<<"$busy"
+  bench_report "window round trip, ${SIZE_MIB} MiB download" "p99 $busy_p99 ms, max $busy_max ms" "the idle window" \
+               "p99 $idle ms" "$(python3 -c "print('%.2f' % ($idle / max($busy_p99, 0.001)))")" "-" "max under 100 ms"
+fi

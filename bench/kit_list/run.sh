@@ -30,4 +30,14 @@ if [ -z "${BRENVOX_XVFB_DISPLAY:-}" ]; then
   # Wine keeps the display it first meets for the whole session.
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${BRENVOX_XVFB_DISPLAY#:}" ] && break; sleep 0.1; done
 fi
-BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$BUILD/test/bin/bench_kit_list.exe" "$@" | tr -d '\r'
+out=$(BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$BUILD/test/bin/bench_kit_list.exe" "$@" | tr -d '\r')
+echo "$out"
+source "$ROOT/bench/lib/report.sh"
+rates=$(sed -n 's/^paints per second: \([0-9]*\) rows \([0-9.]*\), \([0-9]*\) rows \([0-9.]*\)$/\1 \2 \3 \4/p' <<<"$out")
+ratio=$(sed -n 's/^ratio ([^)]*): \([0-9.]*\).*/\1/p' <<<"$out")
+per_row=$(sed -n 's/^memory per row, \([0-9]*\) rows: .*the list.s \([0-9.]*\) bytes.*/\2 B at \1 rows/p' <<<"$out" | paste -sd, -)
+if [ -n "$rates" ]; then
+  read -r rows long_rate visible short_rate <<<"$rates"
+  bench_report "list painting, $rows rows scrolled" "$long_rate paints/s" "same list, $visible rows built" \
+               "$short_rate paints/s" "$ratio" "list ${per_row:-?} per row" "0.5 or more"
+fi

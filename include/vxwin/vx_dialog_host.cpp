@@ -11,9 +11,6 @@
 
 namespace {
 
-// The host's own events carry this id in wParam as well as in idFrom.
-const WPARAM kHostNotifyWParam = static_cast<WPARAM>(VX_HOST_NOTIFY_ID);
-
 const TiXmlElement* ChildNamed(const TiXmlElement& parent, const char* name) { return parent.FirstChildElement(name); }
 
 const char* HeightText(const TiXmlElement* element) {
@@ -356,12 +353,5 @@ BOOL CVxDialogHost::IsRefusedSender(UINT message) {
 }
 
 LRESULT CVxDialogHost::_SendItemNotify(UINT code, UINT itemId, const char* tag) {
-    HWND window = HostWindow();
-    VxItemNotify record = {};
-    record.header.hwndFrom = window;
-    record.header.idFrom = VX_HOST_NOTIFY_ID;
-    record.header.code = code;
-    record.itemId = itemId;
-    record.tag = tag;
-    return SendMessageW(window, WM_NOTIFY, kHostNotifyWParam, reinterpret_cast<LPARAM>(&record));
+    return SendHostItemNotify(HostWindow(), code, itemId, tag);
 }

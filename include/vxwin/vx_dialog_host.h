@@ -19,6 +19,7 @@
 #undef GetWindowExStyle
 
 #include "cstring.h"
+#include "object_life.h"
 #include "vx_bitmap.h"
 #include "vx_control_creator.h"
 #include "vx_dialog.h"
@@ -71,6 +72,8 @@ public:
     // --- invalidation -------------------------------------------------------
     void _InvalidateRect(LPCRECT rect);
     void _InvalidateControl(CVxWindow* element, BOOL checkVisible);
+    // The state change and the redraw it needs. The element may be deleted
+    // by the code its change runs: callers resolve its handle again.
     void _ModifyWndState(CVxWindow* element, DWORD add, DWORD remove);
     void InvalidateAll();
 
@@ -111,9 +114,13 @@ public:
     static BOOL IsRefusedSender(UINT message);
 
 protected:
-    // Supplied by the template: the window and its creation.
+    // Supplied by the template: the window and its creation, and the watch
+    // list of the window object (object_life.h). A window class's handler
+    // may delete the object; the host keeps a watch open wherever it calls
+    // out and touches nothing of itself once the watch says it is gone.
     virtual HWND HostWindow() const = 0;
     virtual HWND CreateHostWindow(HWND parent, LPCWSTR title, DWORD style, DWORD exStyle, UINT id) = 0;
+    virtual ATL::detail::MessageFrame** _LifeFrames() = 0;
 
     // The second creation stage; also used when the window is made without
     // Create. Style 0 means the layer's.
@@ -148,11 +155,15 @@ private:
     void _DropUpdateRegion();
 
     // mouse and kit messages (vx_dialog_host_mouse.cpp)
-    CVxWindow* _ElementOf(DWORD handle) const;
+    // Static: it reads nothing of the host, so it answers (null) also after
+    // a handler deleted the host and its elements with it.
+    static CVxWindow* _ElementOf(DWORD handle);
     DWORD _ElementAt(int x, int y);
     DWORD _HeaderElementAt(int x, int y);
     void _RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
-    void _LoseHover(CVxWindow* element);
+    // The element of the handle, when it is enabled, loses its hover and
+    // hears it, and the window class hears it.
+    void _LoseHover(DWORD handle);
     void OnMouseMove(WPARAM wParam, LPARAM lParam);
     void OnMouseLeave();
     void OnLButtonDown(WPARAM wParam, LPARAM lParam);

@@ -37,7 +37,7 @@ LPARAM PointOf(LPARAM lParam) { return MAKELPARAM(GET_X_LPARAM(lParam), GET_Y_LP
 
 }  // namespace
 
-CVxWindow* CVxDialogHost::_ElementOf(DWORD handle) const {
+CVxWindow* CVxDialogHost::_ElementOf(DWORD handle) {
     return handle ? VxWindowRegistry::Instance().GetWindow(handle) : NULL;
 }
 
@@ -55,14 +55,16 @@ void CVxDialogHost::_RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam) 
     SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-void CVxDialogHost::_LoseHover(CVxWindow* element) {
+void CVxDialogHost::_LoseHover(DWORD handle) {
+    CVxWindow* element = _ElementOf(handle);
     if (!element || element->IsDisabled(TRUE)) return;
     _ModifyWndState(element, 0, VX_STATE_HOVER);
-    element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
-    _SendItemNotify(NM_VX_MOUSE_LEAVE, element->GetCmdID(), NULL);
+    if ((element = _ElementOf(handle)) != NULL) element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
+    if ((element = _ElementOf(handle)) != NULL) _SendItemNotify(NM_VX_MOUSE_LEAVE, element->GetCmdID(), NULL);
 }
 
 void CVxDialogHost::OnMouseMove(WPARAM wParam, LPARAM lParam) {
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     HWND window = HostWindow();
     if (!m_trackingArmed) {
         TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, window, 0};
@@ -77,45 +79,49 @@ void CVxDialogHost::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     CVxWindow* element = _ElementOf(hit);
     if (!element) {
         if (m_hoverElement) {
-            _LoseHover(_ElementOf(m_hoverElement));
+            _LoseHover(m_hoverElement);
+            if (watch.Gone()) return;
             m_hoverElement = 0;
         }
         return;
     }
     const BOOL disabled = element->IsDisabled(TRUE);
     if (!disabled) element->SendElementMessage(WM_MOUSEMOVE, wParam, point);
-    _SendItemNotify(NM_VX_MOUSE_MOVE, element->GetCmdID(), NULL);
-    if (hit == m_hoverElement) return;
-    _LoseHover(_ElementOf(m_hoverElement));
+    if ((element = _ElementOf(hit)) != NULL) _SendItemNotify(NM_VX_MOUSE_MOVE, element->GetCmdID(), NULL);
+    if (watch.Gone() || hit == m_hoverElement) return;
+    _LoseHover(m_hoverElement);
+    if (watch.Gone()) return;
     element = _ElementOf(hit);
     if (element && !element->IsDisabled(TRUE)) _ModifyWndState(element, VX_STATE_HOVER, 0);
+    if (watch.Gone()) return;
     m_hoverElement = hit;
-    if (element) _UpdateToolTipText(element->GetToolTipText());
+    if ((element = _ElementOf(hit)) != NULL) _UpdateToolTipText(element->GetToolTipText());
 }
 
 void CVxDialogHost::OnMouseLeave() {
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     m_trackingArmed = FALSE;
     m_captured = FALSE;
     UINT lastId = 0;
-    if (m_hoverElement) {
-        if (CVxWindow* hover = _ElementOf(m_hoverElement)) {
-            _ModifyWndState(hover, 0, VX_STATE_HOVER);
-            hover->SendElementMessage(WM_MOUSELEAVE, 0, 0);
-            lastId = hover->GetCmdID();
-        }
-        m_hoverElement = 0;
+    // Each element's messages may run the window class's code, which may
+    // delete it (or the other one): the ids are taken first, and the
+    // handles are cleared before anything runs.
+    const DWORD hovered = m_hoverElement, pushed = m_pushedElement;
+    m_hoverElement = m_pushedElement = 0;
+    if (CVxWindow* hover = _ElementOf(hovered)) {
+        lastId = hover->GetCmdID();
+        _ModifyWndState(hover, 0, VX_STATE_HOVER);
+        if ((hover = _ElementOf(hovered)) != NULL) hover->SendElementMessage(WM_MOUSELEAVE, 0, 0);
     }
-    if (m_pushedElement) {
-        if (CVxWindow* pushed = _ElementOf(m_pushedElement)) {
-            _ModifyWndState(pushed, 0, VX_STATE_PUSHED);
-            lastId = pushed->GetCmdID();
-        }
-        m_pushedElement = 0;
+    if (CVxWindow* element = _ElementOf(pushed)) {
+        lastId = element->GetCmdID();
+        _ModifyWndState(element, 0, VX_STATE_PUSHED);
     }
-    _SendItemNotify(NM_VX_MOUSE_LEAVE, lastId, NULL);
+    if (!watch.Gone()) _SendItemNotify(NM_VX_MOUSE_LEAVE, lastId, NULL);
 }
 
 void CVxDialogHost::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     HWND window = HostWindow();
     if (m_resizable && m_borderHitCode >= HTLEFT && m_borderHitCode <= HTBOTTOMRIGHT) {
         POINT cursor;
@@ -128,7 +134,7 @@ void CVxDialogHost::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
     CVxWindow* element = _ElementOf(hit);
     if (element && !IsOneOf(element, kPressTags) && !element->IsHeadAcceptLButtonDown() && !(m_style & WS_CHILD)) {
         SetFocus(window);
-        if (!IsIconic(window) && m_movable) StartWindowDrag(window);
+        if (!watch.Gone() && !IsIconic(window) && m_movable) StartWindowDrag(window);
         return;
     }
     if (!hit) {
@@ -142,13 +148,15 @@ void CVxDialogHost::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
     m_hoverElement = hit;
     m_pushedElement = hit;
     _ModifyWndState(element, VX_STATE_PUSHED, 0);
-    element->SendElementMessage(WM_LBUTTONDOWN, wParam, PointOf(lParam));
+    if ((element = _ElementOf(hit)) != NULL) element->SendElementMessage(WM_LBUTTONDOWN, wParam, PointOf(lParam));
     if ((element = _ElementOf(hit)) != NULL) _SendItemNotify(NM_VX_LBUTTON_DOWN, element->GetCmdID(), NULL);
 }
 
 void CVxDialogHost::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     HWND window = HostWindow();
     SetFocus(window);
+    if (watch.Gone()) return;
     if (m_captured) {
         ReleaseCapture();
         m_captured = FALSE;
@@ -162,7 +170,7 @@ void CVxDialogHost::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
 
     const UINT id = element->GetCmdID();
     _ModifyWndState(element, 0, VX_STATE_PUSHED);
-    element->SendElementMessage(WM_LBUTTONUP, wParam, PointOf(lParam));
+    if ((element = _ElementOf(pushedHandle)) != NULL) element->SendElementMessage(WM_LBUTTONUP, wParam, PointOf(lParam));
     element = _ElementOf(pushedHandle);
     if (pushedHandle == hit) {
         // A link is opened instead of reported, and only a web or mail
@@ -177,15 +185,16 @@ void CVxDialogHost::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
     }
     if (element) {
         _ModifyWndState(element, 0, VX_STATE_HOVER);
-        element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
+        if ((element = _ElementOf(pushedHandle)) != NULL) element->SendElementMessage(WM_MOUSELEAVE, 0, 0);
     }
-    if (id != 0) {
+    if (id != 0 && !watch.Gone()) {
         _SendItemNotify(NM_VX_MOUSE_LEAVE, id, NULL);
-        if (m_hoverElement == pushedHandle) m_hoverElement = 0;
+        if (!watch.Gone() && m_hoverElement == pushedHandle) m_hoverElement = 0;
     }
 }
 
 void CVxDialogHost::OnLButtonDblClk(WPARAM wParam, LPARAM lParam) {
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     HWND window = HostWindow();
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     DWORD hit = _HeaderElementAt(x, y);
@@ -196,6 +205,7 @@ void CVxDialogHost::OnLButtonDblClk(WPARAM wParam, LPARAM lParam) {
         return;
     }
     SetFocus(window);
+    if (watch.Gone()) return;
     if (!hit) {
         hit = m_body.HitTest(x, y, TRUE);
         if (!hit) hit = m_footer.HitTest(x, y, TRUE);
@@ -311,12 +321,13 @@ void CVxDialogHost::_UpdateToolTipText(LPCWSTR text) {
 }
 
 LRESULT CVxDialogHost::OnTrackPoint(WPARAM wParam) {
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     const DWORD hit = _ElementAt(GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam));
     if (hit != m_trackTarget) {
         if (CVxWindow* old = _ElementOf(m_trackTarget)) old->SendElementMessage(WM_VX_TRACK_LEAVE, 0, 0);
     }
     if (CVxWindow* element = _ElementOf(hit)) element->SendElementMessage(WM_VX_TRACK_POINT, wParam, 0);
-    m_trackTarget = hit;
+    if (!watch.Gone()) m_trackTarget = hit;
     return 0;
 }
 

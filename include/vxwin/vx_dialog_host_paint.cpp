@@ -38,8 +38,12 @@ void CVxDialogHost::_InvalidateControl(CVxWindow* element, BOOL checkVisible) {
 
 void CVxDialogHost::_ModifyWndState(CVxWindow* element, DWORD add, DWORD remove) {
     if (!element) return;
+    // A control's state change may run the window class's code (a slider
+    // reports the end of a drag there), which may delete the element.
+    const DWORD handle = element->GetHandle();
     element->ModifyState(add, remove);
-    if (element->NeedRedrawWhenStateChange()) _InvalidateControl(element, TRUE);
+    element = _ElementOf(handle);
+    if (element && element->NeedRedrawWhenStateChange()) _InvalidateControl(element, TRUE);
 }
 
 void CVxDialogHost::InvalidateAll() {

@@ -39,17 +39,20 @@ int AbsInt(int value) { return value < 0 ? -value : value; }
 }  // namespace
 
 // One table entry: the flag is set before the handler, which may clear it to
-// let the message go on; a kept flag ends the search with the result.
-#define HOST_ENTRY(condition, handlerCall)  \
-    if (condition) {                        \
-        SetMsgHandled(TRUE);                \
-        result = (handlerCall);             \
-        if (IsMsgHandled()) return TRUE;    \
+// let the message go on; a kept flag ends the search with the result. A
+// handler after which the window object is gone ends it too, as handled.
+#define HOST_ENTRY(condition, handlerCall)                    \
+    if (condition) {                                          \
+        SetMsgHandled(TRUE);                                  \
+        result = (handlerCall);                               \
+        if (watch.Gone() || IsMsgHandled()) return TRUE;      \
     }
 
 BOOL CVxDialogHost::ProcessHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     const BOOL outer = m_bMsgHandled;
     const BOOL taken = _ProcessHostTable(window, message, wParam, lParam, result);
+    if (watch.Gone()) return TRUE;
     m_bMsgHandled = outer;
     return taken;
 }
@@ -59,6 +62,7 @@ void CVxDialogHost::_ShadowPreStep(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     _ShadowPreStep(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         _OnNcDestroy();
@@ -91,6 +95,7 @@ BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, 
     if (message == WM_SETFOCUS) {
         HWND first = GetNextDlgTabItem(window, NULL, FALSE);
         if (first) SetFocus(first);
+        if (watch.Gone()) return TRUE;
     }
     HOST_ENTRY(message == WM_NCCALCSIZE, OnNcCalcSize(static_cast<BOOL>(wParam),
                                                       reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)))
@@ -107,7 +112,10 @@ BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, 
         result = 0;
         return TRUE;
     }
-    if (message == WM_SHOWWINDOW) OnShowWindow(static_cast<BOOL>(wParam));
+    if (message == WM_SHOWWINDOW) {
+        OnShowWindow(static_cast<BOOL>(wParam));
+        if (watch.Gone()) return TRUE;
+    }
     HOST_ENTRY(message == WM_MOUSEWHEEL, OnMouseWheel(wParam, lParam))
     HOST_ENTRY(message == WM_VX_UPDATE_TOOLTIP, (_UpdateToolTipText(reinterpret_cast<LPCWSTR>(wParam)), 0))
     if (message == WM_VX_GET_HOST_WND) {
@@ -125,7 +133,7 @@ BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, 
     if (message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
         BOOL handled = TRUE;
         result = ATL::detail::ReflectNotification(window, message, wParam, lParam, handled);
-        if (handled) return TRUE;
+        if (handled || watch.Gone()) return TRUE;
     }
     if (message == WM_NCHITTEST) OnNcHitTest(lParam);
     HOST_ENTRY(message == WM_NCACTIVATE, TRUE)
@@ -135,7 +143,7 @@ BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, 
     // default window procedure's.
     BOOL handled = TRUE;
     const LRESULT reflected = ATL::detail::ReflectNotification(window, message, wParam, lParam, handled);
-    if (handled) {
+    if (handled || watch.Gone()) {
         result = reflected;
         return TRUE;
     }

@@ -129,6 +129,7 @@ public:
 
 protected:
     HWND HostWindow() const override { return this->m_hWnd; }
+    ATL::detail::MessageFrame** _LifeFrames() override { return ATL::detail::FramesOf(this); }
     HWND CreateHostWindow(HWND parent, LPCWSTR title, DWORD style, DWORD exStyle, UINT id) override {
         return WindowImpl::Create(parent, NULL, title, style, exStyle, id);
     }

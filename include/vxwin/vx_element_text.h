@@ -7,6 +7,7 @@
 class VxGdiplusFont;
 namespace Gdiplus {
 class Font;
+class StringFormat;
 }
 
 // Bits of a style's "textmodeex" for text drawn with GDI+.
@@ -27,3 +28,7 @@ RECT CorrectTextRectForYaHei(const RECT& rect, UINT format, int delta, int defau
 // The GDI+ font, or null when GDI+ cannot draw with it (it takes TrueType
 // faces only); the text is then drawn and measured with GDI.
 Gdiplus::Font* UsableGdiplusFont(const VxGdiplusFont& font);
+
+// The GDI+ layout of a DrawText format: DT_CENTER and DT_VCENTER centre,
+// and the ellipsis flags trim (a later one of them replaces an earlier).
+void ApplyDrawTextLayout(Gdiplus::StringFormat* format, UINT textFormat);

@@ -15,3 +15,8 @@ using std::min;
 // Starts GDI+ once for the process. It is never shut down: the image pools
 // keep GDI+ objects until the process ends.
 void VxEnsureGdiplus();
+
+// A GDI colour with the alpha GDI+ draws it at.
+inline Gdiplus::Color VxColorWithAlpha(BYTE alpha, COLORREF color) {
+    return Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color));
+}

@@ -44,6 +44,13 @@ struct VxItemNotify {
     int mouseEvent;    // code 6 only: 3 a move, 4 leaving; else 0
 };
 
+// Sends the host window a VxItemNotify with idFrom (and wParam) 0xFFFFFFFF,
+// as the host sends its own events, so that a window class's map, which
+// takes the host's events by that id, sees it; answers what the window
+// class said, 0 without a live host. Used by the host itself and by the
+// elements that report clicks and moves of their own parts (links, objects).
+LRESULT SendHostItemNotify(HWND host, UINT code, UINT itemId, const char* tag);
+
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(sizeof(VxInvalidateNotify) == 32, "VxInvalidateNotify layout");
 static_assert(sizeof(VxItemNotify) == 24, "VxItemNotify layout");

@@ -1,10 +1,9 @@
 #include "vx_panel.h"
 
-#include <windowsx.h>
-
 #include "tinyxml.h"
 #include "vx_builtin_factories.h"
 #include "vx_hex.h"
+#include "vx_window_registry.h"
 
 CVxPanel::CVxPanel() : m_onlyDrawChild(0), m_creator(NULL) {}
 
@@ -77,14 +76,17 @@ BOOL CVxPanel::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
             OnDestroy();
             break;
         case WM_MOUSEMOVE: {
-            const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            const POINT point = VxPointFromLParam(lParam);
+            const DWORD self = GetHandle();
             for (size_t i = 0; i < m_children.size(); ++i) {
                 CVxWindow* child = m_children[i];
                 RECT rect;
                 child->GetRect(&rect);
-                if (child->IsVisible(FALSE) && PtInRect(&rect, point)) {
-                    child->SendElementMessage(WM_MOUSEMOVE, wParam, lParam);
-                }
+                if (!child->IsVisible(FALSE) || !PtInRect(&rect, point)) continue;
+                child->SendElementMessage(WM_MOUSEMOVE, wParam, lParam);
+                // A child's report may run the window class's code, which may
+                // delete this container: then nothing of it is touched.
+                if (!VxWindowRegistry::Instance().GetWindow(self)) return TRUE;
             }
             break;
         }

@@ -45,6 +45,13 @@ enum VxAlign {
     VX_ALIGN_RIGHT = 0x8000,
 };
 
+// The point a mouse message carries in lParam, with signed coordinates (a
+// point left of or above the window is negative).
+inline POINT VxPointFromLParam(LPARAM lParam) {
+    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return point;
+}
+
 // "notify" bits: report mouse moves and mouse leaving to the host.
 enum VxNotifyBits {
     VX_NOTIFY_MOUSE_MOVE = 1,

@@ -12,23 +12,15 @@
 
 namespace {
 
-Gdiplus::Color ColorWithAlpha(BYTE alpha, COLORREF color) {
-    return Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color));
-}
-
 // The GDI+ layout of the DrawText format and the style's extra text mode;
 // later settings of one kind override earlier ones.
 void SetUpStringFormat(Gdiplus::StringFormat& format, UINT textFormat, UINT textModeEx) {
-    if (textFormat & DT_CENTER) format.SetAlignment(Gdiplus::StringAlignmentCenter);
-    if (textFormat & DT_VCENTER) format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    ApplyDrawTextLayout(&format, textFormat);
     if (textModeEx & VX_TEXTEX_LINE_LIMIT) format.SetFormatFlags(Gdiplus::StringFormatFlagsLineLimit);
     if (textModeEx & VX_TEXTEX_FAR) format.SetAlignment(Gdiplus::StringAlignmentFar);
     if (textModeEx & VX_TEXTEX_CENTER) format.SetAlignment(Gdiplus::StringAlignmentCenter);
     if (textModeEx & VX_TEXTEX_LINE_CENTER) format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     if (textModeEx & VX_TEXTEX_LINE_FAR) format.SetLineAlignment(Gdiplus::StringAlignmentFar);
-    if (textFormat & DT_END_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    if (textFormat & DT_WORD_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisWord);
-    if (textFormat & DT_PATH_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisPath);
 }
 
 // The text in the DC's font and colour at the given alpha; false when GDI+
@@ -39,7 +31,7 @@ bool DrawGdiplusText(HDC dc, const CString& text, const RECT& rect, BYTE alpha, 
     VxGdiplusFont font(dc, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)));
     if (!UsableGdiplusFont(font)) return false;
     Gdiplus::Graphics graphics(dc);
-    Gdiplus::SolidBrush brush(ColorWithAlpha(alpha, ::GetTextColor(dc)));
+    Gdiplus::SolidBrush brush(VxColorWithAlpha(alpha, ::GetTextColor(dc)));
     Gdiplus::StringFormat format(0);
     SetUpStringFormat(format, textFormat, style.GetTextModeEx());
     graphics.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(style.GetTextRenderingHint()));
@@ -51,6 +43,15 @@ bool DrawGdiplusText(HDC dc, const CString& text, const RECT& rect, BYTE alpha, 
 }
 
 }  // namespace
+
+void ApplyDrawTextLayout(Gdiplus::StringFormat* format, UINT textFormat) {
+    if (!format) return;
+    if (textFormat & DT_CENTER) format->SetAlignment(Gdiplus::StringAlignmentCenter);
+    if (textFormat & DT_VCENTER) format->SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    if (textFormat & DT_END_ELLIPSIS) format->SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    if (textFormat & DT_WORD_ELLIPSIS) format->SetTrimming(Gdiplus::StringTrimmingEllipsisWord);
+    if (textFormat & DT_PATH_ELLIPSIS) format->SetTrimming(Gdiplus::StringTrimmingEllipsisPath);
+}
 
 Gdiplus::Font* UsableGdiplusFont(const VxGdiplusFont& font) {
     Gdiplus::Font* gdiplusFont = font.GetFont();
@@ -104,7 +105,7 @@ void CVxWindow::DrawBackground(HDC dc) {
     }
     VxEnsureGdiplus();
     Gdiplus::Graphics graphics(dc);
-    Gdiplus::SolidBrush brush(ColorWithAlpha(static_cast<BYTE>(style->GetBackgroundAlpha()), color));
+    Gdiplus::SolidBrush brush(VxColorWithAlpha(static_cast<BYTE>(style->GetBackgroundAlpha()), color));
     graphics.FillRectangle(&brush, static_cast<INT>(m_rect.left), static_cast<INT>(m_rect.top),
                            static_cast<INT>(m_rect.right - m_rect.left), static_cast<INT>(m_rect.bottom - m_rect.top));
 }

@@ -20,6 +20,8 @@
 
 #include <windows.h>
 
+#include "object_life.h"
+
 namespace ATL {
 
 // The handled flag of a BEGIN_MSG_MAP_EX map; starts cleared.
@@ -38,7 +40,10 @@ private:
 
 }  // namespace ATL
 
+// Every entry ends the map, as handled, once a handler has deleted the
+// object: nothing of it may be read or called any more.
 #define BRENVOX_MAP_BODY_BEGIN_                                                                 \
+    ATL::detail::ObjectWatch brenvoxMapWatch(ATL::detail::FramesOf(this));                      \
     BOOL bHandled = TRUE;                                                                       \
     (void)hWnd;                                                                                 \
     (void)uMsg;                                                                                 \
@@ -46,6 +51,7 @@ private:
     (void)lParam;                                                                               \
     (void)lResult;                                                                              \
     (void)bHandled;                                                                             \
+    (void)brenvoxMapWatch;                                                                      \
     switch (dwMsgMapID) {                                                                       \
     case 0:
 
@@ -55,6 +61,8 @@ public:                                                                         
                               DWORD dwMsgMapID = 0) {                                           \
         BRENVOX_MAP_BODY_BEGIN_
 
+// The flag lives in the object, so the map reads and restores it only while
+// the object lives: a handler that deleted it ends the map as handled.
 #define BEGIN_MSG_MAP_EX(theClass)                                                              \
 public:                                                                                         \
     ATL::CMsgHandledFlag m_bMsgHandled;                                                         \
@@ -63,7 +71,9 @@ public:                                                                         
     BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult, \
                               DWORD dwMsgMapID = 0) {                                           \
         const BOOL outerHandled = m_bMsgHandled;                                                \
+        ATL::detail::ObjectWatch brenvoxMapWatch(ATL::detail::FramesOf(this));                  \
         const BOOL taken = _ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID); \
+        if (brenvoxMapWatch.Gone()) return TRUE;                                                \
         m_bMsgHandled = outerHandled;                                                           \
         return taken;                                                                           \
     }                                                                                           \
@@ -92,14 +102,14 @@ public:                                                                         
     if (uMsg == static_cast<UINT>(msg)) {                                                       \
         bHandled = TRUE;                                                                        \
         lResult = func(uMsg, wParam, lParam, bHandled);                                         \
-        if (bHandled) return TRUE;                                                              \
+        if (brenvoxMapWatch.Gone() || bHandled) return TRUE;                                    \
     }
 
 #define MESSAGE_RANGE_HANDLER(msgFirst, msgLast, func)                                          \
     if (uMsg >= static_cast<UINT>(msgFirst) && uMsg <= static_cast<UINT>(msgLast)) {            \
         bHandled = TRUE;                                                                        \
         lResult = func(uMsg, wParam, lParam, bHandled);                                         \
-        if (bHandled) return TRUE;                                                              \
+        if (brenvoxMapWatch.Gone() || bHandled) return TRUE;                                    \
     }
 
 // LRESULT func(WORD notifyCode, WORD id, HWND control, BOOL& handled)
@@ -107,14 +117,14 @@ public:                                                                         
     if (uMsg == WM_COMMAND && LOWORD(wParam) == (id) && HIWORD(wParam) == (code)) {             \
         bHandled = TRUE;                                                                        \
         lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
-        if (bHandled) return TRUE;                                                              \
+        if (brenvoxMapWatch.Gone() || bHandled) return TRUE;                                    \
     }
 
 #define COMMAND_ID_HANDLER(id, func)                                                            \
     if (uMsg == WM_COMMAND && LOWORD(wParam) == (id)) {                                         \
         bHandled = TRUE;                                                                        \
         lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
-        if (bHandled) return TRUE;                                                              \
+        if (brenvoxMapWatch.Gone() || bHandled) return TRUE;                                    \
     }
 
 // LRESULT func(int idCtrl, LPNMHDR header, BOOL& handled)
@@ -123,32 +133,34 @@ public:                                                                         
         reinterpret_cast<LPNMHDR>(lParam)->code == static_cast<UINT>(cd)) {                     \
         bHandled = TRUE;                                                                        \
         lResult = func(static_cast<int>(wParam), reinterpret_cast<LPNMHDR>(lParam), bHandled);  \
-        if (bHandled) return TRUE;                                                              \
+        if (brenvoxMapWatch.Gone() || bHandled) return TRUE;                                    \
     }
 
 #define NOTIFY_ID_HANDLER(id, func)                                                             \
     if (uMsg == WM_NOTIFY && reinterpret_cast<LPNMHDR>(lParam)->idFrom == static_cast<UINT_PTR>(id)) { \
         bHandled = TRUE;                                                                        \
         lResult = func(static_cast<int>(wParam), reinterpret_cast<LPNMHDR>(lParam), bHandled);  \
-        if (bHandled) return TRUE;                                                              \
+        if (brenvoxMapWatch.Gone() || bHandled) return TRUE;                                    \
     }
 
 #define NOTIFY_CODE_HANDLER(cd, func)                                                           \
     if (uMsg == WM_NOTIFY && reinterpret_cast<LPNMHDR>(lParam)->code == static_cast<UINT>(cd)) { \
         bHandled = TRUE;                                                                        \
         lResult = func(static_cast<int>(wParam), reinterpret_cast<LPNMHDR>(lParam), bHandled);  \
-        if (bHandled) return TRUE;                                                              \
+        if (brenvoxMapWatch.Gone() || bHandled) return TRUE;                                    \
     }
 
 // The map of a base class or mix-in (a template name with commas is fine).
 #define CHAIN_MSG_MAP(...)                                                                      \
     {                                                                                           \
-        if (__VA_ARGS__::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult)) return TRUE; \
+        if (__VA_ARGS__::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult) || brenvoxMapWatch.Gone()) \
+            return TRUE;                                                                        \
     }
 
 #define CHAIN_MSG_MAP_MEMBER(theChainMember)                                                    \
     {                                                                                           \
-        if ((theChainMember).ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult)) return TRUE; \
+        if ((theChainMember).ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult) || brenvoxMapWatch.Gone()) \
+            return TRUE;                                                                        \
     }
 
 // Child windows' notifications back to the child, as message + OCM__BASE.
@@ -156,14 +168,14 @@ public:                                                                         
     {                                                                                           \
         bHandled = TRUE;                                                                        \
         lResult = this->ReflectNotifications(uMsg, wParam, lParam, bHandled);                   \
-        if (bHandled) return TRUE;                                                              \
+        if (brenvoxMapWatch.Gone() || bHandled) return TRUE;                                    \
     }
 
 #define REFLECT_NOTIFY_CODE(cd)                                                                 \
     if (uMsg == WM_NOTIFY && reinterpret_cast<LPNMHDR>(lParam)->code == static_cast<UINT>(cd)) { \
         bHandled = TRUE;                                                                        \
         lResult = this->ReflectNotifications(uMsg, wParam, lParam, bHandled);                   \
-        if (bHandled) return TRUE;                                                              \
+        if (brenvoxMapWatch.Gone() || bHandled) return TRUE;                                    \
     }
 
 // In a child window: reflected messages it did not take go to the default
@@ -179,14 +191,14 @@ public:                                                                         
     if (uMsg == static_cast<UINT>(msg)) {                                                       \
         SetMsgHandled(TRUE);                                                                    \
         lResult = func(uMsg, wParam, lParam);                                                   \
-        if (IsMsgHandled()) return TRUE;                                                        \
+        if (brenvoxMapWatch.Gone() || IsMsgHandled()) return TRUE;                              \
     }
 
 #define MESSAGE_RANGE_HANDLER_EX(msgFirst, msgLast, func)                                       \
     if (uMsg >= static_cast<UINT>(msgFirst) && uMsg <= static_cast<UINT>(msgLast)) {            \
         SetMsgHandled(TRUE);                                                                    \
         lResult = func(uMsg, wParam, lParam);                                                   \
-        if (IsMsgHandled()) return TRUE;                                                        \
+        if (brenvoxMapWatch.Gone() || IsMsgHandled()) return TRUE;                              \
     }
 
 // void func(UINT notifyCode, int id, HWND control)
@@ -195,7 +207,7 @@ public:                                                                         
         SetMsgHandled(TRUE);                                                                    \
         func(static_cast<UINT>(HIWORD(wParam)), static_cast<int>(LOWORD(wParam)), reinterpret_cast<HWND>(lParam)); \
         lResult = 0;                                                                            \
-        if (IsMsgHandled()) return TRUE;                                                        \
+        if (brenvoxMapWatch.Gone() || IsMsgHandled()) return TRUE;                              \
     }
 
 // LRESULT func(LPNMHDR header)
@@ -204,19 +216,19 @@ public:                                                                         
         reinterpret_cast<LPNMHDR>(lParam)->code == static_cast<UINT>(cd)) {                     \
         SetMsgHandled(TRUE);                                                                    \
         lResult = func(reinterpret_cast<LPNMHDR>(lParam));                                      \
-        if (IsMsgHandled()) return TRUE;                                                        \
+        if (brenvoxMapWatch.Gone() || IsMsgHandled()) return TRUE;                              \
     }
 
 #define NOTIFY_ID_HANDLER_EX(id, func)                                                          \
     if (uMsg == WM_NOTIFY && reinterpret_cast<LPNMHDR>(lParam)->idFrom == static_cast<UINT_PTR>(id)) { \
         SetMsgHandled(TRUE);                                                                    \
         lResult = func(reinterpret_cast<LPNMHDR>(lParam));                                      \
-        if (IsMsgHandled()) return TRUE;                                                        \
+        if (brenvoxMapWatch.Gone() || IsMsgHandled()) return TRUE;                              \
     }
 
 #define NOTIFY_CODE_HANDLER_EX(cd, func)                                                        \
     if (uMsg == WM_NOTIFY && reinterpret_cast<LPNMHDR>(lParam)->code == static_cast<UINT>(cd)) { \
         SetMsgHandled(TRUE);                                                                    \
         lResult = func(reinterpret_cast<LPNMHDR>(lParam));                                      \
-        if (IsMsgHandled()) return TRUE;                                                        \
+        if (brenvoxMapWatch.Gone() || IsMsgHandled()) return TRUE;                              \
     }

@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include "object_life.h"
 #include "window.h"
 
 namespace ATL {
@@ -64,30 +65,22 @@ void BindObject(HWND window, void* object);
 void* BoundObject(HWND window);
 void UnbindObject(HWND window);
 
-// One message of a window being handled, on the window procedure's stack.
-struct MessageFrame {
-    MessageFrame* outer;
-    bool objectGone;
-};
-
 // Reflection of a child's notification back to it (message + OCM__BASE).
 HWND ReflectionTarget(HWND parent, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ReflectNotification(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
 }  // namespace detail
 
+// A handler may delete its own object (a host dropping the element whose
+// window is handling a message): every message still being handled then
+// learns through its watch (object_life.h) that the object is gone and
+// touches it no more.
 template <class TBase = CWindow>
-class CWindowImplRoot : public TBase, public CMessageMap {
+class CWindowImplRoot : public TBase, public CMessageMap, public CObjectLife {
 public:
     enum { WINSTATE_DESTROYED = 0x00000001 };
 
-    CWindowImplRoot() : m_pCurrentMsg(NULL), m_dwState(0), m_frames(NULL) {}
-    // A handler may delete its own object (a host dropping the element whose
-    // window is handling a message): every message still being handled then
-    // learns that the object is gone and touches it no more.
-    ~CWindowImplRoot() {
-        for (detail::MessageFrame* frame = m_frames; frame; frame = frame->outer) frame->objectGone = true;
-    }
+    CWindowImplRoot() : m_pCurrentMsg(NULL), m_dwState(0) {}
     CWindowImplRoot(const CWindowImplRoot&) = delete;
     CWindowImplRoot& operator=(const CWindowImplRoot&) = delete;
 
@@ -113,8 +106,6 @@ public:
 
     const MSG* m_pCurrentMsg;
     DWORD m_dwState;
-    // The messages of this object's window being handled, innermost first.
-    detail::MessageFrame* m_frames;
 };
 
 template <class TBase = CWindow, class TWinTraits = CControlWinTraits>
@@ -167,14 +158,15 @@ LRESULT CALLBACK CWindowImplBaseT<TBase, TWinTraits>::WindowProc(HWND window, UI
     MSG current = {window, message, wParam, lParam, 0, {0, 0}};
     const MSG* outer = self->m_pCurrentMsg;
     self->m_pCurrentMsg = &current;
-    detail::MessageFrame frame = {self->m_frames, false};
-    self->m_frames = &frame;
     LRESULT result = 0;
-    const BOOL handled = self->ProcessWindowMessage(window, message, wParam, lParam, result, 0);
-    // The handler deleted the object (and with it the window): nothing of it
-    // may be touched any more.
-    if (frame.objectGone) return handled ? result : ::DefWindowProcW(window, message, wParam, lParam);
-    self->m_frames = frame.outer;
+    BOOL handled = FALSE;
+    {
+        detail::ObjectWatch watch(detail::FramesOf(self));
+        handled = self->ProcessWindowMessage(window, message, wParam, lParam, result, 0);
+        // The handler deleted the object (and with it the window): nothing of
+        // it may be touched any more.
+        if (watch.Gone()) return handled ? result : ::DefWindowProcW(window, message, wParam, lParam);
+    }
     self->m_pCurrentMsg = outer;
     if (!handled) result = ::DefWindowProcW(window, message, wParam, lParam);
 

@@ -141,11 +141,14 @@ const UINT WM_TEST_DELETE_SELF = WM_USER + 16;
 // Lives in a buffer of the test's own: deleting it fills the buffer with a
 // pattern instead of freeing it, so any write the window layer makes to the
 // object after its handler deleted it shows in the buffer.
-class SelfDeletingWindow : public CWindowImpl<SelfDeletingWindow, CWindow, CWinTraits<WS_POPUP, 0>> {
-public:
+struct LivesInTestBuffer {
     static void* operator new(size_t size);
     static void operator delete(void* memory);
+};
 
+class SelfDeletingWindow : public CWindowImpl<SelfDeletingWindow, CWindow, CWinTraits<WS_POPUP, 0>>,
+                           public LivesInTestBuffer {
+public:
     BEGIN_MSG_MAP(SelfDeletingWindow)
         MESSAGE_HANDLER(WM_TEST_DELETE_SELF, OnDeleteSelf)
     END_MSG_MAP()
@@ -162,15 +165,34 @@ private:
     }
 };
 
+// The same in the WTL form the program's windows use: the map keeps a
+// handled flag of its own in the object.
+class SelfDeletingWindowEx : public CWindowImpl<SelfDeletingWindowEx, CWindow, CWinTraits<WS_POPUP, 0>>,
+                             public LivesInTestBuffer {
+public:
+    BEGIN_MSG_MAP_EX(SelfDeletingWindowEx)
+        MESSAGE_HANDLER_EX(WM_TEST_DELETE_SELF, OnDeleteSelf)
+    END_MSG_MAP()
+
+    void OnFinalMessage(HWND) override { ++SelfDeletingWindow::finalMessages; }
+
+private:
+    LRESULT OnDeleteSelf(UINT, WPARAM nested, LPARAM) {
+        if (nested) return SendMessage(WM_TEST_DELETE_SELF, 0, 0);
+        delete this;
+        return 7;
+    }
+};
+
 alignas(16) unsigned char g_windowBuffer[1024];
 const unsigned char kFreedPattern = 0xDD;
 int SelfDeletingWindow::finalMessages = 0;
 
-void* SelfDeletingWindow::operator new(size_t size) {
+void* LivesInTestBuffer::operator new(size_t size) {
     EXPECT_LE(size, sizeof(g_windowBuffer));
     return g_windowBuffer;
 }
-void SelfDeletingWindow::operator delete(void*) { memset(g_windowBuffer, kFreedPattern, sizeof(g_windowBuffer)); }
+void LivesInTestBuffer::operator delete(void*) { memset(g_windowBuffer, kFreedPattern, sizeof(g_windowBuffer)); }
 
 bool BufferUntouchedSinceDelete() {
     for (unsigned char byte : g_windowBuffer)
@@ -178,13 +200,13 @@ bool BufferUntouchedSinceDelete() {
     return true;
 }
 
-}  // namespace
-
-TEST(WindowLayer, AnObjectDeletedByItsOwnHandlerIsNeverTouchedAgain) {
+// The window object deletes itself in its own handler, or one message deeper.
+template <class Window>
+void ExpectDeletedByItsOwnHandlerAndNeverTouched() {
     for (WPARAM nested : {0, 1}) {
         SCOPED_TRACE(nested ? "deleted one message deeper" : "deleted by the message's own handler");
         SelfDeletingWindow::finalMessages = 0;
-        SelfDeletingWindow* window = new SelfDeletingWindow;
+        Window* window = new Window;
         RECT rect = {10, 10, 60, 60};
         HWND handle = window->Create(NULL, &rect, L"self-deleting");
         ASSERT_NE(handle, nullptr);
@@ -193,6 +215,16 @@ TEST(WindowLayer, AnObjectDeletedByItsOwnHandlerIsNeverTouchedAgain) {
         EXPECT_TRUE(BufferUntouchedSinceDelete());
         EXPECT_EQ(0, SelfDeletingWindow::finalMessages);
     }
+}
+
+}  // namespace
+
+TEST(WindowLayer, AnObjectDeletedByItsOwnHandlerIsNeverTouchedAgain) {
+    ExpectDeletedByItsOwnHandlerAndNeverTouched<SelfDeletingWindow>();
+}
+
+TEST(WindowLayer, AnObjectDeletedByItsOwnHandlerIsNeverTouchedAgainByAWtlMap) {
+    ExpectDeletedByItsOwnHandlerAndNeverTouched<SelfDeletingWindowEx>();
 }
 
 TEST(WindowLayer, OneClassPerImplementationRegisteredOnFirstCreate) {

@@ -1,7 +1,7 @@
-// What the element and container tests share: the loaded kit tables, small
-// element classes of the tests' own, a creator and a paint hook that record
-// what they are asked, layouts parsed from text and a count of live
-// element handles.
+// What the element and container tests share beyond the kit's test
+// support: small element classes of the tests' own, a creator and a paint
+// hook that record what they are asked, and a count of live element
+// handles.
 #pragma once
 
 #include <windows.h>
@@ -11,24 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "../kit_draw/test_canvas.h"
-#include "tinyxml.h"
+#include "kit_support.h"
 #include "vxwin/vx_control_creator.h"
 #include "vxwin/vx_dialog.h"
-#include "vxwin/vx_resource_loader.h"
-#include "vxwin/vx_skin_registry.h"
-#include "vxwin/vx_string_table.h"
-#include "vxwin/vx_style_registry.h"
 #include "vxwin/vx_window_registry.h"
 
-// The program's tables with the fixture folder's styles after them, in the
-// order the program loads them.
-inline void LoadContainerTables() {
-    VxResourceLoader::Instance().SetResourceFolder(testbed::FixturesFolder(L"kit_containers"));
-    VxString::Instance().LoadStrings(60002);
-    VxSkinRegistry::Instance().LoadSkins(60000);
-    VxStyleRegistry::Instance().LoadStyles(60001);
-}
+// The program's tables with the fixture folder's styles after them.
+inline void LoadContainerTables() { LoadKitTablesFrom(L"kit_containers"); }
 
 // A plain element (the base's painting and messages) under a tag that no
 // factory of the kit knows, so only a test's creator makes it.
@@ -98,51 +87,10 @@ public:
     std::vector<Call> calls;
 };
 
-// A parsed layout that keeps its elements alive for Load.
-class Layout {
-public:
-    explicit Layout(const char* xml) { m_document.Parse(xml, NULL, TIXML_ENCODING_UTF8); }
-    const TiXmlElement* root() const { return m_document.RootElement(); }
-    bool ok() const { return !m_document.Error() && m_document.RootElement(); }
-
-private:
-    TiXmlDocument m_document;
-};
-
-inline BOOL LoadXml(CVxObject& object, const char* xml) {
-    Layout layout(xml);
-    return layout.ok() ? object.Load(layout.root()) : FALSE;
-}
-
 inline RECT RectOf(const CVxWindow& element) {
     RECT rect;
     element.GetRect(&rect);
     return rect;
-}
-
-inline RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom) {
-    RECT rect = {left, top, right, bottom};
-    return rect;
-}
-
-inline ::testing::AssertionResult RectIs(const RECT& actual, LONG left, LONG top, LONG right, LONG bottom) {
-    if (actual.left == left && actual.top == top && actual.right == right && actual.bottom == bottom) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "rect (" << actual.left << "," << actual.top << "," << actual.right << ","
-                                         << actual.bottom << "), expected (" << left << "," << top << "," << right
-                                         << "," << bottom << ")";
-}
-
-// Places an element the way a container does: at (x, y) with the extent
-// (cx, cy) it may use.
-inline void Place(CVxWindow& element, int x, int y, int cx, int cy) {
-    WINDOWPOS position = {};
-    position.x = x;
-    position.y = y;
-    position.cx = cx;
-    position.cy = cy;
-    element.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
 }
 
 // The elements alive between two handles: handles are never given twice, so

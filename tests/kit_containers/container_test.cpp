@@ -54,7 +54,7 @@ TEST_F(ContainerTest, AListInsideADialogIsMadeThroughTheInheritedCreator) {
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root,
+    ASSERT_TRUE(LoadFromXml(root,
                         "<body>"
                         "  <dlg id=\"1\"><dlgbtn id=\"2\"><listwnd id=\"3\"/></dlgbtn></dlg>"
                         "  <testrow id=\"4\"><dlg id=\"5\"><testitem id=\"6\"/></dlg></testrow>"
@@ -70,7 +70,7 @@ TEST_F(ContainerTest, AListInsideADialogIsMadeThroughTheInheritedCreator) {
 
 TEST_F(ContainerTest, UnknownTagsAreSkippedWithTheirSubtree) {
     CVxDialog root;
-    ASSERT_TRUE(LoadXml(root, "<body><unknown id=\"1\"><dlg id=\"2\"/></unknown><dlg id=\"3\"/></body>"));
+    ASSERT_TRUE(LoadFromXml(root, "<body><unknown id=\"1\"><dlg id=\"2\"/></unknown><dlg id=\"3\"/></body>"));
     ASSERT_EQ(1u, root.GetChildren().size());
     EXPECT_EQ(3, root.GetChildren()[0]->GetCmdID());
     EXPECT_TRUE(root.FindChildByCmdID(2) == NULL);
@@ -82,7 +82,7 @@ TEST_F(ContainerTest, ChildrenKnowTheirParentAndHost) {
     root.SetControlCreator(&creator);
     HWND fakeHost = reinterpret_cast<HWND>(0x1234);
     root.SetContainer(fakeHost);
-    ASSERT_TRUE(LoadXml(root, "<body><dlg id=\"1\"><testitem id=\"2\"/></dlg></body>"));
+    ASSERT_TRUE(LoadFromXml(root, "<body><dlg id=\"1\"><testitem id=\"2\"/></dlg></body>"));
     CVxWindow* inner = root.FindChildByCmdID(1);
     CVxWindow* item = root.FindChildByCmdID(2);
     ASSERT_TRUE(inner && item);
@@ -98,7 +98,7 @@ TEST_F(ContainerTest, FindChildByCmdIdPrefersADirectChild) {
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root,
+    ASSERT_TRUE(LoadFromXml(root,
                         "<body><dlg id=\"1\"><testitem id=\"7\" tip=\"deep\"/></dlg>"
                         "<testitem id=\"7\" tip=\"direct\" show=\"0\"/></body>"));
     CVxWindow* found = root.FindChildByCmdID(7);
@@ -120,7 +120,7 @@ TEST_F(ContainerTest, EarlierChildrenWinTheHitAndFloatChildrenWinOverFlowChildre
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root, kOverlapLayout));
+    ASSERT_TRUE(LoadFromXml(root, kOverlapLayout));
     Place(root, 0, 0, 300, 300);
     const DWORD first = root.FindChildByCmdID(1)->GetHandle();
     const DWORD second = root.FindChildByCmdID(2)->GetHandle();
@@ -131,7 +131,7 @@ TEST_F(ContainerTest, EarlierChildrenWinTheHitAndFloatChildrenWinOverFlowChildre
 
     // A float child (placed by hand; "pos" would make it neither kind) wins
     // although it comes last.
-    Layout floating("<testitem id=\"5\" float=\"1\" width=\"30\" height=\"30\"/>");
+    XmlFragment floating("<testitem id=\"5\" float=\"1\" width=\"30\" height=\"30\"/>");
     ASSERT_TRUE(root.AppendChildFromXml(floating.root()));
     CVxWindow* floater = root.FindChildByCmdID(5);
     const RECT over = MakeRect(45, 45, 75, 75);
@@ -145,7 +145,7 @@ TEST_F(ContainerTest, ADialogButtonIsHitAsOneElement) {
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root,
+    ASSERT_TRUE(LoadFromXml(root,
                         "<body pos=\"0,0,-0,-0\"><dlgbtn id=\"1\" onlydrawchild=\"0\" pos=\"10,10,110,60\">"
                         "<testitem id=\"2\" pos=\"0,0,-0,-0\"/></dlgbtn></body>"));
     Place(root, 0, 0, 300, 300);
@@ -157,7 +157,7 @@ TEST_F(ContainerTest, ADialogButtonIsHitAsOneElement) {
 
     CVxDialog plain;
     plain.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(plain, "<dlg onlydrawchild=\"1\" pos=\"0,0,-0,-0\"><testitem pos=\"0,0,-0,-0\"/></dlg>"));
+    ASSERT_TRUE(LoadFromXml(plain, "<dlg onlydrawchild=\"1\" pos=\"0,0,-0,-0\"><testitem pos=\"0,0,-0,-0\"/></dlg>"));
     Place(plain, 0, 0, 50, 50);
     EXPECT_EQ(plain.GetHandle(), plain.HitTest(5, 5, TRUE)) << "the attribute works on any panel";
 }
@@ -166,7 +166,7 @@ TEST_F(ContainerTest, ChildrenArePlacedInsideTheAnchorLessTheMargins) {
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root,
+    ASSERT_TRUE(LoadFromXml(root,
                         "<body class=\"fx_margin10\" pos=\"0,0,-0,-0\">"
                         "  <listening id=\"1\"/>"
                         "  <dlg id=\"2\" width=\"full\" height=\"full\"><testitem id=\"3\" pos=\"0,0,-0,-0\"/></dlg>"
@@ -205,9 +205,9 @@ TEST_F(ContainerTest, LoadingTwiceKeepsOnlyTheSecondSet) {
     CVxDialog root;
     root.SetControlCreator(&creator);
     LiveElements live;
-    ASSERT_TRUE(LoadXml(root, "<body><dlg id=\"1\"><testitem/><testitem/></dlg><testitem id=\"2\"/></body>"));
+    ASSERT_TRUE(LoadFromXml(root, "<body><dlg id=\"1\"><testitem/><testitem/></dlg><testitem id=\"2\"/></body>"));
     EXPECT_EQ(4, live.Count());
-    ASSERT_TRUE(LoadXml(root, "<body><testitem id=\"3\"/></body>"));
+    ASSERT_TRUE(LoadFromXml(root, "<body><testitem id=\"3\"/></body>"));
     EXPECT_EQ(1, live.Count()) << "the first set is deleted, its handles freed";
     EXPECT_TRUE(root.FindChildByCmdID(1) == NULL && root.FindChildByCmdID(2) == NULL);
     EXPECT_TRUE(root.FindChildByCmdID(3) != NULL);
@@ -222,7 +222,7 @@ TEST_F(ContainerTest, AContainerDeletedWithoutDestroyLeavesNoElementBehind) {
     LiveElements live;
     CVxDialog* root = new CVxDialog;
     root->SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(*root, "<body><dlg><dlgbtn><testitem/></dlgbtn><testrow><testitem/></testrow></dlg></body>"));
+    ASSERT_TRUE(LoadFromXml(*root, "<body><dlg><dlgbtn><testitem/></dlgbtn><testrow><testitem/></testrow></dlg></body>"));
     EXPECT_EQ(6, live.Count());
     delete root;
     EXPECT_EQ(0, live.Count());
@@ -244,7 +244,7 @@ TEST_F(ContainerTest, TheTreeIsDestroyedWhileItsHookAndCreatorStillLive) {
         GuardedHook hook;
         GuardedHook::alive = true;
         root->SetControlCreator(&creator);
-        ASSERT_TRUE(LoadXml(*root, "<body><dlg id=\"1\"><testitem id=\"2\"/></dlg></body>"));
+        ASSERT_TRUE(LoadFromXml(*root, "<body><dlg id=\"1\"><testitem id=\"2\"/></dlg></body>"));
         root->FindChildByCmdID(2)->SetPaintHook(&hook);
         root->SetPaintHook(&hook);
         // As a window does from its destruction, before its members go.
@@ -262,15 +262,15 @@ TEST_F(ContainerTest, AppendChildFromXmlAddsPlacesOrRefuses) {
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root, "<body pos=\"0,0,-0,-0\"><testitem id=\"1\" pos=\"0,0,10,10\"/></body>"));
+    ASSERT_TRUE(LoadFromXml(root, "<body pos=\"0,0,-0,-0\"><testitem id=\"1\" pos=\"0,0,10,10\"/></body>"));
     Place(root, 0, 0, 100, 100);
 
     EXPECT_FALSE(root.AppendChildFromXml(NULL));
-    Layout unknown("<nosuchtag id=\"9\"/>");
+    XmlFragment unknown("<nosuchtag id=\"9\"/>");
     EXPECT_FALSE(root.AppendChildFromXml(unknown.root()));
     EXPECT_EQ(1u, root.GetChildren().size()) << "nothing changes";
 
-    Layout added("<testitem id=\"2\" pos=\"-30,-20,-0,-0\"/>");
+    XmlFragment added("<testitem id=\"2\" pos=\"-30,-20,-0,-0\"/>");
     ASSERT_TRUE(root.AppendChildFromXml(added.root()));
     ASSERT_EQ(2u, root.GetChildren().size());
     CVxWindow* child = root.GetChildren()[1];
@@ -283,7 +283,7 @@ TEST_F(ContainerTest, HostMessagesReachEveryChildAndMovesTheChildrenUnderThePoin
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root,
+    ASSERT_TRUE(LoadFromXml(root,
                         "<body pos=\"0,0,-0,-0\">"
                         "  <dlg id=\"1\" pos=\"0,0,-0,-0\"><listening id=\"2\" pos=\"0,0,50,50\"/></dlg>"
                         "  <listening id=\"3\" pos=\"20,20,80,80\"/><listening id=\"4\" show=\"0\" pos=\"0,0,90,90\"/>"
@@ -312,7 +312,7 @@ TEST_F(ContainerTest, APanelPaintsItselfThenItsVisibleChildrenInOrder) {
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root,
+    ASSERT_TRUE(LoadFromXml(root,
                         "<body pos=\"0,0,-0,-0\" crbg=\"FFFFFF\">"
                         "  <testitem crbg=\"FF0000\" pos=\"0,0,30,30\"/>"
                         "  <testitem crbg=\"0000FF\" pos=\"20,20,40,40\"/>"
@@ -343,7 +343,7 @@ TEST_F(ContainerTest, ShowingAPanelClearsItsHiddenBitOnly) {
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root, "<body show=\"0\"><dlg id=\"1\"><testitem id=\"2\" show=\"0\"/></dlg></body>"));
+    ASSERT_TRUE(LoadFromXml(root, "<body show=\"0\"><dlg id=\"1\"><testitem id=\"2\" show=\"0\"/></dlg></body>"));
     EXPECT_FALSE(root.FindChildByCmdID(1)->IsVisible(TRUE));
     root.SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
     EXPECT_TRUE(root.IsMessageHandled());

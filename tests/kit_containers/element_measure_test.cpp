@@ -53,7 +53,7 @@ TEST_F(ElementMeasureTest, FourPosItemsMeasureAgainstTheGivenExtent) {
 
 TEST_F(ElementMeasureTest, AnEmptyTextMeasuresItsMarginsOnly) {
     PlainItem element;
-    ASSERT_TRUE(LoadXml(element, "<testitem class=\"fx_margins53\"/>"));
+    ASSERT_TRUE(LoadFromXml(element, "<testitem class=\"fx_margins53\"/>"));
     EXPECT_TRUE(RectIs(RectOf(element), 0, 0, 10, 6)) << "measured while loading";
     const SIZE size = Measure(element, FALSE, 0, 0);
     EXPECT_EQ(10, size.cx);
@@ -64,14 +64,14 @@ TEST_F(ElementMeasureTest, TextMeasuresAsOneLineOfItsFontPlusTheMargins) {
     const SIZE line = LineSize(L"检测ABC", 0);
     ASSERT_GT(line.cx, 0);
     PlainItem plain, margins;
-    ASSERT_TRUE(LoadXml(plain, "<testitem>检测ABC</testitem>"));
-    ASSERT_TRUE(LoadXml(margins, "<testitem class=\"fx_margins53\">检测ABC</testitem>"));
+    ASSERT_TRUE(LoadFromXml(plain, "<testitem>检测ABC</testitem>"));
+    ASSERT_TRUE(LoadFromXml(margins, "<testitem class=\"fx_margins53\">检测ABC</testitem>"));
     EXPECT_TRUE(RectIs(RectOf(plain), 0, 0, line.cx, line.cy));
     EXPECT_TRUE(RectIs(RectOf(margins), 0, 0, line.cx + 10, line.cy + 6));
 
     // The style's alignment bits do not change the measure.
     PlainItem centred;
-    ASSERT_TRUE(LoadXml(centred, "<testitem class=\"reboot_title\">检测ABC</testitem>"));
+    ASSERT_TRUE(LoadFromXml(centred, "<testitem class=\"reboot_title\">检测ABC</testitem>"));
     const SIZE big = LineSize(L"检测ABC", 0x0600);
     EXPECT_TRUE(RectIs(RectOf(centred), 0, 0, big.cx, big.cy)) << "the style's own font";
 }
@@ -79,7 +79,7 @@ TEST_F(ElementMeasureTest, TextMeasuresAsOneLineOfItsFontPlusTheMargins) {
 TEST_F(ElementMeasureTest, GdiplusMeasuresTheSameTextToWholePixels) {
     const SIZE line = LineSize(L"ABCDEF", 0);
     PlainItem element;
-    ASSERT_TRUE(LoadXml(element, "<testitem class=\"fx_gdimeasure\">ABCDEF</testitem>"));
+    ASSERT_TRUE(LoadFromXml(element, "<testitem class=\"fx_gdimeasure\">ABCDEF</testitem>"));
     const RECT rect = RectOf(element);
     // GDI+ adds a little room around the glyphs; where it cannot take the
     // face, GDI measures.
@@ -92,7 +92,7 @@ TEST_F(ElementMeasureTest, GdiplusMeasuresTheSameTextToWholePixels) {
 TEST_F(ElementMeasureTest, WordBreakWrapsWithinTheGivenWidth) {
     const SIZE line = LineSize(L"word", 0);
     PlainItem element;
-    ASSERT_TRUE(LoadXml(element, "<testitem class=\"fx_wordbreak\">word word word word word word word</testitem>"));
+    ASSERT_TRUE(LoadFromXml(element, "<testitem class=\"fx_wordbreak\">word word word word word word word</testitem>"));
     const SIZE wrapped = Measure(element, TRUE, 60, 10);
     EXPECT_LE(wrapped.cx, 60);
     EXPECT_GE(wrapped.cy, 3 * line.cy) << "the height follows the lines, beyond the given 10";
@@ -119,8 +119,8 @@ TEST_F(ElementMeasureTest, AnElementWithoutAFontMeasuresWithTheNearestAncestors)
     };
     for (const auto& c : cases) {
         PlainItem grandparent, parent, child;
-        ASSERT_TRUE(LoadXml(grandparent, c.grandparent));
-        ASSERT_TRUE(LoadXml(parent, c.parent));
+        ASSERT_TRUE(LoadFromXml(grandparent, c.grandparent));
+        ASSERT_TRUE(LoadFromXml(parent, c.parent));
         parent.SetParentHandle(grandparent.GetHandle());
         child.SetParentHandle(parent.GetHandle());
         child.ModifyState(c.childState, 0);
@@ -149,7 +149,7 @@ TEST_F(ElementMeasureTest, APlacementSetsTheRectangleBySizeMode) {
     };
     for (const PlacementCase& c : cases) {
         PlainItem element;
-        ASSERT_TRUE(LoadXml(element, c.xml));
+        ASSERT_TRUE(LoadFromXml(element, c.xml));
         Place(element, c.x, c.y, c.cx, c.cy);
         EXPECT_TRUE(element.IsMessageHandled()) << c.xml;
         EXPECT_TRUE(RectIs(RectOf(element), c.expected.left, c.expected.top, c.expected.right, c.expected.bottom))
@@ -161,9 +161,9 @@ TEST_F(ElementMeasureTest, ANewTextMeasuresAnAutoSizedElementAgain) {
     const SIZE shortText = LineSize(L"A", 0);
     const SIZE longText = LineSize(L"ABCDEFGH", 0);
     PlainItem automatic, fixed, placed;
-    ASSERT_TRUE(LoadXml(automatic, "<testitem>A</testitem>"));
-    ASSERT_TRUE(LoadXml(fixed, "<testitem width=\"30\" height=\"9\">A</testitem>"));
-    ASSERT_TRUE(LoadXml(placed, "<testitem pos=\"0,0,5,5\">A</testitem>"));
+    ASSERT_TRUE(LoadFromXml(automatic, "<testitem>A</testitem>"));
+    ASSERT_TRUE(LoadFromXml(fixed, "<testitem width=\"30\" height=\"9\">A</testitem>"));
+    ASSERT_TRUE(LoadFromXml(placed, "<testitem pos=\"0,0,5,5\">A</testitem>"));
     Place(automatic, 3, 4, 200, 200);
     Place(placed, 0, 0, 200, 200);
     EXPECT_TRUE(RectIs(RectOf(automatic), 3, 4, 3 + shortText.cx, 4 + shortText.cy));

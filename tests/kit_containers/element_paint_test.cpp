@@ -18,7 +18,7 @@ const uint32_t kWhite = 0xFFFFFF;
 
 // An element loaded from the text and given a rectangle.
 void Prepare(CVxWindow& element, const char* xml, const RECT& rect) {
-    ASSERT_TRUE(LoadXml(element, xml)) << xml;
+    ASSERT_TRUE(LoadFromXml(element, xml)) << xml;
     element.SetRect(&rect);
 }
 
@@ -175,7 +175,7 @@ TEST_F(ElementPaintTest, BeginDrawSetsUpTheTextAndEndDrawGivesTheDcBack) {
         PlainItem element;
         element.SetParentHandle(parent.GetHandle());
         parent.ModifyState(c.disabledParent ? VX_STATE_DISABLED : 0, c.disabledParent ? 0 : VX_STATE_DISABLED);
-        ASSERT_TRUE(LoadXml(element, c.xml));
+        ASSERT_TRUE(LoadFromXml(element, c.xml));
         element.ModifyState(c.state, 0);
         VxTextDrawState state;
         element.BeginDraw(dc, &state);
@@ -217,7 +217,7 @@ TEST_F(ElementPaintTest, TextAlphaIsNeverFullyOpaque) {
     };
     for (const auto& c : cases) {
         PlainItem element;
-        ASSERT_TRUE(LoadXml(element, c.xml));
+        ASSERT_TRUE(LoadFromXml(element, c.xml));
         EXPECT_EQ(c.expected, element.GetTextAlpha()) << c.xml;
     }
 }

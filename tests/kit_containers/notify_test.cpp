@@ -24,7 +24,7 @@ protected:
 
 TEST_F(NotifyTest, ARedrawRequestCarriesTheElementAndTheRectangle) {
     PlainItem element;
-    ASSERT_TRUE(LoadXml(element, "<testitem id=\"12\"/>"));
+    ASSERT_TRUE(LoadFromXml(element, "<testitem id=\"12\"/>"));
     const RECT rect = MakeRect(1, 2, 30, 40);
     element.SetRect(&rect);
     element.SetContainer(host.window());
@@ -70,7 +70,7 @@ TEST_F(NotifyTest, MouseReportsFollowTheNotifyBits) {
         PlainItem element;
         CStringA xml;
         xml.Format("<testitem id=\"44\" notify=\"%s\"/>", c.notify);
-        ASSERT_TRUE(LoadXml(element, xml));
+        ASSERT_TRUE(LoadFromXml(element, xml));
         element.SetContainer(host.window());
         element.SendElementMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
         EXPECT_TRUE(element.IsMessageHandled());
@@ -98,10 +98,10 @@ TEST_F(NotifyTest, AnAppendedChildAsksForTheWholePanel) {
     RecordingCreator creator;
     CVxDialog panel;
     panel.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(panel, "<body id=\"9\" pos=\"0,0,-0,-0\"/>"));
+    ASSERT_TRUE(LoadFromXml(panel, "<body id=\"9\" pos=\"0,0,-0,-0\"/>"));
     panel.SetContainer(host.window());
     Place(panel, 0, 0, 150, 100);
-    Layout child("<testitem id=\"10\" notify=\"1\" pos=\"0,0,20,20\"/>");
+    XmlFragment child("<testitem id=\"10\" notify=\"1\" pos=\"0,0,20,20\"/>");
     ASSERT_TRUE(panel.AppendChildFromXml(child.root()));
     ASSERT_EQ(1u, host.notices().size());
     EXPECT_EQ(panel.GetHandle(), host.notices()[0].element);

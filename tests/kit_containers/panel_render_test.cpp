@@ -50,7 +50,7 @@ TEST(PanelRender, StyledTextOnAPanelAsAPersonSeesIt) {
     RecordingCreator creator;
     CVxDialog root;
     root.SetControlCreator(&creator);
-    ASSERT_TRUE(LoadXml(root, kPanel));
+    ASSERT_TRUE(LoadFromXml(root, kPanel));
     Place(root, 0, 0, 320, 200);
     root.FindChildByCmdID(5)->ModifyState(VX_STATE_HOVER, 0);
 

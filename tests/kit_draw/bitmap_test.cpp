@@ -1,7 +1,7 @@
 // The kit's 32-bit canvas and its alpha blending.
 #include <gtest/gtest.h>
 
-#include "test_canvas.h"
+#include "kit_canvas.h"
 #include "vxwin/vx_bitmap.h"
 
 namespace {

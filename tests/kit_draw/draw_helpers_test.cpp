@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "test_canvas.h"
+#include "kit_canvas.h"
 #include "vxwin/vx_bitblt.h"
 #include "vxwin/vx_draw_image.h"
 #include "vxwin/vx_gradient.h"
@@ -137,10 +137,7 @@ TEST(DrawImgHorzExtend, ANarrowRectangleIsWidenedToTheImage) {
 
 // Gradients are compared with a little room: GradientFill's rounding is its own.
 void ExpectNear(COLORREF expected, uint32_t pixel, const char* what) {
-    const uint32_t want = PixelOf(expected);
-    for (int shift = 0; shift < 24; shift += 8) {
-        EXPECT_NEAR(int((want >> shift) & 0xFF), int((pixel >> shift) & 0xFF), 8) << what;
-    }
+    EXPECT_TRUE(Near(pixel, PixelOf(expected), 8)) << what;
 }
 
 TEST(Gradient, TwoColoursRunTopToBottomInOneBand) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "seams/installed_fonts.h"
-#include "test_canvas.h"
+#include "kit_canvas.h"
 #include "vxwin/vx_font_pool.h"
 #include "vxwin/vx_gdiplus_font.h"
 #include "vxwin/vx_text_draw.h"

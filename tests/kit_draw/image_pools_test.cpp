@@ -2,7 +2,7 @@
 // yet is looked for again.
 #include <gtest/gtest.h>
 
-#include "test_canvas.h"
+#include "kit_canvas.h"
 #include "vxwin/vx_bitmap.h"
 #include "vxwin/vx_image_pools.h"
 #include "vxwin/vx_module_folder.h"
@@ -10,6 +10,9 @@
 #include "vxwin/vx_skin_pool.h"
 
 namespace {
+
+// The drawing tests' folder of pictures (made by fixtures.sh).
+CStringW DrawFixtures() { return testbed::FixturesFolder(L"kit_draw"); }
 
 class ImagePoolTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 // CVxImage: sub-images, the transparent mask colour and straight alpha.
 #include <gtest/gtest.h>
 
-#include "test_canvas.h"
+#include "kit_canvas.h"
 #include "vxwin/vx_image.h"
 #include "vxwin/vx_image_pools.h"
 

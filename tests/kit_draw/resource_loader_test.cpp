@@ -4,10 +4,13 @@
 
 #include <string>
 
-#include "test_canvas.h"
+#include "kit_canvas.h"
 #include "vxwin/vx_resource_loader.h"
 
 namespace {
+
+// The drawing tests' folder of pictures (made by fixtures.sh).
+CStringW DrawFixtures() { return testbed::FixturesFolder(L"kit_draw"); }
 
 // The PNG resource 31001 is 4 x 2; the folder's 31001.png is 2 x 2.
 const UINT kResourceAndFolder = 31001;

@@ -2,7 +2,7 @@
 // resource, a gradient band and a line of Chinese text in the pool's font.
 #include <gtest/gtest.h>
 
-#include "test_canvas.h"
+#include "kit_canvas.h"
 #include "vxwin/vx_bitmap.h"
 #include "vxwin/vx_font_pool.h"
 #include "vxwin/vx_gradient.h"

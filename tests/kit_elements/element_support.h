@@ -1,5 +1,5 @@
-// What the element tests share: the fixture folder, the loaded kit tables,
-// a plain element class, XML loading and a host window that records the
+// What the element tests share beyond the kit's test support: the fixture
+// folder, a plain element class and a host window that records the
 // notifications elements send it.
 #pragma once
 
@@ -11,25 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "../kit_draw/test_canvas.h"
-#include "tinyxml.h"
+#include "kit_support.h"
 #include "vxwin/vx_notify.h"
-#include "vxwin/vx_resource_loader.h"
-#include "vxwin/vx_skin_registry.h"
-#include "vxwin/vx_string_table.h"
-#include "vxwin/vx_style_registry.h"
-#include "vxwin/vx_window.h"
 
 inline CStringW ElementFixtures() { return testbed::FixturesFolder(L"kit_elements"); }
 
-// The program's tables (built-in resources 60000 to 60002) with the
-// fixture folder's blocks after them, in the order the program loads them.
-inline void LoadKitTables() {
-    VxResourceLoader::Instance().SetResourceFolder(ElementFixtures());
-    VxString::Instance().LoadStrings(60002);
-    VxSkinRegistry::Instance().LoadSkins(60000);
-    VxStyleRegistry::Instance().LoadStyles(60001);
-}
+// The program's tables with the fixture folder's blocks after them.
+inline void LoadKitTables() { LoadKitTablesFrom(L"kit_elements"); }
 
 // The registry's skin of that name; a test fails when there is none.
 inline CVxSkinBase* SkinNamed(const char* name) {
@@ -43,14 +31,6 @@ class TestElement : public CVxWindow {
 public:
     VX_DECLARE_TAG(TestElement, "testelem")
 };
-
-// Parses one XML element and loads it into the object.
-inline BOOL LoadFromXml(CVxObject& object, const char* xml) {
-    TiXmlDocument document;
-    document.Parse(xml, NULL, TIXML_ENCODING_UTF8);
-    if (document.Error() || !document.RootElement()) return FALSE;
-    return object.Load(document.RootElement());
-}
 
 // A message-only window that records every WM_NOTIFY sent to it. It needs no
 // display; a control id makes it look like a child host to the elements.

@@ -23,9 +23,7 @@ protected:
 };
 
 void ExpectNear(uint32_t expected, uint32_t pixel, int slack, const char* what) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        EXPECT_NEAR(int((expected >> shift) & 0xFF), int((pixel >> shift) & 0xFF), slack) << what;
-    }
+    EXPECT_TRUE(Near(pixel, expected, slack)) << what;
 }
 
 // 9001: 72 x 8 in three sub-images of 24: red, green, blue.

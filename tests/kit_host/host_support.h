@@ -8,19 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "../kit_draw/test_canvas.h"
+#include "kit_support.h"
 #include "message_sequence.h"
+#include "tombstone.h"
+#include "vxwin/vx_dialog_button.h"
 #include "vxwin/vx_dialog_view.h"
 #include "vxwin/vx_kit_messages.h"
 #include "vxwin/vx_notify.h"
-#include "vxwin/vx_resource_loader.h"
-#include "vxwin/vx_skin_registry.h"
-#include "vxwin/vx_string_table.h"
-#include "vxwin/vx_style_registry.h"
 #include "vxwin/vx_window_registry.h"
 
 using testbed::MessageLog;
@@ -28,12 +27,7 @@ using testbed::MessageName;
 using testbed::SameSequence;
 
 // The program's tables with the fixture folder's blocks after them.
-inline void LoadHostTables() {
-    VxResourceLoader::Instance().SetResourceFolder(testbed::FixturesFolder(L"kit_host"));
-    VxString::Instance().LoadStrings(60002);
-    VxSkinRegistry::Instance().LoadSkins(60000);
-    VxStyleRegistry::Instance().LoadStyles(60001);
-}
+inline void LoadHostTables() { LoadKitTablesFrom(L"kit_host"); }
 
 inline std::string NotifyName(UINT code) {
     switch (code) {
@@ -70,12 +64,39 @@ public:
                 line += " " + std::to_string(static_cast<unsigned long>(wParam));
             log->Add(line);
         }
+        if (message == reactTo && reaction) {
+            SetMessageHandled(TRUE);
+            result = 0;
+            React();
+            return TRUE;
+        }
         return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
     }
+    DWORD ModifyState(DWORD add, DWORD remove) override {
+        const DWORD before = CVxWindow::ModifyState(add, remove);
+        if ((remove & reactToLosing) && reaction) React();
+        return before;
+    }
+
+    // Deleted, the tests' elements become tombstones, so that any later use
+    // of one shows.
+    static void operator delete(void* memory, std::size_t size) { testbed::Bury(memory, size); }
 
     MessageLog* log = nullptr;
+    // Runs the window class's code (as a control's notification does) instead
+    // of the element's own handling of the message reactTo, or after losing
+    // a state bit of reactToLosing; the element touches nothing of itself
+    // afterwards, so the code may delete it.
+    UINT reactTo = 0;
+    DWORD reactToLosing = 0;
+    std::function<void()> reaction;
 
 private:
+    void React() {
+        // A copy: the element and its reaction may be gone when it returns.
+        const std::function<void()> run = reaction;
+        run();
+    }
     static bool IsLogged(UINT message) {
         switch (message) {
         case WM_MOUSEMOVE:
@@ -118,6 +139,12 @@ typedef StandInT<kRadioStandInTag, kRadioTag> RadioStandIn;
 class TestCreator : public IVxControlCreator {
 public:
     CVxWindow* CreateControl(const char* tag) override {
+        if (tag && strcmp(tag, "rec_dlgbtn") == 0) {
+            // A "dlgbtn" that becomes a tombstone when deleted.
+            CVxDialogButton* button = new Tombstoned<CVxDialogButton>;
+            button->SetControlCreator(this);
+            return button;
+        }
         if (RecordingElement* element = RecordingElement::CreateIfTag(tag)) return Logging(element);
         if (ButtonStandIn* element = ButtonStandIn::CreateIfTag(tag)) return Logging(element);
         if (RadioStandIn* element = RadioStandIn::CreateIfTag(tag)) return Logging(element);
@@ -168,7 +195,11 @@ private:
         std::string line = "notify " + NotifyName(header->code) + " " + std::to_string(notify->itemId);
         if (notify->tag) line += std::string(" ") + notify->tag;
         if (m_log) m_log->Add(line);
-        if (onEvent) onEvent(*notify);
+        if (onEvent) {
+            // A copy: the handler may delete this host, and itself with it.
+            const std::function<void(const VxItemNotify&)> run = onEvent;
+            run(*notify);
+        }
         return 0;
     }
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM) {
@@ -207,14 +238,6 @@ inline RECT WindowRectOf(HWND window) {
     RECT rect = {0, 0, 0, 0};
     GetWindowRect(window, &rect);
     return rect;
-}
-
-inline ::testing::AssertionResult RectIs(const RECT& actual, LONG left, LONG top, LONG right, LONG bottom) {
-    if (actual.left == left && actual.top == top && actual.right == right && actual.bottom == bottom)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rect (" << actual.left << "," << actual.top << "," << actual.right << ","
-                                         << actual.bottom << "), expected (" << left << "," << top << "," << right
-                                         << "," << bottom << ")";
 }
 
 // Paints the host into a canvas of its client size, as WM_PRINT does.

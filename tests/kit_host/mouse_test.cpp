@@ -278,3 +278,133 @@ TEST_F(MouseInput, PointTrackingFollowsTheElementUnderThePoint) {
                               "elem 1 TRACK_POINT " + std::to_string(At(25, 60)), "elem 1 TRACK_LEAVE",
                               "elem 2 TRACK_POINT " + std::to_string(At(70, 60)), "elem 2 TRACK_END 77"}));
 }
+
+// An element whose own message or state change runs the window class's code
+// (a control's report, a slider's end of drag), and that code deletes every
+// element: the host touches the element no more and reports nothing more of
+// it, whichever step it was in.
+struct DeletedInItsOwnStep {
+    const char* what;
+    std::vector<Action> before;
+    UINT reactTo;
+    DWORD reactToLosing;
+    Action last;
+    std::vector<std::string> expected;
+};
+
+TEST_F(MouseInput, AnElementDeletedByItsOwnMessageOrStateChangeIsTouchedNoMore) {
+    const DeletedInItsOwnStep cases[] = {
+        {"its move", {}, WM_MOUSEMOVE, 0, {MOVE, 20, 60}, {"elem 1 WM_MOUSEMOVE", "layout reloaded"}},
+        {"its leave when the mouse moves on",
+         {{MOVE, 20, 60}},
+         WM_MOUSELEAVE,
+         0,
+         {MOVE, 70, 60},
+         {"elem 1 WM_MOUSEMOVE", "notify MOVE 1", "elem 2 WM_MOUSEMOVE", "notify MOVE 2", "elem 1 WM_MOUSELEAVE",
+          "layout reloaded"}},
+        {"its hover going when the mouse moves on",
+         {{MOVE, 20, 60}},
+         0,
+         VX_STATE_HOVER,
+         {MOVE, 70, 60},
+         {"elem 1 WM_MOUSEMOVE", "notify MOVE 1", "elem 2 WM_MOUSEMOVE", "notify MOVE 2", "layout reloaded"}},
+        {"its leave when the mouse leaves the window",
+         {{MOVE, 20, 60}},
+         WM_MOUSELEAVE,
+         0,
+         {WM_MOUSELEAVE, 0, 0},
+         {"elem 1 WM_MOUSEMOVE", "notify MOVE 1", "elem 1 WM_MOUSELEAVE", "layout reloaded", "notify LEAVE 1"}},
+        {"its press ending when the mouse leaves the window",
+         {{DOWN, 20, 60}},
+         0,
+         VX_STATE_PUSHED,
+         {WM_MOUSELEAVE, 0, 0},
+         {"elem 1 WM_LBUTTONDOWN", "notify LDOWN 1", "elem 1 WM_MOUSELEAVE", "layout reloaded", "notify LEAVE 1"}},
+        {"its press ending at the release",
+         {{DOWN, 20, 60}},
+         0,
+         VX_STATE_PUSHED,
+         {UP, 20, 60},
+         {"elem 1 WM_LBUTTONDOWN", "notify LDOWN 1", "layout reloaded"}},
+        {"its hover going at a release elsewhere",
+         {{DOWN, 20, 60}},
+         0,
+         VX_STATE_HOVER,
+         {UP, 70, 60},
+         {"elem 1 WM_LBUTTONDOWN", "notify LDOWN 1", "elem 1 WM_LBUTTONUP", "layout reloaded", "notify LEAVE 1"}},
+    };
+    for (const DeletedInItsOwnStep& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run({});
+        HWND window = m_host->m_hWnd;
+        for (const Action& action : c.before) SendMessageW(window, action.message, 0, At(action.x, action.y));
+        RecordingElement* element = dynamic_cast<RecordingElement*>(m_host->Element(1));
+        ASSERT_TRUE(element != NULL);
+        element->reactTo = c.reactTo;
+        element->reactToLosing = c.reactToLosing;
+        element->reaction = [this]() {
+            m_host->LoadLayout("<layer width=\"400\" height=\"200\"><body><rec id=\"9\" pos=\"300,100,350,140\"/>"
+                               "</body></layer>");
+            m_log.Add("layout reloaded");
+        };
+        SendMessageW(window, c.last.message, 0, At(c.last.x, c.last.y));
+        EXPECT_TRUE(SameSequence(m_log.Events(), c.expected));
+        EXPECT_TRUE(m_host->Element(9) != NULL);
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to a deleted element";
+    }
+}
+
+// A container relays a move to every child under the point; a child whose
+// move runs the window class's code that deletes the container ends the
+// relay there.
+TEST_F(MouseInput, AContainerDeletedByItsChildsMoveRelaysNoMore) {
+    Run({},
+        "<layer width=\"400\" height=\"200\"><body><rec_dlgbtn id=\"20\" pos=\"10,100,110,140\">"
+        "<rec id=\"21\" pos=\"0,0,50,40\"/><rec id=\"22\" pos=\"0,0,100,40\"/></rec_dlgbtn></body></layer>");
+    RecordingElement* first = dynamic_cast<RecordingElement*>(m_host->Element(21));
+    ASSERT_TRUE(first != NULL && m_host->Element(22) != NULL);
+    first->reactTo = WM_MOUSEMOVE;
+    first->reaction = [this]() {
+        m_host->LoadLayout("<layer width=\"400\" height=\"200\"><body/></layer>");
+        m_log.Add("layout reloaded");
+    };
+    SendMessageW(m_host->m_hWnd, MOVE, 0, At(20, 110));
+    EXPECT_TRUE(SameSequence(m_log.Events(), {"elem 21 WM_MOUSEMOVE", "layout reloaded"}));
+    EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to the deleted container";
+}
+
+// The window class's handler of a host event deletes the window object
+// itself (a page dropping itself on its own button): neither the host nor
+// the window layer touches the object afterwards.
+TEST_F(MouseInput, AWindowObjectDeletedByItsOwnEventHandlerIsTouchedNoMore) {
+    const struct {
+        const char* what;
+        UINT code;
+        std::vector<Action> actions;
+    } cases[] = {
+        {"a click", NM_VX_CLICK, {{MOVE, 20, 60}, {DOWN, 20, 60}, {UP, 20, 60}}},
+        {"a move", NM_VX_MOUSE_MOVE, {{MOVE, 20, 60}}},
+        {"a release elsewhere", NM_VX_MOUSE_LEAVE, {{DOWN, 20, 60}, {UP, 70, 60}}},
+        {"the mouse leaving the window", NM_VX_MOUSE_LEAVE, {{MOVE, 20, 60}, {WM_MOUSELEAVE, 0, 0}}},
+        {"a press", NM_VX_LBUTTON_DOWN, {{DOWN, 20, 60}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost* host = new Tombstoned<TestHost>(&m_log, kLayout);
+        HWND window = host->Create(NULL);
+        ASSERT_NE(window, nullptr);
+        bool deleted = false;
+        host->onEvent = [&](const VxItemNotify& notify) {
+            if (notify.header.code != c.code || deleted) return;
+            deleted = true;
+            delete host;
+        };
+        for (const Action& action : c.actions) {
+            if (!IsWindow(window)) break;
+            SendMessageW(window, action.message, 0, action.message == WM_MOUSELEAVE ? 0 : At(action.x, action.y));
+        }
+        EXPECT_TRUE(deleted);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to the deleted window object";
+    }
+}

@@ -13,7 +13,7 @@ EXE=${1:?$USAGE}
 TB=${2:?$USAGE}
 OUT=${3:?$USAGE}
 FILTER=${4:-HostSheet.*}
-PICTURE=${5:-tests/kit_host_sheet/host_sheet.bmp}
+PICTURE=${5:-tests/kit_host_sheet/host_sheet.png}
 [ -f "$TB/ready" ] || { echo "render_sheet: no test bed at $TB (run tools/test.sh first)" >&2; exit 1; }
 [ -d "$TB/fixtures/kit_host" ] || bash "$ROOT/tools/make-fixtures.sh" "$TB/fixtures"
 

@@ -1,14 +1,10 @@
 // The review sheet of the host: the fixture layout drawn with the program's
 // skins and styles, and the engine's event host (layout 101) given a size,
-// as a person sees them. Written to D:\tests\kit_host_sheet\host_sheet.bmp;
-// the host_contact_sheet target makes a PNG of it in the build folder.
+// as a person sees them. Written to D:\tests\kit_host_sheet\host_sheet.png;
+// the host_contact_sheet target copies it into the build folder.
 #include <gtest/gtest.h>
 
 #include "host_support.h"
-#include <string.h>
-
-#include <string>
-
 #include "../kit_lists/lists_fixture.h"
 #include "vxwin/vx_gdiplus.h"
 
@@ -27,35 +23,6 @@ const char kFixtureLayout[] =
     "<text class=\"selectbtn\" pos=\"|-60,-60,|60,-28\">确定</text></body>"
     "<footer height=\"60\"><text class=\"msgboxfoot\" pos=\"0,0,-0,-0\">底部状态栏</text></footer>"
     "</layer>";
-
-// The picture as a 32-bit top-down BMP file (GDI+ under Wine cannot encode
-// PNG; the host_contact_sheet target turns the file into one).
-CStringA EncodeBmp(const TestCanvas& canvas) {
-    const int width = canvas.width(), height = canvas.height();
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = -height;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    info.biCompression = BI_RGB;
-    info.biSizeImage = width * height * 4;
-    file.bfType = 0x4D42;  // "BM"
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    CStringA bytes(reinterpret_cast<const char*>(&file), sizeof(file));
-    bytes += CStringA(reinterpret_cast<const char*>(&info), sizeof(info));
-    std::string pixels(info.biSizeImage, '\0');
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            // GDI leaves the alpha byte at 0: the sheet is shown opaque.
-            const uint32_t pixel = canvas.At(x, y) | 0xFF000000;
-            memcpy(&pixels[(y * width + x) * 4], &pixel, 4);
-        }
-    bytes += CStringA(pixels.data(), static_cast<int>(pixels.size()));
-    return bytes;
-}
 
 void Label(HDC dc, int x, int y, const wchar_t* text) {
     SetBkMode(dc, TRANSPARENT);
@@ -106,9 +73,8 @@ TEST(HostSheet, RendersTheFixtureLayoutAndTheEventHost) {
     Label(sheet.dc(), margin, listsTop, L"list fixture: progress bars, a real window, a list of 200 rows");
 
     const CStringW folder = testbed::FreshFolder(L"kit_host_sheet");
-    const CStringW path = folder + L"\\host_sheet.bmp";
+    const CStringW path = folder + L"\\host_sheet.png";
     ASSERT_TRUE(testbed::IsInsideScratch(path));
-    const CStringA bmp = EncodeBmp(sheet);
-    ASSERT_TRUE(testbed::WriteFileBytes(path, bmp.GetString(), bmp.GetLength()));
-    EXPECT_EQ(testbed::ReadFileBytes(path).GetLength(), bmp.GetLength());
+    ASSERT_TRUE(SaveCanvasPng(sheet, path));
+    EXPECT_GT(testbed::ReadFileBytes(path).GetLength(), 0);
 }

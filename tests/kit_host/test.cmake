@@ -11,3 +11,16 @@ add_custom_target(host_contact_sheet
   DEPENDS test_kit_host
   COMMENT "Rendering the host's review sheet under Xvfb"
   VERBATIM)
+
+# Another test program's review picture joins the sheet: building
+# host_contact_sheet also runs that program's test (a gtest filter) and
+# copies the picture it writes below the prefix's D: into the build folder.
+#   kit_join_contact_sheet(<test target> <gtest filter> <picture below D:> <out.png>)
+function(kit_join_contact_sheet target filter picture out)
+  add_custom_command(TARGET host_contact_sheet POST_BUILD
+    COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/render_sheet.sh $<TARGET_FILE:${target}> ${BRENVOX_TESTBED}
+            ${CMAKE_BINARY_DIR}/${out} ${filter} ${picture}
+    COMMENT "Rendering ${out} under Xvfb"
+    VERBATIM)
+  add_dependencies(host_contact_sheet ${target})
+endfunction()

@@ -10,32 +10,6 @@
 
 namespace {
 
-bool PngEncoder(CLSID* clsid) {
-    UINT count = 0, bytes = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0) return false;
-    std::vector<BYTE> buffer(bytes);
-    Gdiplus::ImageCodecInfo* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(&buffer[0]);
-    if (Gdiplus::GetImageEncoders(count, bytes, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (lstrcmpiW(codecs[i].MimeType, L"image/png") == 0) {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The canvas as an opaque PNG: the window is not layered, so a person sees
-// its colours whatever alpha GDI left in them.
-bool SavePng(const TestCanvas& canvas, const wchar_t* path) {
-    CLSID clsid;
-    if (!PngEncoder(&clsid)) return false;
-    Gdiplus::Bitmap picture(canvas.width(), canvas.height(), PixelFormat24bppRGB);
-    for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x) picture.SetPixel(x, y, Gdiplus::Color(0xFF000000 | canvas.Rgb(x, y)));
-    return picture.Save(path, &clsid, NULL) == Gdiplus::Ok;
-}
-
 TEST(GalleryTest, EveryElementOfTheGalleryIsDrawnInARealHost) {
     LoadImageTables();
     ParkTheMouse();
@@ -64,7 +38,7 @@ TEST(GalleryTest, EveryElementOfTheGalleryIsDrawnInARealHost) {
     const CStringW folder = testbed::FreshFolder(L"kit_images_gallery");
     const CStringW png = folder + L"\\gallery.png";
     ASSERT_TRUE(testbed::IsInsideScratch(png));
-    EXPECT_TRUE(SavePng(canvas, png));
+    EXPECT_TRUE(SaveCanvasPng(canvas, png));
 
     EXPECT_TRUE(Near(canvas.Rgb(15, 45), Rgb(255, 0, 0)));          // img
     EXPECT_TRUE(Near(canvas.Rgb(405, 45), Rgb(255, 0, 0)));         // imgrotale, turned a quarter

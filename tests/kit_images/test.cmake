@@ -29,10 +29,5 @@ set(TEST_LIBS kit_images_res)
 # The gallery joins the kit's review sheet: building host_contact_sheet
 # also writes kit_images/gallery.png.
 if(TARGET host_contact_sheet)
-  add_custom_command(TARGET host_contact_sheet POST_BUILD
-    COMMAND bash ${dir}/../kit_host/render_sheet.sh $<TARGET_FILE:test_kit_images> ${BRENVOX_TESTBED}
-            ${CMAKE_BINARY_DIR}/kit_images/gallery.png GalleryTest.* tests/kit_images_gallery/gallery.png
-    COMMENT "Rendering the image and button gallery under Xvfb"
-    VERBATIM)
-  add_dependencies(host_contact_sheet test_kit_images)
+  kit_join_contact_sheet(test_kit_images GalleryTest.* tests/kit_images_gallery/gallery.png kit_images/gallery.png)
 endif()

@@ -229,16 +229,3 @@ private:
     }
     std::function<void()> m_work;
 };
-
-inline RECT MakeRect(int left, int top, int right, int bottom) {
-    RECT rect = {left, top, right, bottom};
-    return rect;
-}
-
-// The rectangle is (left, top, right, bottom); says what it is otherwise.
-inline ::testing::AssertionResult RectIs(const RECT& rect, int left, int top, int right, int bottom) {
-    if (rect.left == left && rect.top == top && rect.right == right && rect.bottom == bottom)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << rect.left << ", " << rect.top << ", " << rect.right << ", "
-                                         << rect.bottom << ")";
-}

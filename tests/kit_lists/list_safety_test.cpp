@@ -4,10 +4,13 @@
 // addresses.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "list_fixture.h"
 #include "seams/shell_open.h"
+#include "tombstone.h"
 
 namespace {
 
@@ -94,6 +97,95 @@ TEST_F(ListSafetyTest, EveryEventMayDeleteTheRows) {
         const std::vector<int> seen = host.ListEvents();
         ASSERT_FALSE(seen.empty()) << event;
         EXPECT_EQ(event, seen.back()) << "the deleting event is the last one heard";
+    }
+}
+
+// A target that, as a slider does, runs the host's code when it loses a
+// state bit; a tombstone when deleted, so that any later use of it shows.
+template <class Base>
+class LosingReacts : public Base {
+public:
+    DWORD ModifyState(DWORD add, DWORD remove) override {
+        const DWORD before = Base::ModifyState(add, remove);
+        if ((remove & reactToLosing) && reaction) {
+            // A copy: the target and its reaction may be gone when it returns.
+            const std::function<void()> run = reaction;
+            run();
+        }
+        return before;
+    }
+    static void operator delete(void* memory, std::size_t size) { testbed::Bury(memory, size); }
+
+    DWORD reactToLosing = 0;
+    std::function<void()> reaction;
+};
+
+TEST_F(ListSafetyTest, ATargetWhoseStateChangeDeletesTheRowsIsTouchedNoMore) {
+    struct Step {
+        UINT message;
+        int x, y;
+    };
+    const struct {
+        const char* what;
+        bool child;  // a row's child, else the row itself
+        DWORD bit;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a child's press ends at the release", true, VX_STATE_PUSHED,
+         {{WM_MOUSEMOVE, 21, 40}, {WM_LBUTTONDOWN, 21, 40}, {WM_LBUTTONUP, 21, 40}}},
+        {"a child's hover goes when the mouse moves on", true, VX_STATE_HOVER,
+         {{WM_MOUSEMOVE, 21, 40}, {WM_MOUSEMOVE, 200, 40}}},
+        {"a child's hover goes when the mouse leaves the list", true, VX_STATE_HOVER,
+         {{WM_MOUSEMOVE, 21, 40}, {WM_MOUSELEAVE, 0, 0}}},
+        {"a child's hover goes at a release elsewhere", true, VX_STATE_HOVER,
+         {{WM_MOUSEMOVE, 21, 40}, {WM_LBUTTONDOWN, 21, 40}, {WM_LBUTTONUP, 200, 40}}},
+        {"a row's press ends at the release", false, VX_STATE_PUSHED,
+         {{WM_MOUSEMOVE, 200, 40}, {WM_LBUTTONDOWN, 200, 40}, {WM_LBUTTONUP, 200, 40}}},
+        {"a row's press ends when the mouse leaves the list", false, VX_STATE_PUSHED,
+         {{WM_MOUSEMOVE, 200, 40}, {WM_LBUTTONDOWN, 200, 40}, {WM_MOUSELEAVE, 0, 0}}},
+        {"a row's hover goes when the mouse moves on", false, VX_STATE_HOVER,
+         {{WM_MOUSEMOVE, 200, 40}, {WM_MOUSEMOVE, 200, 100}}},
+        {"a row's hover goes when the mouse leaves the list", false, VX_STATE_HOVER,
+         {{WM_MOUSEMOVE, 200, 40}, {WM_MOUSELEAVE, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->DeleteAllItems();
+        Fill(20);
+        std::function<void()>* reaction = NULL;
+        DWORD* bit = NULL;
+        if (c.child) {
+            LosingReacts<RowChild>* child = new LosingReacts<RowChild>;
+            ASSERT_TRUE(LoadFromXml(*child, "<testrowchild id=\"9\" pos=\"10,5,50,25\"/>"));
+            Row(1)->AddChild(child);
+            reaction = &child->reaction;
+            bit = &child->reactToLosing;
+        } else {
+            LosingReacts<CVxListItem>* row = new LosingReacts<CVxListItem>;
+            row->SetAttribute("height", "30", FALSE);
+            row->SetAttribute("id", "1999", FALSE);
+            list->DeleteAllItems();
+            Fill(1);
+            list->InsertItem(row, -1, FALSE);
+            Fill(18);
+            reaction = &row->reaction;
+            bit = &row->reactToLosing;
+        }
+        list->Relayout(TRUE);
+        host.Clear();
+        size_t heard = 0;
+        bool deleted = false;
+        *bit = c.bit;
+        *reaction = [&]() {
+            list->DeleteAllItems();
+            deleted = true;
+            heard = host.ListEvents().size();
+        };
+        for (const Step& step : c.steps) Mouse(step.message, step.x, step.y);
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(0, list->GetItemCount());
+        EXPECT_EQ(heard, host.ListEvents().size()) << "nothing more is heard of rows that are gone";
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to a deleted target";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host_support.h"
+#include "tombstone.h"
 #include "vxwin/controls/vx_slider.h"
 
 namespace {
@@ -47,6 +48,35 @@ TEST_F(SliderNotifyTest, ADragReportsEveryChangeAndTheRelease) {
     EXPECT_EQ(50, released[0].value.value2);
     EXPECT_EQ(50, slider.GetSliderPos());
     EXPECT_EQ(NM_VX_SLIDER_CHANGED, host.notices.back().code);
+}
+
+TEST_F(SliderNotifyTest, AChangeWhoseHandlerDeletesTheSliderEndsThere) {
+    for (bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "a drag" : "a press on the track");
+        VxSlider* doomed = new Tombstoned<VxSlider>;
+        ASSERT_TRUE(LoadFromXml(*doomed, "<slider id=\"33\" pos=\"0,0,-0,-0\" skin=\"fx_thumb20\"/>"));
+        doomed->SetContainer(host.window());
+        Place(*doomed, 10, 40, 200, 12);
+        host.Clear();
+        size_t heard = 0;
+        host.onNotify = [&](const Notice& notice, LPARAM) {
+            if (notice.code != NM_VX_SLIDER_CHANGING || !doomed) return;
+            delete doomed;
+            doomed = NULL;
+            heard = host.notices.size();
+        };
+        if (drag) {
+            doomed->SendElementMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 45));  // on the thumb
+            doomed->SendElementMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(105, 45));
+        } else {
+            doomed->SendElementMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(110, 45));
+        }
+        host.onNotify = nullptr;
+        EXPECT_TRUE(doomed == NULL) << "the handler ran";
+        EXPECT_EQ(heard, host.notices.size()) << "nothing more is heard of the deleted slider";
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to it";
+        delete doomed;
+    }
 }
 
 TEST_F(SliderNotifyTest, APressAtTheCurrentPositionSendsNoChange) {

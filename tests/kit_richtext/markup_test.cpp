@@ -18,7 +18,7 @@ protected:
     // Lays the markup out on lines from 0 to `right`, 20 apart, from (0, 0).
     std::vector<FakeCanvas::Piece> Walk(const char* xml, float right, std::vector<VxMarkupLink>* links = NULL,
                                         bool sizeTags = true, VxPointF* end = NULL) {
-        Markup markup(xml);
+        XmlFragment markup(xml);
         EXPECT_TRUE(markup.ok()) << xml;
         FakeCanvas canvas(kWidths);
         VxMarkupSettings settings;
@@ -140,7 +140,7 @@ TEST_F(MarkupTest, LinksAreLaidOutWholeAndRecorded) {
 }
 
 TEST_F(MarkupTest, CentringRecordsEachLinkOnceAtItsCentredPlace) {
-    Markup markup("<richtext>ab<a id=\"1\">cd</a></richtext>");
+    XmlFragment markup("<richtext>ab<a id=\"1\">cd</a></richtext>");
     FakeCanvas canvas(kWidths);
     VxMarkupSettings settings;
     settings.lineLeft = 0;
@@ -178,7 +178,7 @@ TEST_F(MarkupTest, SeededMutationsOfTheMarkupNeverCrashOrHang) {
             default: text[at] = static_cast<char>(random() % 128); break;
             }
         }
-        Markup markup(text.c_str());
+        XmlFragment markup(text.c_str());
         if (!markup.ok()) continue;
         ++parsed;
         FakeCanvas canvas(kWidths);

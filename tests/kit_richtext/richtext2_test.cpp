@@ -3,7 +3,10 @@
 // breaks, the mouse states and the reports to the host, and real pixels.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "richtext_support.h"
+#include "tombstone.h"
 #include "vxwin/controls/vx_richtext2_wnd.h"
 #include "vxwin/vx_control_creator.h"
 
@@ -11,10 +14,13 @@ namespace {
 
 const FixedWidths kWidths = {10, 20, 16};
 
+// Deleted, the tests' objects and elements become tombstones, so that any
+// later use of one shows.
 class FakeText : public CVxRichtextObj {
 public:
     explicit FakeText(FixedWidths widths) : m_widths(widths) {}
     IRichTextGraphics* CreateGraphics(HDC) override { return new FakeGraphics(m_widths, 0, &drawn); }
+    static void operator delete(void* memory, std::size_t size) { testbed::Bury(memory, size); }
     std::vector<FakeGraphics::Drawn> drawn;
 
 private:
@@ -24,6 +30,7 @@ private:
 class FakeRichText2 : public CVxRichText2Wnd {
 public:
     FixedWidths widths = kWidths;
+    static void operator delete(void* memory, std::size_t size) { testbed::Bury(memory, size); }
 
 protected:
     CVxRichtextObjBase* CreateObject(const char* tag) override {
@@ -38,7 +45,7 @@ protected:
 
     // Loads the XML into the element at (left, 0, right, 200) and lays it out.
     void Lay(FakeRichText2& element, const char* xml, LONG left, LONG right) {
-        ASSERT_TRUE(LoadXml(element, xml));
+        ASSERT_TRUE(LoadFromXml(element, xml));
         const RECT rect = MakeRect(left, 0, right, 200);
         element.SetRect(&rect);
         element.LayoutObjects(NULL);
@@ -59,7 +66,7 @@ protected:
 
 TEST_F(RichText2Test, ObjectsAreMadeByTagAndUnknownTagsAreSkipped) {
     CVxRichText2Wnd element;
-    ASSERT_TRUE(LoadXml(element, "<richtext2><text id=\"3\" notifymsg=\"1\">a</text><img/><break/>"
+    ASSERT_TRUE(LoadFromXml(element, "<richtext2><text id=\"3\" notifymsg=\"1\">a</text><img/><break/>"
                                  "<offset length=\"5\"/><TEXT>b</TEXT></richtext2>"));
     ASSERT_EQ(3u, element.GetObjects().size());
     EXPECT_STREQ("text", element.GetObjects()[0]->GetTagName());
@@ -165,7 +172,7 @@ TEST_F(RichText2Test, ALineWithoutRoomEndsTheLayout) {
     EXPECT_EQ(3u, Text(element, 1)->GetRuns().size()) << "one character a line";
 
     CVxRichOffsetObj offset;
-    Markup xml("<offset length=\"30\"/>");
+    XmlFragment xml("<offset length=\"30\"/>");
     ASSERT_TRUE(offset.Load(xml.root()));
     VxPointF pen(10, 0);
     offset.Skip(&pen, VxRectF(10, 0, 10, 100), 20);
@@ -279,6 +286,62 @@ TEST_F(RichText2HostTest, AnObjectWithoutIdReportsNothing) {
     EXPECT_TRUE(ItemCodes().empty());
 }
 
+// The host's code that an object's report runs may delete the element or
+// replace its objects: neither the element nor the old objects are touched
+// afterwards, and nothing more is reported of them.
+TEST_F(RichText2HostTest, AReportWhoseHandlerDeletesTheElementOrItsObjectsEndsThere) {
+    struct Step {
+        UINT message;
+        int x, y;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        UINT code;  // the report whose handler acts
+        bool deleteElement;
+    } cases[] = {
+        {"a click deletes the element", {{WM_LBUTTONDOWN, 65, 5}, {WM_LBUTTONUP, 66, 6}}, NM_VX_CLICK, true},
+        {"a click replaces the objects", {{WM_LBUTTONDOWN, 65, 5}, {WM_LBUTTONUP, 66, 6}}, NM_VX_CLICK, false},
+        {"a move deletes the element", {{WM_MOUSEMOVE, 5, 5}}, NM_VX_MOUSE_MOVE, true},
+        {"a move replaces the objects", {{WM_MOUSEMOVE, 5, 5}}, NM_VX_MOUSE_MOVE, false},
+        {"a leave deletes the element", {{WM_MOUSEMOVE, 5, 5}, {WM_MOUSEMOVE, 65, 5}}, NM_VX_MOUSE_LEAVE, true},
+        {"a leave replaces the objects", {{WM_MOUSEMOVE, 5, 5}, {WM_MOUSEMOVE, 65, 5}}, NM_VX_MOUSE_LEAVE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeRichText2* element = new FakeRichText2;
+        LayThree(*element);
+        size_t heard = 0;
+        host.onNotify = [&](const NotifyHost::Notice& notice) {
+            if (notice.code != c.code) return;
+            host.onNotify = nullptr;
+            if (c.deleteElement) {
+                delete element;
+                element = NULL;
+            } else {
+                XmlFragment replacement("<richtext2><text notifymsg=\"1\" id=\"5\">new</text></richtext2>");
+                element->LoadObjects(replacement.root()->FirstChildElement());
+            }
+            heard = host.notices.size();
+        };
+        for (const Step& step : c.steps) {
+            if (element) element->SendElementMessage(step.message, 0, PointParam(step.x, step.y));
+        }
+        EXPECT_TRUE(host.onNotify == nullptr) << "the handler ran";
+        EXPECT_EQ(heard, host.notices.size()) << "nothing more is heard of the old objects";
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to what is deleted";
+        if (element) {
+            ASSERT_EQ(1u, element->GetObjects().size());
+            EXPECT_EQ(0u, element->GetObjects()[0]->GetOwnState());
+            EXPECT_TRUE(element->GetHoveredObject() == NULL);
+            EXPECT_TRUE(element->GetPressedObject() == NULL);
+            delete element;
+        }
+        host.onNotify = nullptr;
+        host.notices.clear();
+    }
+}
+
 // Redraw requests cover every pixel a rectangle touches.
 TEST_F(RichText2HostTest, RedrawRequestsRoundOutwards) {
     FakeRichText2 element;
@@ -319,7 +382,7 @@ TEST_F(RichText2Test, PlacementMakesTheLayoutDirty) {
 TEST_F(RichText2Test, ColourRunsPaintThroughTheRealBackEnds) {
     for (int plus = 0; plus < 2; ++plus) {
         CVxRichText2Wnd element;
-        ASSERT_TRUE(LoadXml(element, plus ? "<richtext2><text class=\"rt_red_on_green_plus\">WWW</text></richtext2>"
+        ASSERT_TRUE(LoadFromXml(element, plus ? "<richtext2><text class=\"rt_red_on_green_plus\">WWW</text></richtext2>"
                                           : "<richtext2><text class=\"rt_red_on_green\">WWW</text></richtext2>"));
         const RECT rect = MakeRect(10, 10, 190, 60);
         element.SetRect(&rect);

@@ -36,7 +36,7 @@ protected:
     // Loads the element at (10, 10, 310, 110) in the host and paints it once.
     void LoadAndPaint(CVxRichText& element, const char* xml) {
         SetBkMode(canvas.dc(), TRANSPARENT);  // as the host paints
-        ASSERT_TRUE(LoadXml(element, xml));
+        ASSERT_TRUE(LoadFromXml(element, xml));
         element.SetContainer(host.window());
         const RECT rect = MakeRect(10, 10, 310, 110);
         element.SetRect(&rect);
@@ -75,7 +75,7 @@ TEST_F(RichTextElementTest, FactoriesMakeBothKinds) {
 
 TEST_F(RichTextElementTest, AttributesAreRead) {
     CVxRichText element;
-    ASSERT_TRUE(LoadXml(element, "<richtext defaultfont=\"0004\" linkclass=\"rt_link\" forcecursor=\"1\">x</richtext>"));
+    ASSERT_TRUE(LoadFromXml(element, "<richtext defaultfont=\"0004\" linkclass=\"rt_link\" forcecursor=\"1\">x</richtext>"));
     EXPECT_EQ(0x0004, element.GetDefaultFontKey());
     EXPECT_EQ(RGB(0, 0, 0xFF), element.GetLinkStyle().GetTextColor());
     EXPECT_EQ(E_FAIL, element.SetAttribute("nosuch", "1", FALSE));

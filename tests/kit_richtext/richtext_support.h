@@ -1,6 +1,6 @@
-// What the rich-text, shape and tab tests share: the loaded kit tables, a
-// host window that records the notifications it gets, XML loading, and
-// fake measuring back-ends with fixed character widths, so that layouts are
+// What the rich-text, shape and tab tests share beyond the kit's test
+// support: a host window that records the notifications it gets, and fake
+// measuring back-ends with fixed character widths, so that layouts are
 // exact and independent of the fonts Wine has.
 #pragma once
 
@@ -8,69 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "../kit_draw/test_canvas.h"
-#include "tinyxml.h"
+#include "kit_support.h"
 #include "vxwin/controls/vx_richtext_graphics.h"
 #include "vxwin/controls/vx_richtext_markup.h"
 #include "vxwin/controls/vx_value_notify.h"
 #include "vxwin/vx_font_pool.h"
 #include "vxwin/vx_notify.h"
-#include "vxwin/vx_resource_loader.h"
-#include "vxwin/vx_skin_registry.h"
-#include "vxwin/vx_string_table.h"
-#include "vxwin/vx_style_registry.h"
-#include "vxwin/vx_window.h"
 
-inline void LoadRichTextTables() {
-    VxResourceLoader::Instance().SetResourceFolder(testbed::FixturesFolder(L"kit_richtext"));
-    VxString::Instance().LoadStrings(60002);
-    VxSkinRegistry::Instance().LoadSkins(60000);
-    VxStyleRegistry::Instance().LoadStyles(60001);
-}
+// The program's tables with the fixture folder's styles after them.
+inline void LoadRichTextTables() { LoadKitTablesFrom(L"kit_richtext"); }
 
 inline VxStyle* StyleNamed(const char* name) { return VxStyleRegistry::Instance().GetStyle(name); }
-
-// A parsed document that keeps its elements alive while they are used.
-class Markup {
-public:
-    explicit Markup(const char* xml) { m_document.Parse(xml, NULL, TIXML_ENCODING_UTF8); }
-    const TiXmlElement* root() const { return m_document.RootElement(); }
-    bool ok() const { return !m_document.Error() && m_document.RootElement() != NULL; }
-
-private:
-    TiXmlDocument m_document;
-};
-
-inline BOOL LoadXml(CVxObject& object, const char* xml) {
-    Markup markup(xml);
-    return markup.ok() ? object.Load(markup.root()) : FALSE;
-}
-
-inline RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom) {
-    RECT rect = {left, top, right, bottom};
-    return rect;
-}
-
-inline ::testing::AssertionResult RectIs(const RECT& actual, LONG left, LONG top, LONG right, LONG bottom) {
-    if (actual.left == left && actual.top == top && actual.right == right && actual.bottom == bottom) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "rect (" << actual.left << "," << actual.top << "," << actual.right << ","
-                                         << actual.bottom << "), expected (" << left << "," << top << "," << right
-                                         << "," << bottom << ")";
-}
-
-inline void Place(CVxWindow& element, int x, int y, int cx, int cy) {
-    WINDOWPOS position = {};
-    position.x = x;
-    position.y = y;
-    position.cx = cx;
-    position.cy = cy;
-    element.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
-}
 
 inline LPARAM PointParam(int x, int y) { return MAKELPARAM(x, y); }
 
@@ -198,6 +150,8 @@ public:
     std::vector<Notice> notices;
     // Codes 5 and 10 carry a veto the host may set.
     BOOL vetoSelection = FALSE;
+    // Runs inside the WM_NOTIFY handler, as a window class's code would.
+    std::function<void(const Notice&)> onNotify;
 
     std::vector<Notice> Of(UINT code) const {
         std::vector<Notice> found;
@@ -226,6 +180,11 @@ private:
             notice.tag = item->tag ? item->tag : "(null)";
         }
         self->notices.push_back(notice);
+        if (self->onNotify) {
+            // A copy: the handler may replace itself.
+            const std::function<void(const Notice&)> run = self->onNotify;
+            run(notice);
+        }
         return 0;
     }
 

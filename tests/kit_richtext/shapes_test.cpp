@@ -20,7 +20,7 @@ protected:
 
     // Loads the element at (10, 10, 110, 60) and paints it as its host would.
     void Paint(CVxWindow& element, const char* xml, TestCanvas& canvas) {
-        ASSERT_TRUE(LoadXml(element, xml));
+        ASSERT_TRUE(LoadFromXml(element, xml));
         const RECT rect = MakeRect(10, 10, 110, 60);
         element.SetRect(&rect);
         SetBkMode(canvas.dc(), TRANSPARENT);
@@ -122,13 +122,13 @@ TEST_F(ShapesTest, ShadowTextGlowsOnlyWhileHovered) {
 
 TEST_F(ShapesTest, ShadowTextWithoutHoverShadowNeverGlows) {
     CVXShadowText element;
-    ASSERT_TRUE(LoadXml(element, "<shadowtext hovershadow=\"0\">x</shadowtext>"));
+    ASSERT_TRUE(LoadFromXml(element, "<shadowtext hovershadow=\"0\">x</shadowtext>"));
     EXPECT_FALSE(element.NeedRedrawWhenStateChange()) << "unless its style asks for it";
 }
 
 TEST_F(ShapesTest, ShadowTextMeasuresRoomForTheGlow) {
     CVXShadowText glowing;
-    ASSERT_TRUE(LoadXml(glowing, "<shadowtext>Brenvox</shadowtext>"));
+    ASSERT_TRUE(LoadFromXml(glowing, "<shadowtext>Brenvox</shadowtext>"));
     RECT measured;
     glowing.GetRect(&measured);
     SIZE size = {0, 0};
@@ -142,7 +142,7 @@ TEST_F(ShapesTest, ShadowTextMeasuresRoomForTheGlow) {
     EXPECT_EQ(size.cy + 4, measured.bottom - measured.top);
 
     CVXShadowText placed;
-    ASSERT_TRUE(LoadXml(placed, "<shadowtext pos=\"0,0,50,20\">Brenvox</shadowtext>"));
+    ASSERT_TRUE(LoadFromXml(placed, "<shadowtext pos=\"0,0,50,20\">Brenvox</shadowtext>"));
     SIZE extent = {300, 200};
     placed.SendElementMessage(WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&extent));
     EXPECT_EQ(50, extent.cx) << "four pos items keep their own size";
@@ -160,7 +160,7 @@ TEST_F(ShapesTest, ATinyGlowingTextFallsBackToPlainText) {
     EXPECT_EQ(0, canvas.CountDifferent(kWhite, 0, 0, 120, 70)) << "the routine itself draws nothing then";
 
     CVXShadowText element;
-    ASSERT_TRUE(LoadXml(element, "<shadowtext crtext=\"000000\">WWW</shadowtext>"));
+    ASSERT_TRUE(LoadFromXml(element, "<shadowtext crtext=\"000000\">WWW</shadowtext>"));
     const RECT rect = MakeRect(10, 10, 100, 15);
     element.SetRect(&rect);
     element.ModifyState(VX_STATE_HOVER, 0);

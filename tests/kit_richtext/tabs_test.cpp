@@ -35,7 +35,7 @@ protected:
         snprintf(xml, sizeof(xml), kThreePages, attributes, middle);
         char layout[2600];
         snprintf(layout, sizeof(layout), "<dlg pos=\"0,0,-0,-0\">%s</dlg>", xml);
-        EXPECT_TRUE(LoadXml(dialog, layout));
+        EXPECT_TRUE(LoadFromXml(dialog, layout));
         dialog.SetContainer(host.window());
         WINDOWPOS place = {};
         place.cx = 400;
@@ -116,7 +116,7 @@ TEST_F(TabsTest, AHiddenFirstPageMakesTheNextOneCurrent) {
     char xml[] =
         "<dlg pos=\"0,0,-0,-0\"><tabctrl id=\"40\" tabwidth=\"50\" tabheight=\"20\">"
         "<tab hide=\"1\"/><tab/><tab/></tabctrl></dlg>";
-    ASSERT_TRUE(LoadXml(dialog, xml));
+    ASSERT_TRUE(LoadFromXml(dialog, xml));
     CVxTabCtrl* tabs = dynamic_cast<CVxTabCtrl*>(dialog.FindChildByCmdID(40));
     EXPECT_EQ(1, tabs->GetCurSel());
     EXPECT_TRUE(Shown(tabs, 1));
@@ -152,6 +152,21 @@ TEST_F(TabsTest, TheHostCanRefuseASelection) {
     tabs->SendElementMessage(WM_LBUTTONDOWN, 0, PointParam(200, 10));
     tabs->SendElementMessage(WM_LBUTTONDOWN, 0, PointParam(300, 10));
     EXPECT_TRUE(host.Of(NM_VX_TAB_SELCHANGE).empty()) << "a press on the current tab or beside the tabs does nothing";
+}
+
+TEST_F(TabsTest, ASelectionWhoseHandlerDeletesTheControlEndsThere) {
+    CVxTabCtrl* tabs = Load();
+    ASSERT_TRUE(tabs != NULL);
+    size_t heard = 0;
+    host.onNotify = [&](const NotifyHost::Notice& notice) {
+        if (notice.code != NM_VX_TAB_SELCHANGE) return;
+        dialog.SendElementMessage(WM_DESTROY, 0, 0);
+        heard = host.notices.size();
+    };
+    tabs->SendElementMessage(WM_LBUTTONDOWN, 0, PointParam(100, 10));
+    host.onNotify = nullptr;
+    EXPECT_TRUE(dialog.GetChildren().empty()) << "the handler ran";
+    EXPECT_EQ(heard, host.notices.size()) << "nothing more is heard of the deleted control";
 }
 
 TEST_F(TabsTest, HoverIsReportedAsNewAndOld) {
@@ -191,7 +206,7 @@ TEST_F(TabsTest, HitTestsPassThroughToTheCurrentPage) {
 }
 
 TEST_F(TabsTest, PagesCreateTheLayoutsExtendedTags) {
-    ASSERT_TRUE(LoadXml(dialog, "<dlg pos=\"0,0,-0,-0\"><tabctrl id=\"40\"><tab>"
+    ASSERT_TRUE(LoadFromXml(dialog, "<dlg pos=\"0,0,-0,-0\"><tabctrl id=\"40\"><tab>"
                                 "<richtextex id=\"60\">x</richtextex><rundrect id=\"61\"/></tab></tabctrl></dlg>"));
     EXPECT_TRUE(dynamic_cast<CVxRichTextEx*>(dialog.FindChildByCmdID(60)) != NULL);
     EXPECT_TRUE(dialog.FindChildByCmdID(61) != NULL);

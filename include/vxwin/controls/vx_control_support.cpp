@@ -77,3 +77,15 @@ LRESULT CVxPaintedElement::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
     SetMessageHandled(TRUE);
     return result;
 }
+
+HRESULT CVxSkinnedElement::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
+    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
+    if (SUCCEEDED(base)) return base;
+    if (name != "skin") return E_FAIL;
+    m_skin = value;
+    return S_OK;
+}
+
+LRESULT CVxSkinnedElement::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
+    return VxMeasureBySkin(*this, window, wParam, lParam, Skin());
+}

@@ -41,6 +41,22 @@ protected:
     virtual LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam);
 };
 
+// A painted control drawn from the skin its "skin" attribute names, and by
+// default measured by that skin.
+class CVxSkinnedElement : public CVxPaintedElement {
+public:
+    HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
+
+    const CStringA& GetSkinName() const { return m_skin; }
+
+protected:
+    // The skin the element draws; null when none is named or known.
+    virtual CVxSkinBase* Skin() const { return VxFindSkin(m_skin); }
+    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
+
+    CStringA m_skin;
+};
+
 // The named group an element actually joined. A group name can be changed
 // at run time without joining the new group, so the element must leave the
 // group it is in, not the one its attribute names now: a member left behind

@@ -1,18 +1,11 @@
 #include "vx_glow_text.h"
 
 #include "vxwin/vx_bitmap.h"
+#include "vxwin/vx_element_text.h"
 #include "vxwin/vx_gdiplus_font.h"
 #include "vxwin/vx_memory_dc.h"
 
 namespace {
-
-void SetUpFormat(UINT format, Gdiplus::StringFormat* stringFormat) {
-    if (format & DT_CENTER) stringFormat->SetAlignment(Gdiplus::StringAlignmentCenter);
-    if (format & DT_VCENTER) stringFormat->SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    if (format & DT_END_ELLIPSIS) stringFormat->SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    if (format & DT_WORD_ELLIPSIS) stringFormat->SetTrimming(Gdiplus::StringTrimmingEllipsisWord);
-    if (format & DT_PATH_ELLIPSIS) stringFormat->SetTrimming(Gdiplus::StringTrimmingEllipsisPath);
-}
 
 // The blurred text: filled as a path in full size, scaled down and up again.
 void DrawGlow(Gdiplus::Graphics& target, const wchar_t* text, int length, Gdiplus::Font* font,
@@ -74,7 +67,7 @@ BOOL DrawGlowText(HDC dc, LPCWSTR text, int length, const RECT* rect, UINT forma
         Gdiplus::Graphics graphics(&pixels);
         graphics.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(renderingHint));
         Gdiplus::StringFormat stringFormat;
-        SetUpFormat(format, &stringFormat);
+        ApplyDrawTextLayout(&stringFormat, format);
         const Gdiplus::RectF layout(0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height));
         Gdiplus::Font* drawingFont = gdiplusFont.GetFont();
         if (!drawingFont || graphics.GetLastStatus() != Gdiplus::Ok) {
@@ -83,7 +76,7 @@ BOOL DrawGlowText(HDC dc, LPCWSTR text, int length, const RECT* rect, UINT forma
         }
         if (glow) DrawGlow(graphics, text, length, drawingFont, layout, stringFormat, glowColour);
         Gdiplus::SolidBrush brush(
-            Gdiplus::Color(textAlpha, GetRValue(textColour), GetGValue(textColour), GetBValue(textColour)));
+            VxColorWithAlpha(textAlpha, textColour));
         graphics.DrawString(text, length, drawingFont, layout, &stringFormat, &brush);
         graphics.Flush(Gdiplus::FlushIntentionSync);
         SelectObject(memory, previousFont);

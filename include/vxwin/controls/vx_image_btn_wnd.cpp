@@ -27,7 +27,7 @@ void CVxImageBtnWnd::Paint(HDC dc) {
     BeginDraw(dc, &state);
     const VxElementBox box(*this);
 
-    if (CVxSkinBase* face = VxFindSkin(m_skin)) face->Draw(dc, box.rect, FaceState());
+    if (CVxSkinBase* face = Skin()) face->Draw(dc, box.rect, FaceState());
 
     if (CVxSkinBase* icon = VxFindSkin(m_icon)) {
         const SIZE size = icon->GetSkinSize();

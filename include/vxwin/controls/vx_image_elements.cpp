@@ -8,15 +8,15 @@
 
 namespace {
 
-// "skin" first, then the numbers of the table.
 template <size_t N>
-HRESULT SetSkinAndNumbers(const CStringA& name, const CStringA& value, CStringA* skin,
-                          const VxNumberAttribute (&numbers)[N]) {
-    if (skin && name == "skin") {
-        *skin = value;
-        return S_OK;
-    }
+HRESULT SetNumbers(const CStringA& name, const CStringA& value, const VxNumberAttribute (&numbers)[N]) {
     return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
+}
+
+// Frame sub of a strip of frames as wide as the skin size.
+RECT FrameRect(SIZE skinSize, int sub) {
+    const RECT frame = {sub * skinSize.cx, 0, sub * skinSize.cx + skinSize.cx, skinSize.cy};
+    return frame;
 }
 
 // The base measurement, then a fixed size.
@@ -37,14 +37,14 @@ bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top;
 // -- imgbg -------------------------------------------------------------------
 
 HRESULT CVxImageBg::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxSkinnedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"fill", &m_fill}, {"cx", &m_cx}, {"cy", &m_cy}};
-    return SetSkinAndNumbers(name, value, &m_skin, numbers);
+    return SetNumbers(name, value, numbers);
 }
 
 void CVxImageBg::Paint(HDC dc) {
-    CVxSkinBase* skin = VxFindSkin(m_skin);
+    CVxSkinBase* skin = Skin();
     if (!skin || !m_fill) return;
     const VxElementBox box(*this);
     skin->DrawTiled(dc, &box.rect);
@@ -57,11 +57,11 @@ LRESULT CVxImageBg::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
 // -- scrollimg ---------------------------------------------------------------
 
 HRESULT CVxImageScroll::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxSkinnedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"hscroll", &m_hscroll}, {"vscroll", &m_vscroll}, {"cx", &m_cx},
                                          {"cy", &m_cy},           {"hpos", &m_hpos},       {"vpos", &m_vpos}};
-    return SetSkinAndNumbers(name, value, &m_skin, numbers);
+    return SetNumbers(name, value, numbers);
 }
 
 RECT CVxImageScroll::SourceRect(SIZE skinSize) const {
@@ -81,7 +81,7 @@ RECT CVxImageScroll::SourceRect(SIZE skinSize) const {
 }
 
 void CVxImageScroll::Paint(HDC dc) {
-    CVxSkinBase* skin = VxFindSkin(m_skin);
+    CVxSkinBase* skin = Skin();
     if (!skin) return;
     const RECT source = SourceRect(skin->GetSkinSize());
     if (IsEmptyRect(source)) return;
@@ -96,28 +96,19 @@ LRESULT CVxImageScroll::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
 // -- imgex -------------------------------------------------------------------
 
 HRESULT CVxImageEx::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxSkinnedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"alpha", &m_alpha}, {"sub", &m_sub}};
-    return SetSkinAndNumbers(name, value, &m_skin, numbers);
-}
-
-RECT CVxImageEx::FrameRect(SIZE skinSize) const {
-    const RECT frame = {m_sub * skinSize.cx, 0, m_sub * skinSize.cx + skinSize.cx, skinSize.cy};
-    return frame;
+    return SetNumbers(name, value, numbers);
 }
 
 void CVxImageEx::Paint(HDC dc) {
-    CVxSkinBase* skin = VxFindSkin(m_skin);
+    CVxSkinBase* skin = Skin();
     if (!skin) return;
-    const RECT source = FrameRect(skin->GetSkinSize());
+    const RECT source = FrameRect(skin->GetSkinSize(), m_sub);
     const VxElementBox box(*this);
     if (IsEmptyRect(source) || IsEmptyRect(box.rect)) return;
     skin->DrawPartAlpha(dc, &box.rect, &source, static_cast<BYTE>(m_alpha));
-}
-
-LRESULT CVxImageEx::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
-    return VxMeasureBySkin(*this, window, wParam, lParam, VxFindSkin(m_skin));
 }
 
 // -- imgex2 ------------------------------------------------------------------
@@ -126,15 +117,15 @@ HRESULT CVxImageEx2::SetAttribute(const CStringA& name, const CStringA& value, B
     const HRESULT base = CVxImageEx::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"stretch", &m_stretch}, {"topdraw", &m_topDraw}};
-    return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
+    return SetNumbers(name, value, numbers);
 }
 
 void CVxImageEx2::Paint(HDC dc) {
-    CVxSkinBase* skin = VxFindSkin(m_skin);
+    CVxSkinBase* skin = Skin();
     if (!skin) return;
     const SIZE skinSize = skin->GetSkinSize();
     const int top = std::min(m_topDraw, static_cast<int>(skinSize.cy));
-    RECT source = FrameRect(skinSize);
+    RECT source = FrameRect(skinSize, m_sub);
     source.top = top;
     RECT destination;
     GetRect(&destination);
@@ -153,7 +144,7 @@ void CVxImageEx2::Paint(HDC dc) {
 LRESULT CVxImageEx2::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
     VxWndPos pos;
     GetPosData(&pos);
-    if (pos.count != 4) return CVxImageEx::Measure(window, wParam, lParam);
+    if (pos.count != 4) return CVxSkinnedElement::Measure(window, wParam, lParam);
     VxMeasureBySkin(*this, window, wParam, lParam, NULL);
     return FALSE;
 }
@@ -161,17 +152,16 @@ LRESULT CVxImageEx2::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
 // -- imgrotale ---------------------------------------------------------------
 
 HRESULT CVxImageRotale::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxSkinnedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"angle", &m_angle}, {"sub", &m_sub}};
-    return SetSkinAndNumbers(name, value, &m_skin, numbers);
+    return SetNumbers(name, value, numbers);
 }
 
 void CVxImageRotale::Paint(HDC dc) {
-    CVxSkinBase* skin = VxFindSkin(m_skin);
+    CVxSkinBase* skin = Skin();
     if (!skin) return;
-    const SIZE size = skin->GetSkinSize();
-    const RECT source = {m_sub * size.cx, 0, m_sub * size.cx + size.cx, size.cy};
+    const RECT source = FrameRect(skin->GetSkinSize(), m_sub);
     const VxElementBox box(*this);
     if (m_angle && skin->IsClass(CVxPngSkin::StaticTagName())) {
         static_cast<CVxPngSkin*>(skin)->DrawRotated(dc, &box.rect, &source, m_angle);
@@ -180,21 +170,17 @@ void CVxImageRotale::Paint(HDC dc) {
     }
 }
 
-LRESULT CVxImageRotale::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
-    return VxMeasureBySkin(*this, window, wParam, lParam, VxFindSkin(m_skin));
-}
-
 // -- imggray -----------------------------------------------------------------
 
 HRESULT CVxImgGray::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxSkinnedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     const VxNumberAttribute numbers[] = {{"gray", &m_gray}};
-    return SetSkinAndNumbers(name, value, &m_skin, numbers);
+    return SetNumbers(name, value, numbers);
 }
 
 void CVxImgGray::Paint(HDC dc) {
-    CVxSkinBase* skin = VxFindSkin(m_skin);
+    CVxSkinBase* skin = Skin();
     if (!skin) return;
     const SIZE size = skin->GetSkinSize();
     const RECT source = {0, 0, size.cx, size.cy};
@@ -206,6 +192,3 @@ void CVxImgGray::Paint(HDC dc) {
     }
 }
 
-LRESULT CVxImgGray::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
-    return VxMeasureBySkin(*this, window, wParam, lParam, VxFindSkin(m_skin));
-}

@@ -1,12 +1,13 @@
 // The small skin image elements: tiled ("imgbg"), a window onto the skin
 // ("scrollimg"), one frame with alpha ("imgex", "imgex2"), turned
-// ("imgrotale") and grey ("imggray").
+// ("imgrotale") and grey ("imggray"). Each draws the skin its "skin"
+// attribute names; all but the first two measure by it.
 #pragma once
 
 #include "vx_control_support.h"
 
 // "imgbg": whole copies of the skin from the top-left, only with "fill".
-class CVxImageBg : public CVxPaintedElement {
+class CVxImageBg : public CVxSkinnedElement {
 public:
     VX_DECLARE_TAG(CVxImageBg, "imgbg")
 
@@ -15,10 +16,10 @@ public:
 
 protected:
     void Paint(HDC dc) override;
+    // The size "cx", "cy" give.
     LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CStringA m_skin;
     int m_fill;
     int m_cx;
     int m_cy;
@@ -26,7 +27,7 @@ private:
 
 // "scrollimg": the part of the skin at (hpos, 0), or vpos pixels above the
 // bottom of the skin, as large as the element.
-class CVxImageScroll : public CVxPaintedElement {
+class CVxImageScroll : public CVxSkinnedElement {
 public:
     VX_DECLARE_TAG(CVxImageScroll, "scrollimg")
 
@@ -37,10 +38,10 @@ public:
 
 protected:
     void Paint(HDC dc) override;
+    // The size "cx", "cy" give.
     LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CStringA m_skin;
     int m_hscroll;
     int m_vscroll;
     int m_cx;
@@ -51,7 +52,7 @@ private:
 
 // "imgex": frame "sub" of the skin (frames as wide as the skin size) at a
 // constant alpha.
-class CVxImageEx : public CVxPaintedElement {
+class CVxImageEx : public CVxSkinnedElement {
 public:
     VX_DECLARE_TAG(CVxImageEx, "imgex")
 
@@ -60,13 +61,9 @@ public:
 
 protected:
     void Paint(HDC dc) override;
-    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
-    // Frame sub of a skin of that size.
-    RECT FrameRect(SIZE skinSize) const;
 
     int m_alpha;
     int m_sub;
-    CStringA m_skin;
 };
 
 // "imgex2": as "imgex", from row "topdraw" down, cut to the element unless
@@ -80,6 +77,7 @@ public:
 
 protected:
     void Paint(HDC dc) override;
+    // Placed by four "pos" items it keeps the base measurement.
     LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -90,7 +88,7 @@ private:
 // "imgrotale" (spelled so): frame "sub" turned by "angle" degrees about the
 // element's centre. Only a png skin can be turned; any other skin is drawn
 // unturned.
-class CVxImageRotale : public CVxPaintedElement {
+class CVxImageRotale : public CVxSkinnedElement {
 public:
     VX_DECLARE_TAG(CVxImageRotale, "imgrotale")
 
@@ -99,16 +97,14 @@ public:
 
 protected:
     void Paint(HDC dc) override;
-    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
     int m_angle;
     int m_sub;
-    CStringA m_skin;
 };
 
 // "imggray": the whole skin, in grey with "gray".
-class CVxImgGray : public CVxPaintedElement {
+class CVxImgGray : public CVxSkinnedElement {
 public:
     VX_DECLARE_TAG(CVxImgGray, "imggray")
 
@@ -117,9 +113,7 @@ public:
 
 protected:
     void Paint(HDC dc) override;
-    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CStringA m_skin;
     int m_gray;
 };

@@ -32,12 +32,10 @@ BOOL CVxImageWnd::Load(const TiXmlElement* element) {
 }
 
 HRESULT CVxImageWnd::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxSkinnedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
 
-    if (name == "skin") {
-        m_skin = value;
-    } else if (name == "ico") {
+    if (name == "ico") {
         m_icon = value;
     } else if (name == "ico_top") {
         m_iconTop = DecimalToInt(value);
@@ -63,12 +61,8 @@ HRESULT CVxImageWnd::SetAttribute(const CStringA& name, const CStringA& value, B
     return S_OK;
 }
 
-LRESULT CVxImageWnd::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
-    return VxMeasureBySkin(*this, window, wParam, lParam, VxFindSkin(m_skin));
-}
-
 void CVxImageWnd::Paint(HDC dc) {
-    CVxSkinBase* skin = VxFindSkin(m_skin);
+    CVxSkinBase* skin = Skin();
     if (!skin) return;
     const VxElementBox box(*this);
     if (m_clipType > VX_CLIP_NONE) {

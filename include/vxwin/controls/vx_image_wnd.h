@@ -21,7 +21,7 @@ const int kVxMaxClipParams = 20;
 // number read.
 int ParseClipParams(const CString& text, int (&values)[kVxMaxClipParams]);
 
-class CVxImageWnd : public CVxPaintedElement {
+class CVxImageWnd : public CVxSkinnedElement {
 public:
     VX_DECLARE_TAG(CVxImageWnd, "img")
 
@@ -31,17 +31,14 @@ public:
     BOOL Load(const TiXmlElement* element) override;
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
 
-    const CStringA& GetSkinName() const { return m_skin; }
     const CStringA& GetGroup() const { return m_group; }
     // The group joined at load; a group set later is stored but not joined.
     const VxGroupMembership& GetMembership() const { return m_membership; }
 
 protected:
     void Paint(HDC dc) override;
-    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
     int m_sub;
-    CStringA m_skin;
     CStringA m_icon;
     CString m_caption;
     int m_captionTop;

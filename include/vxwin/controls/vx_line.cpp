@@ -49,7 +49,7 @@ void CVxLineEx::Paint(HDC dc) {
     const BYTE alpha = static_cast<BYTE>(GetStyle()->GetBackgroundAlpha());
     VxEnsureGdiplus();
     Gdiplus::Graphics graphics(dc);
-    Gdiplus::Pen pen(Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color)),
+    Gdiplus::Pen pen(VxColorWithAlpha(alpha, color),
                      static_cast<Gdiplus::REAL>(GetPenWidth()));
     pen.SetDashStyle(static_cast<Gdiplus::DashStyle>(GetPenStyle()));
     graphics.DrawLine(&pen, static_cast<INT>(rect.left), static_cast<INT>(rect.top), static_cast<INT>(rect.right),

@@ -183,8 +183,9 @@ BOOL CVxListItem::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 void CVxListItem::ModifyChildState(CVxWindow* child, DWORD add, DWORD remove) {
+    const DWORD handle = child->GetHandle();
     child->ModifyState(add, remove);
-    if (child->NeedRedrawWhenStateChange()) child->NotifyInvalidate();
+    if ((child = Resolve(handle)) != NULL && child->NeedRedrawWhenStateChange()) child->NotifyInvalidate();
 }
 
 void CVxListItem::ModifyTargetState(CVxWindow* target, DWORD add, DWORD remove) {
@@ -238,6 +239,7 @@ void CVxListItem::RouteMouseMove(DWORD hit, WPARAM wParam, LPARAM point) {
     if (!Alive(self) || hit == m_hovered || !LeaveHovered()) return;
     child = Resolve(hit);
     if (Enabled(child)) ModifyChildState(child, VX_STATE_HOVER, 0);
+    if (!Alive(self)) return;
     m_hovered = hit;
     UpdateToolTip();
 }
@@ -249,6 +251,7 @@ void CVxListItem::RouteLButtonUp(DWORD hit, WPARAM wParam, LPARAM point) {
     CVxWindow* pressedChild = Resolve(pressed);
     if (!pressedChild) return;
     ModifyChildState(pressedChild, 0, VX_STATE_PUSHED);
+    if (!Alive(self) || !(pressedChild = Resolve(pressed))) return;
     pressedChild->SendElementMessage(WM_LBUTTONUP, wParam, point);
     if (!Alive(self) || !(pressedChild = Resolve(pressed))) return;
     if (hit == pressed) {
@@ -263,7 +266,8 @@ void CVxListItem::RouteLButtonUp(DWORD hit, WPARAM wParam, LPARAM point) {
         return;
     }
     ModifyChildState(pressedChild, 0, VX_STATE_HOVER);
-    pressedChild->SendElementMessage(WM_MOUSELEAVE, wParam, point);
+    if (!Alive(self)) return;
+    if ((pressedChild = Resolve(pressed)) != NULL) pressedChild->SendElementMessage(WM_MOUSELEAVE, wParam, point);
     if (!Alive(self) || m_hovered != pressed) return;
     // Also a child without id stops being the hovered one, so that it lights
     // up again when the pointer comes back.

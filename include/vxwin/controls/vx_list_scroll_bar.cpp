@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "vx_round_rect.h"
 #include "vxwin/vx_hex.h"
 #include "vxwin/vx_kit_messages.h"
 
@@ -17,11 +18,6 @@ int RoundAwayFromZero(double value) { return static_cast<int>(value > 0 ? std::c
 int RoundToNearest(double value) { return static_cast<int>(value >= 0 ? std::floor(value + 0.5) : std::ceil(value - 0.5)); }
 
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
-
-POINT PointOf(LPARAM lParam) {
-    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    return point;
-}
 
 }  // namespace
 
@@ -109,11 +105,11 @@ BOOL CVxWindowScollBar::ProcessMessage(HWND window, UINT message, WPARAM wParam,
         break;
     case WM_LBUTTONDOWN:
         SetMessageHandled(TRUE);
-        OnLButtonDown(PointOf(lParam));
+        OnLButtonDown(VxPointFromLParam(lParam));
         break;
     case WM_MOUSEMOVE:
         SetMessageHandled(TRUE);
-        if (m_dragMode == kDragThumb) DragFromPress(PointOf(lParam).y);
+        if (m_dragMode == kDragThumb) DragFromPress(VxPointFromLParam(lParam).y);
         break;
     case WM_LBUTTONUP:
         SetMessageHandled(TRUE);
@@ -266,12 +262,8 @@ void CVxWindowScollBar::DrawThumb(HDC dc) {
                                static_cast<INT>(thumb.bottom - thumb.top));
         return;
     }
-    const int d = (width / 2) * 2;
+    // The capsule's outline: a rounded rectangle with half the width as radius.
     Gdiplus::GraphicsPath path;
-    path.AddArc(static_cast<INT>(thumb.right - d - 1), static_cast<INT>(thumb.top), d, d, 270.0f, 90.0f);
-    path.AddArc(static_cast<INT>(thumb.right - d - 1), static_cast<INT>(thumb.bottom - d - 1), d, d, 0.0f, 90.0f);
-    path.AddArc(static_cast<INT>(thumb.left), static_cast<INT>(thumb.bottom - d - 1), d, d, 90.0f, 90.0f);
-    path.AddArc(static_cast<INT>(thumb.left), static_cast<INT>(thumb.top), d, d, 180.0f, 90.0f);
-    path.CloseFigure();
+    BuildRoundRectPath(thumb, width / 2, width / 2, &path);
     graphics.DrawPath(&border, &path);
 }

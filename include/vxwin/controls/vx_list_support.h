@@ -11,11 +11,6 @@
 
 namespace vxlist {
 
-inline POINT PointOf(LPARAM lParam) {
-    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    return point;
-}
-
 inline LPARAM PackPoint(POINT point) { return MAKELPARAM(point.x, point.y); }
 
 // Null for 0 and for an element that has been deleted.

@@ -356,7 +356,9 @@ bool CVxListWnd::IsBar(CVxWindow* element) const {
 }
 
 void CVxListWnd::ModifyElementState(CVxWindow* element, DWORD add, DWORD remove) {
+    const DWORD self = GetHandle(), handle = element->GetHandle();
     element->ModifyState(add, remove);
+    if (!Alive(self) || !(element = Resolve(handle))) return;
     if (element->NeedRedrawWhenStateChange()) RedrawElement(element, TRUE);
 }
 
@@ -558,6 +560,7 @@ void CVxListWnd::RouteMouseMove(DWORD hit, WPARAM wParam, LPARAM point) {
     NotifyListEvent(hit, RowHover);
     if (!Alive(self) || !(element = Resolve(hit))) return;
     if (Enabled(element)) ModifyElementState(element, VX_STATE_HOVER, 0);
+    if (!Alive(self) || !(element = Resolve(hit))) return;
     SendToHost(WM_VX_UPDATE_TOOLTIP, reinterpret_cast<WPARAM>(element->GetToolTipText()), 0);
 }
 
@@ -568,6 +571,7 @@ void CVxListWnd::RouteLButtonUp(DWORD hit, WPARAM wParam, LPARAM point) {
     CVxWindow* pressedElement = Resolve(pressed);
     if (!pressedElement) return;
     ModifyElementState(pressedElement, 0, VX_STATE_PUSHED);
+    if (!Alive(self) || !(pressedElement = Resolve(pressed))) return;
     pressedElement->SendElementMessage(WM_LBUTTONUP, wParam, point);
     if (!Alive(self) || !(pressedElement = Resolve(pressed))) return;
     if (hit == pressed) {
@@ -576,7 +580,8 @@ void CVxListWnd::RouteLButtonUp(DWORD hit, WPARAM wParam, LPARAM point) {
         return;
     }
     ModifyElementState(pressedElement, 0, VX_STATE_HOVER);
-    pressedElement->SendElementMessage(WM_MOUSELEAVE, wParam, point);
+    if (!Alive(self)) return;
+    if ((pressedElement = Resolve(pressed)) != NULL) pressedElement->SendElementMessage(WM_MOUSELEAVE, wParam, point);
     if (!Alive(self)) return;
     NotifyListEvent(pressed, RowLeave);
     if (Alive(self) && m_hovered == pressed) m_hovered = 0;

@@ -34,7 +34,7 @@ BOOL CVxMouseRouting::TakeRouted(CVxWindow& owner, UINT message, WPARAM wParam, 
         RouteTrack(message, wParam, lParam, origin);
         return TRUE;
     }
-    POINT point = vxlist::PointOf(lParam);
+    POINT point = VxPointFromLParam(lParam);
     point.x -= origin.x;
     point.y -= origin.y;
     RouteMouse(message, wParam, point);
@@ -84,7 +84,8 @@ bool CVxMouseRouting::LeaveHovered() {
     CVxWindow* target = Resolve(hovered);
     if (!Enabled(target)) return true;
     ModifyTargetState(target, 0, VX_STATE_HOVER);
-    target->SendElementMessage(WM_MOUSELEAVE, 0, 0);
+    if (!Alive(self)) return false;
+    if ((target = Resolve(hovered)) != NULL) target->SendElementMessage(WM_MOUSELEAVE, 0, 0);
     if (!Alive(self)) return false;
     NotifyTarget(hovered, RowLeave);
     return Alive(self);
@@ -99,12 +100,16 @@ void CVxMouseRouting::RouteMouseLeave() {
     m_rightPressed = 0;
     if (CVxWindow* target = Resolve(hovered)) {
         ModifyTargetState(target, 0, VX_STATE_HOVER);
-        target->SendElementMessage(WM_MOUSELEAVE, 0, 0);
+        if (!Alive(self)) return;
+        if ((target = Resolve(hovered)) != NULL) target->SendElementMessage(WM_MOUSELEAVE, 0, 0);
         if (!Alive(self)) return;
     }
     // One leave: about the pressed target when there was one.
     CVxWindow* pressedTarget = Resolve(pressed);
-    if (pressedTarget) ModifyTargetState(pressedTarget, 0, VX_STATE_PUSHED);
+    if (pressedTarget) {
+        ModifyTargetState(pressedTarget, 0, VX_STATE_PUSHED);
+        if (!Alive(self)) return;
+    }
     NotifyTarget(pressedTarget ? pressed : hovered, RowLeave);
 }
 
@@ -114,39 +119,36 @@ void CVxMouseRouting::RouteLButtonDown(DWORD hit, WPARAM wParam, LPARAM point) {
     const DWORD self = OwnerHandle();
     m_pressed = hit;
     ModifyTargetState(target, VX_STATE_PUSHED, 0);
+    if (!Alive(self) || !(target = Resolve(hit))) return;
     target->SendElementMessage(WM_LBUTTONDOWN, wParam, point);
     if (Alive(self)) NotifyTarget(hit, RowLButtonDown);
 }
 
-void CVxMouseRouting::RouteDoubleClick(DWORD hit, WPARAM wParam, LPARAM point) {
+void CVxMouseRouting::DeliverAndNotify(DWORD hit, UINT message, WPARAM wParam, LPARAM point, int event) {
     CVxWindow* target = Resolve(hit);
     if (!target) return;
     const DWORD self = OwnerHandle();
-    target->SendElementMessage(WM_LBUTTONDBLCLK, wParam, point);
-    if (Alive(self)) NotifyTarget(hit, RowDoubleClick);
+    target->SendElementMessage(message, wParam, point);
+    if (Alive(self)) NotifyTarget(hit, event);
+}
+
+void CVxMouseRouting::RouteDoubleClick(DWORD hit, WPARAM wParam, LPARAM point) {
+    DeliverAndNotify(hit, WM_LBUTTONDBLCLK, wParam, point, RowDoubleClick);
 }
 
 void CVxMouseRouting::RouteRButtonDown(DWORD hit, WPARAM wParam, LPARAM point) {
-    CVxWindow* target = Resolve(hit);
-    if (!target) return;
-    const DWORD self = OwnerHandle();
-    m_rightPressed = hit;
-    target->SendElementMessage(WM_RBUTTONDOWN, wParam, point);
-    if (Alive(self)) NotifyTarget(hit, RowRButtonDown);
+    if (Resolve(hit)) m_rightPressed = hit;
+    DeliverAndNotify(hit, WM_RBUTTONDOWN, wParam, point, RowRButtonDown);
 }
 
 void CVxMouseRouting::RouteRButtonUp(DWORD hit, WPARAM wParam, LPARAM point) {
     const DWORD rightPressed = m_rightPressed;
     m_rightPressed = 0;
-    CVxWindow* target = Resolve(hit);
-    if (!target || hit != rightPressed) return;
-    const DWORD self = OwnerHandle();
-    target->SendElementMessage(WM_RBUTTONUP, wParam, point);
-    if (Alive(self)) NotifyTarget(hit, RowRButtonUp);
+    if (hit == rightPressed) DeliverAndNotify(hit, WM_RBUTTONUP, wParam, point, RowRButtonUp);
 }
 
 void CVxMouseRouting::RouteTrack(UINT message, WPARAM wParam, LPARAM lParam, POINT origin) {
-    POINT point = vxlist::PointOf(static_cast<LPARAM>(wParam));
+    POINT point = VxPointFromLParam(static_cast<LPARAM>(wParam));
     point.x -= origin.x;
     point.y -= origin.y;
     const WPARAM ownPoint = static_cast<WPARAM>(vxlist::PackPoint(point));

@@ -17,7 +17,9 @@ protected:
     // The owner's element handle: whether it still exists after a call.
     virtual DWORD OwnerHandle() const = 0;
     virtual DWORD TargetAt(POINT point) = 0;
-    // The state change, and the redraw it may need.
+    // The state change, and the redraw it may need. A target's change may
+    // run the host's code (a slider reports the end of a drag there): the
+    // caller resolves the target and the owner again afterwards.
     virtual void ModifyTargetState(CVxWindow* target, DWORD add, DWORD remove) = 0;
     // Tells the host; event is a row event number (RowHover ... RowDoubleClick).
     virtual void NotifyTarget(DWORD target, int event) = 0;
@@ -49,6 +51,9 @@ private:
     void RouteTrack(UINT message, WPARAM wParam, LPARAM lParam, POINT origin);
     void RouteMouseLeave();
     void RouteLButtonDown(DWORD hit, WPARAM wParam, LPARAM point);
+    // The message to the target of the handle, then (while the owner lives)
+    // the event to the host; nothing for a handle that no longer resolves.
+    void DeliverAndNotify(DWORD hit, UINT message, WPARAM wParam, LPARAM point, int event);
     void RouteDoubleClick(DWORD hit, WPARAM wParam, LPARAM point);
     void RouteRButtonDown(DWORD hit, WPARAM wParam, LPARAM point);
     void RouteRButtonUp(DWORD hit, WPARAM wParam, LPARAM point);

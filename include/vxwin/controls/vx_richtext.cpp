@@ -4,7 +4,6 @@
 
 #include "seams/shell_open.h"
 #include "tinyxml.h"
-#include "vx_host_item_notify.h"
 #include "vx_richtext_canvas.h"
 #include "vxwin/vx_font_pool.h"
 #include "vxwin/vx_hex.h"
@@ -15,11 +14,6 @@ namespace {
 
 const UINT kHandCursor = 32649;
 const UINT kArrowCursor = 32512;
-
-POINT PointOf(LPARAM lParam) {
-    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    return point;
-}
 
 }  // namespace
 
@@ -229,7 +223,7 @@ BOOL CVxRichText::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARA
         return TRUE;
     case WM_MOUSEMOVE:
         SetMessageHandled(TRUE);
-        OnMouseMove(PointOf(lParam));
+        OnMouseMove(VxPointFromLParam(lParam));
         break;
     case WM_MOUSELEAVE:
         SetMessageHandled(TRUE);
@@ -245,7 +239,7 @@ BOOL CVxRichText::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARA
         break;
     case WM_LBUTTONUP:
         SetMessageHandled(TRUE);
-        OnLButtonUp(PointOf(lParam));
+        OnLButtonUp(VxPointFromLParam(lParam));
         break;
     default:
         return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);

@@ -3,16 +3,17 @@
 #include <windowsx.h>
 
 #include "tinyxml.h"
-#include "vx_host_item_notify.h"
 #include "vxwin/vx_hex.h"
 #include "vxwin/vx_notify.h"
 #include "vxwin/vx_style.h"
 #include "vxwin/vx_style_registry.h"
+#include "vxwin/vx_window_registry.h"
 
 namespace {
 
 VxPointF PointOf(LPARAM lParam) {
-    return VxPointF(static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)));
+    const POINT point = VxPointFromLParam(lParam);
+    return VxPointF(static_cast<float>(point.x), static_cast<float>(point.y));
 }
 
 VxRectF BoundsOf(const RECT& rect, const VxStyle* style) {
@@ -25,7 +26,8 @@ VxRectF BoundsOf(const RECT& rect, const VxStyle* style) {
 }  // namespace
 
 CVxRichText2Wnd::CVxRichText2Wnd()
-    : m_currentStyle(NULL), m_layoutDirty(TRUE), m_checkDcViewOrg(0), m_pressed(NULL), m_hovered(NULL) {}
+    : m_currentStyle(NULL), m_layoutDirty(TRUE), m_checkDcViewOrg(0), m_pressed(NULL), m_hovered(NULL),
+      m_objectsGeneration(0) {}
 
 CVxRichText2Wnd::~CVxRichText2Wnd() { DestroyObjects(); }
 
@@ -66,6 +68,7 @@ void CVxRichText2Wnd::DestroyObjects() {
     m_objects.clear();
     m_pressed = NULL;
     m_hovered = NULL;
+    ++m_objectsGeneration;
 }
 
 void CVxRichText2Wnd::LoadObjects(const TiXmlElement* first) {
@@ -133,21 +136,25 @@ void CVxRichText2Wnd::SetObjectState(CVxRichtextObjBase* object, DWORD remove, D
     if (object->NeedRedrawWhenStateChange()) Redraw();
 }
 
-void CVxRichText2Wnd::NotifyObject(CVxRichtextObjBase* object, UINT code) {
-    if (!object || object->GetNotifyCode() == 0) return;
+bool CVxRichText2Wnd::NotifyObject(CVxRichtextObjBase* object, UINT code) {
+    if (!object || object->GetNotifyCode() == 0) return true;
+    const DWORD self = GetHandle();
+    const unsigned generation = m_objectsGeneration;
     SendHostItemNotify(GetContainer(), code, static_cast<UINT>(object->GetId()), NULL);
+    // Element handles are never given twice: a gone element stays gone.
+    return VxWindowRegistry::Instance().GetWindow(self) == this && m_objectsGeneration == generation;
 }
 
 void CVxRichText2Wnd::OnMouseMove(const VxPointF& point) {
     if (m_pressed) return;
     CVxRichtextObjBase* object = HitTestObject(point);
     if (object) {
-        NotifyObject(object, NM_VX_MOUSE_MOVE);
+        if (!NotifyObject(object, NM_VX_MOUSE_MOVE)) return;
         if (object != m_hovered) SetObjectState(object, 0, VX_RICHOBJ_HOVER);
     }
     if (m_hovered && m_hovered != object) {
         CVxRichtextObjBase* old = m_hovered;
-        NotifyObject(old, NM_VX_MOUSE_LEAVE);
+        if (!NotifyObject(old, NM_VX_MOUSE_LEAVE)) return;
         SetObjectState(old, VX_RICHOBJ_HOVER, 0);
     }
     m_hovered = object;
@@ -162,7 +169,7 @@ void CVxRichText2Wnd::OnLButtonUp(const VxPointF& point) {
     CVxRichtextObjBase* pressed = m_pressed;
     if (!pressed) return;
     m_pressed = NULL;
-    if (HitTestObject(point) == pressed) NotifyObject(pressed, NM_VX_CLICK);
+    if (HitTestObject(point) == pressed && !NotifyObject(pressed, NM_VX_CLICK)) return;
     SetObjectState(pressed, VX_RICHOBJ_PUSHED, 0);
 }
 

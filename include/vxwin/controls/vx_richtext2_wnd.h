@@ -52,13 +52,19 @@ private:
     void OnMouseLeave();
     CVxRichtextObjBase* HitTestObject(const VxPointF& point);
     void SetObjectState(CVxRichtextObjBase* object, DWORD remove, DWORD add);
-    void NotifyObject(CVxRichtextObjBase* object, UINT code);
+    // Reports the object to the host. The host's code may delete the element
+    // or replace its objects: false then, and nothing of the element or of
+    // the old objects may be touched any more.
+    bool NotifyObject(CVxRichtextObjBase* object, UINT code);
 
     VxStyle* m_currentStyle;
     BOOL m_layoutDirty;
     int m_checkDcViewOrg;
     CVxRichtextObjBase* m_pressed;
     CVxRichtextObjBase* m_hovered;
+    // Counts the times the objects were destroyed, so that a report can
+    // tell whether the host replaced them meanwhile.
+    unsigned m_objectsGeneration;
     VxPointF m_contentSize;
     std::vector<CVxRichtextObjBase*> m_objects;
 };

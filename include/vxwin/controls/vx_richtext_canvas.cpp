@@ -2,11 +2,11 @@
 
 #include "vxwin/vx_gdiplus_font.h"
 
-void CVxGdiMarkupCanvas::UseFont(HFONT font) {
+void CVxDcMarkupCanvas::UseFont(HFONT font) {
     if (font) SelectObject(m_dc, font);
 }
 
-HFONT CVxGdiMarkupCanvas::GetCurrentFont() { return static_cast<HFONT>(GetCurrentObject(m_dc, OBJ_FONT)); }
+HFONT CVxDcMarkupCanvas::GetCurrentFont() { return static_cast<HFONT>(GetCurrentObject(m_dc, OBJ_FONT)); }
 
 VxPointF CVxGdiMarkupCanvas::Measure(const wchar_t* text, int length) {
     SIZE size = {0, 0};
@@ -18,7 +18,8 @@ void CVxGdiMarkupCanvas::Draw(const wchar_t* text, int length, const VxRectF& re
     if (text && length > 0) TextOutW(m_dc, static_cast<int>(rect.left), static_cast<int>(rect.top), text, length);
 }
 
-CVxGdiPlusMarkupCanvas::CVxGdiPlusMarkupCanvas(HDC dc, int renderingHint) : m_dc(dc), m_graphics(NULL), m_format(NULL) {
+CVxGdiPlusMarkupCanvas::CVxGdiPlusMarkupCanvas(HDC dc, int renderingHint)
+    : CVxDcMarkupCanvas(dc), m_graphics(NULL), m_format(NULL) {
     VxEnsureGdiplus();
     m_graphics = new Gdiplus::Graphics(dc);
     m_graphics->SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(renderingHint));
@@ -31,12 +32,6 @@ CVxGdiPlusMarkupCanvas::~CVxGdiPlusMarkupCanvas() {
     delete m_format;
     delete m_graphics;
 }
-
-void CVxGdiPlusMarkupCanvas::UseFont(HFONT font) {
-    if (font) SelectObject(m_dc, font);
-}
-
-HFONT CVxGdiPlusMarkupCanvas::GetCurrentFont() { return static_cast<HFONT>(GetCurrentObject(m_dc, OBJ_FONT)); }
 
 Gdiplus::Font* CVxGdiPlusMarkupCanvas::CurrentFont() {
     HFONT font = GetCurrentFont();
@@ -59,7 +54,7 @@ void CVxGdiPlusMarkupCanvas::Draw(const wchar_t* text, int length, const VxRectF
     Gdiplus::Font* font = CurrentFont();
     if (!text || length <= 0 || !font) return;
     const COLORREF color = GetTextColor();
-    Gdiplus::SolidBrush brush(Gdiplus::Color(0xFE, GetRValue(color), GetGValue(color), GetBValue(color)));
+    Gdiplus::SolidBrush brush(VxColorWithAlpha(0xFE, color));
     const Gdiplus::RectF layout(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1);
     m_graphics->DrawString(text, length, font, layout, m_format, &brush);
 }

@@ -1,5 +1,6 @@
 #include "vx_richtext_gdiplus_graphics.h"
 
+#include "vxwin/vx_element_text.h"
 #include "vxwin/vx_gdiplus_font.h"
 #include "vxwin/vx_style.h"
 
@@ -7,10 +8,6 @@ namespace {
 
 // Large enough that no measured run is ever trimmed or wrapped.
 const Gdiplus::REAL kMeasureExtent = 10000.0f;
-
-Gdiplus::Color ArgbOf(BYTE alpha, COLORREF color) {
-    return Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color));
-}
 
 Gdiplus::RectF LayoutOf(const VxRectF& rect) {
     return Gdiplus::RectF(rect.left, rect.top, rect.Width(), rect.Height());
@@ -20,12 +17,8 @@ Gdiplus::RectF LayoutOf(const VxRectF& rect) {
 
 void ApplyTextModeToFormat(UINT textMode, Gdiplus::StringFormat* format) {
     if (!format) return;
-    if (textMode & DT_CENTER) format->SetAlignment(Gdiplus::StringAlignmentCenter);
-    if (textMode & DT_VCENTER) format->SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    ApplyDrawTextLayout(format, textMode);
     if (textMode & DT_SINGLELINE) format->SetFormatFlags(Gdiplus::StringFormatFlagsLineLimit);
-    if (textMode & DT_END_ELLIPSIS) format->SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    if (textMode & DT_WORD_ELLIPSIS) format->SetTrimming(Gdiplus::StringTrimmingEllipsisWord);
-    if (textMode & DT_PATH_ELLIPSIS) format->SetTrimming(Gdiplus::StringTrimmingEllipsisPath);
 }
 
 CRichTextGdiPlusGraphics::CRichTextGdiPlusGraphics(HDC dc, const VxStyle* style, DWORD state)
@@ -41,10 +34,10 @@ CRichTextGdiPlusGraphics::CRichTextGdiPlusGraphics(HDC dc, const VxStyle* style,
         m_graphics = NULL;
     }
     m_font = new VxGdiplusFont(dc, look.font);
-    m_textBrush = new Gdiplus::SolidBrush(ArgbOf(m_textAlpha, look.text));
+    m_textBrush = new Gdiplus::SolidBrush(VxColorWithAlpha(m_textAlpha, look.text));
     if (look.background != CLR_INVALID) {
         const int alpha = style ? style->GetBackgroundAlpha() : 255;
-        m_backgroundBrush = new Gdiplus::SolidBrush(ArgbOf(static_cast<BYTE>(alpha), look.background));
+        m_backgroundBrush = new Gdiplus::SolidBrush(VxColorWithAlpha(static_cast<BYTE>(alpha), look.background));
     }
     m_format = new Gdiplus::StringFormat(0, LANG_NEUTRAL);
     ApplyTextModeToFormat(style ? style->GetTextMode() : 0, m_format);

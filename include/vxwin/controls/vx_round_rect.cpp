@@ -59,7 +59,7 @@ void CVxRoundRect::FillShape(Gdiplus::Graphics& graphics, Gdiplus::GraphicsPath&
     // Without a colour of its own there is nothing to fill with.
     if (color == CLR_INVALID) return;
     const BYTE alpha = static_cast<BYTE>(GetStyle()->GetBackgroundAlpha());
-    Gdiplus::SolidBrush brush(Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color)));
+    Gdiplus::SolidBrush brush(VxColorWithAlpha(alpha, color));
     graphics.FillPath(&brush, &path);
 }
 
@@ -101,8 +101,7 @@ void CVxRoundRectPath::Paint(HDC dc) {
     Gdiplus::GraphicsPath path;
     BuildPath(&path);
     if (m_drawBackground) FillShape(graphics, path);
-    Gdiplus::Pen pen(Gdiplus::Color(static_cast<BYTE>(m_lineAlpha), GetRValue(m_lineColor), GetGValue(m_lineColor),
-                                    GetBValue(m_lineColor)),
+    Gdiplus::Pen pen(VxColorWithAlpha(static_cast<BYTE>(m_lineAlpha), m_lineColor),
                      m_lineWidth);
     graphics.DrawPath(&pen, &path);
 }

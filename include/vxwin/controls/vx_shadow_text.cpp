@@ -46,8 +46,7 @@ void CVXShadowText::PaintGlowing(HDC dc) {
     if (!HasFourPosItems()) format |= DT_CENTER | DT_VCENTER;
     RECT rect;
     GetRect(&rect);
-    const Gdiplus::ARGB glow = Gdiplus::Color::MakeARGB(static_cast<BYTE>(m_glowAlpha), GetRValue(m_glowColour),
-                                                        GetGValue(m_glowColour), GetBValue(m_glowColour));
+    const Gdiplus::ARGB glow = VxColorWithAlpha(static_cast<BYTE>(m_glowAlpha), m_glowColour).GetValue();
     const BOOL drawn = DrawGlowText(dc, GetInnerText(), -1, &rect, format, TRUE, GetStyle()->GetTextRenderingHint(),
                                     254, glow);
     EndDraw(dc, &state);

@@ -7,27 +7,12 @@
 #include "vxwin/vx_style.h"
 #include "vxwin/vx_text_draw.h"
 
-namespace {
-
-// The text alignment and trimming of a DrawText format, for GDI+ text.
-void SetStringLayout(Gdiplus::StringFormat& format, UINT textFormat) {
-    if (textFormat & DT_CENTER) format.SetAlignment(Gdiplus::StringAlignmentCenter);
-    if (textFormat & DT_VCENTER) format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    if (textFormat & DT_END_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    if (textFormat & DT_WORD_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisWord);
-    if (textFormat & DT_PATH_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisPath);
-}
-
-}  // namespace
-
 // -- imgbtnsized -------------------------------------------------------------
 
 HRESULT CVxImgbtnsized::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
+    const HRESULT base = CVxSkinnedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
-    if (name == "skin") {
-        m_skin = value;
-    } else if (name == "skinmid") {
+    if (name == "skinmid") {
         m_skinMid = value;
     } else if (name == "left") {
         m_left = DecimalToInt(value);
@@ -37,16 +22,12 @@ HRESULT CVxImgbtnsized::SetAttribute(const CStringA& name, const CStringA& value
     return S_OK;
 }
 
-LRESULT CVxImgbtnsized::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
-    return VxMeasureBySkin(*this, window, wParam, lParam, VxFindSkin(m_skin));
-}
-
 void CVxImgbtnsized::Paint(HDC dc) {
     // This button has no disabled face.
     const DWORD bits = GetState();
     const DWORD state = (bits & VX_STATE_PUSHED) ? 2 : ((bits & VX_STATE_HOVER) ? 1 : 0);
     const VxElementBox box(*this);
-    if (CVxSkinBase* face = VxFindSkin(m_skin)) face->Draw(dc, box.rect, state);
+    if (CVxSkinBase* face = Skin()) face->Draw(dc, box.rect, state);
     if (CVxSkinBase* middle = VxFindSkin(m_skinMid)) {
         RECT inset = box.rect;
         inset.left += m_left;
@@ -57,28 +38,16 @@ void CVxImgbtnsized::Paint(HDC dc) {
 
 // -- skinbtn -----------------------------------------------------------------
 
-HRESULT CVxSkinBtnWnd::SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) {
-    const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
-    if (SUCCEEDED(base)) return base;
-    if (name != "skin") return E_FAIL;
-    m_skin = value;
-    return S_OK;
-}
-
-CVxSkinBase* CVxSkinBtnWnd::EffectiveSkin() const {
+CVxSkinBase* CVxSkinBtnWnd::Skin() const {
     if (!m_skin.IsEmpty()) return VxFindSkin(m_skin);
     return VxFindSkin(GetStyle()->GetSkinName());
-}
-
-LRESULT CVxSkinBtnWnd::Measure(HWND window, WPARAM wParam, LPARAM lParam) {
-    return VxMeasureBySkin(*this, window, wParam, lParam, EffectiveSkin());
 }
 
 void CVxSkinBtnWnd::Paint(HDC dc) {
     VxTextDrawState state;
     BeginDraw(dc, &state);
     const VxElementBox box(*this);
-    if (CVxSkinBase* skin = EffectiveSkin()) skin->Draw(dc, box.rect, VxSkinStateIndex(*this));
+    if (CVxSkinBase* skin = Skin()) skin->Draw(dc, box.rect, VxSkinStateIndex(*this));
     if (!GetInnerText().IsEmpty()) {
         if (GetTextFormat() == 0) SetTextFormat(GetStyle()->GetTextMode());
         RECT textRect = state.textRect;
@@ -102,9 +71,9 @@ void CVxSkinBtnWnd::PaintText(HDC dc, const RECT& textRect) {
         if (Gdiplus::Font* usable = UsableGdiplusFont(font)) {
             Gdiplus::Graphics graphics(dc);
             const COLORREF colour = ::GetTextColor(dc);
-            Gdiplus::SolidBrush brush(Gdiplus::Color(254, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+            Gdiplus::SolidBrush brush(VxColorWithAlpha(254, colour));
             Gdiplus::StringFormat layout(0);
-            SetStringLayout(layout, format);
+            ApplyDrawTextLayout(&layout, format);
             const Gdiplus::RectF area(
                 static_cast<Gdiplus::REAL>(textRect.left), static_cast<Gdiplus::REAL>(textRect.top),
                 static_cast<Gdiplus::REAL>(textRect.right - textRect.left),

@@ -5,7 +5,7 @@
 
 #include "vx_control_support.h"
 
-class CVxImgbtnsized : public CVxPaintedElement {
+class CVxImgbtnsized : public CVxSkinnedElement {
 public:
     VX_DECLARE_TAG(CVxImgbtnsized, "imgbtnsized")
 
@@ -15,30 +15,23 @@ public:
 
 protected:
     void Paint(HDC dc) override;
-    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CStringA m_skin;
     CStringA m_skinMid;
     int m_left;
 };
 
-class CVxSkinBtnWnd : public CVxPaintedElement {
+class CVxSkinBtnWnd : public CVxSkinnedElement {
 public:
     VX_DECLARE_TAG(CVxSkinBtnWnd, "skinbtn")
 
-    HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
     BOOL NeedRedrawWhenStateChange() override { return TRUE; }
 
-    // The button's own skin when named, else its style's, else none.
-    CVxSkinBase* EffectiveSkin() const;
-
 protected:
+    // The button's own skin when named, else its style's, else none.
+    CVxSkinBase* Skin() const override;
     void Paint(HDC dc) override;
-    LRESULT Measure(HWND window, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void PaintText(HDC dc, const RECT& textRect);
-
-    CStringA m_skin;
 };

@@ -3,15 +3,11 @@
 #include "vx_control_support.h"
 #include "vx_value_notify.h"
 #include "vxwin/vx_hex.h"
+#include "vxwin/vx_window_registry.h"
 
 namespace {
 
 const int kDefaultThumbWidth = 10;
-
-POINT PointOf(LPARAM lParam) {
-    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    return point;
-}
 
 }  // namespace
 
@@ -74,14 +70,14 @@ BOOL VxSlider::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_LBUTTONDOWN:
         SetMessageHandled(TRUE);
-        OnLButtonDown(PointOf(lParam));
+        OnLButtonDown(VxPointFromLParam(lParam));
         break;
     case WM_LBUTTONUP:
         SetMessageHandled(TRUE);
         break;
     case WM_MOUSEMOVE:
         SetMessageHandled(TRUE);
-        OnMouseMoveOver(PointOf(lParam));
+        OnMouseMoveOver(VxPointFromLParam(lParam));
         break;
     case WM_MOUSELEAVE:
         SetMessageHandled(TRUE);
@@ -123,13 +119,13 @@ int VxSlider::PositionOf(int thumbLeft) {
     return travel > 0 ? (thumbLeft - rect.left) * 100 / travel : 0;
 }
 
-BOOL VxSlider::MoveThumbTo(int left) {
+VxSlider::ThumbMove VxSlider::MoveThumbTo(int left) {
     RECT rect;
     GetRect(&rect);
     const int width = ThumbWidth();
     if (left > rect.right - width) left = rect.right - width;
     if (left < rect.left) left = rect.left;
-    if (left == m_thumb.left && m_thumb.right == left + width) return FALSE;
+    if (left == m_thumb.left && m_thumb.right == left + width) return kThumbStayed;
 
     const RECT previous = m_thumb;
     m_thumb.left = left;
@@ -137,20 +133,24 @@ BOOL VxSlider::MoveThumbTo(int left) {
     const int before = PositionOf(previous.left);
     const int after = PositionOf(left);
     if (before != after) {
-        if (SendValueNotify(GetContainer(), NM_VX_SLIDER_CHANGING, static_cast<UINT>(GetCmdID()), before, after)) {
+        const DWORD self = GetHandle();
+        const BOOL vetoed =
+            SendValueNotify(GetContainer(), NM_VX_SLIDER_CHANGING, static_cast<UINT>(GetCmdID()), before, after);
+        if (!VxWindowRegistry::Instance().GetWindow(self)) return kSliderGone;
+        if (vetoed) {
             m_thumb = previous;
         } else {
             m_position = after;
         }
     }
-    return TRUE;
+    return kThumbMoved;
 }
 
 void VxSlider::OnLButtonDown(POINT point) {
     m_flags |= kDragging;
     if (!PtInRect(&m_thumb, point)) {
         // A press on the track brings the thumb's centre to the point.
-        MoveThumbTo(point.x - ThumbWidth() / 2);
+        if (MoveThumbTo(point.x - ThumbWidth() / 2) == kSliderGone) return;
     }
     // The drag goes on from where the thumb now lies under the pointer, so
     // it does not jump at the first move after a press on the track.
@@ -163,7 +163,7 @@ void VxSlider::OnMouseMoveOver(POINT point) {
     const BOOL hoverChanged = (m_flags & kThumbHovered) != hovered;
     m_flags = (m_flags & ~kThumbHovered) | hovered;
     if (m_flags & kDragging) {
-        if (!MoveThumbTo(point.x - m_dragOffset)) return;
+        if (MoveThumbTo(point.x - m_dragOffset) != kThumbMoved) return;
     } else if (!hoverChanged) {
         return;
     }

@@ -28,9 +28,11 @@ private:
     int ThumbWidth();
     void PlaceThumb();
     int PositionOf(int thumbLeft);
+    enum ThumbMove { kThumbStayed, kThumbMoved, kSliderGone };
     // Moves the thumb's left edge to left (kept inside the track) and asks
-    // the host; a veto puts the thumb back. FALSE when the thumb did not move.
-    BOOL MoveThumbTo(int left);
+    // the host; a veto puts the thumb back. The host's code may delete the
+    // slider: nothing of it may be touched after kSliderGone.
+    ThumbMove MoveThumbTo(int left);
     void DrawSlider(HDC dc);
     void OnLButtonDown(POINT point);
     void OnMouseMoveOver(POINT point);

@@ -11,6 +11,7 @@
 #include "vxwin/vx_skin_registry.h"
 #include "vxwin/vx_style.h"
 #include "vxwin/vx_text_draw.h"
+#include "vxwin/vx_window_registry.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ const UINT kCharacterFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 CVxSkinBase* SkinNamed(const CStringA& name) {
     return name.IsEmpty() ? NULL : VxSkinRegistry::Instance().GetSkin(name);
-}
-
-POINT PointOf(LPARAM lParam) {
-    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    return point;
 }
 
 }  // namespace
@@ -213,9 +209,11 @@ void CVxTabCtrl::InvalidateItem(int index) {
 }
 
 BOOL CVxTabCtrl::SelectTab(int index) {
-    if (SendValueNotify(GetContainer(), NM_VX_TAB_SELCHANGE, static_cast<UINT>(GetCmdID()), index, m_current)) {
-        return FALSE;
-    }
+    const DWORD self = GetHandle();
+    const BOOL vetoed =
+        SendValueNotify(GetContainer(), NM_VX_TAB_SELCHANGE, static_cast<UINT>(GetCmdID()), index, m_current);
+    // The window class's code may have deleted the control meanwhile.
+    if (vetoed || !VxWindowRegistry::Instance().GetWindow(self)) return FALSE;
     if (index == m_current) return TRUE;
     CVxTab* page = GetTab(index);
     if (!page) return FALSE;
@@ -404,11 +402,11 @@ BOOL CVxTabCtrl::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_LBUTTONDOWN:
         SetMessageHandled(TRUE);
-        OnLButtonDown(PointOf(lParam));
+        OnLButtonDown(VxPointFromLParam(lParam));
         break;
     case WM_MOUSEMOVE:
         SetMessageHandled(TRUE);
-        OnTabMouseMove(PointOf(lParam));
+        OnTabMouseMove(VxPointFromLParam(lParam));
         break;
     case WM_MOUSELEAVE:
         SetMessageHandled(TRUE);

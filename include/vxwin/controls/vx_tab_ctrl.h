@@ -28,7 +28,7 @@ public:
     CVxWindow* FindChildByCmdID(UINT id) override;
 
     // Asks the host (code 5) and makes page index current; FALSE when the
-    // host refused or there is no such page.
+    // host refused, deleted the control meanwhile or there is no such page.
     BOOL SelectTab(int index);
     // Null outside [0, count).
     CVxTab* GetTab(int index) const;

@@ -1,11 +1,16 @@
-// A 32-bit top-down DIB section selected into a memory DC, made with plain
-// Win32 calls so that the tests read pixels independently of the kit's own
-// bitmap class. Pixels read as 0xAARRGGBB.
+// What the window kit's tests paint into and read back: a 32-bit top-down
+// DIB section selected into a memory DC, made with plain Win32 calls so
+// that the tests read pixels independently of the kit's own bitmap class
+// (pixels read as 0xAARRGGBB), and the colour comparisons and counts they
+// make on it.
 #pragma once
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdlib>
 
 #include "cstring.h"
 #include "testbed.h"
@@ -83,7 +88,45 @@ inline uint32_t PixelOf(COLORREF color) {
     return (uint32_t(GetRValue(color)) << 16) | (uint32_t(GetGValue(color)) << 8) | GetBValue(color);
 }
 
-inline bool CopyFixture(const wchar_t* from, const wchar_t* to) { return CopyFileW(from, to, FALSE) != 0; }
+inline uint32_t Rgb(int r, int g, int b) {
+    return (uint32_t(r & 0xFF) << 16) | (uint32_t(g & 0xFF) << 8) | uint32_t(b & 0xFF);
+}
 
-// The drawing tests' folder of pictures (made by fixtures.sh).
-inline CStringW DrawFixtures() { return testbed::FixturesFolder(L"kit_draw"); }
+// Each channel within tolerance (blends round in their own ways).
+inline ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 2) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            char text[64];
+            wsprintfA(text, "%06X, expected %06X", actual & 0xFFFFFF, expected & 0xFFFFFF);
+            return ::testing::AssertionFailure() << text;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Pixels within tolerance of the colour inside [left, right) x [top, bottom).
+inline int CountNear(const TestCanvas& canvas, uint32_t colour, int left, int top, int right, int bottom,
+                     int tolerance = 3) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (Near(canvas.Rgb(x, y), colour, tolerance)) ++count;
+    return count;
+}
+
+// Pixels of exactly one colour in row y between left (inclusive) and right.
+inline int CountInRow(const TestCanvas& canvas, int y, int left, int right, uint32_t rgb) {
+    int count = 0;
+    for (int x = left; x < right; ++x)
+        if (canvas.Rgb(x, y) == rgb) ++count;
+    return count;
+}
+
+inline int CountInArea(const TestCanvas& canvas, int left, int top, int right, int bottom, uint32_t rgb) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) count += CountInRow(canvas, y, left, right, rgb);
+    return count;
+}
+
+inline bool CopyFixture(const wchar_t* from, const wchar_t* to) { return CopyFileW(from, to, FALSE) != 0; }
