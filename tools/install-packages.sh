@@ -8,7 +8,7 @@ PACKAGES=(
   g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64
-  wine wine32:i386 wine64 xvfb xdotool x11-apps imagemagick
+  wine wine32:i386 wine64 xvfb xdotool x11-apps imagemagick xcompmgr
   fonts-wqy-microhei fonts-wqy-zenhei
   7zip mtools dosfstools openssl nginx-light librsvg2-bin
   locales

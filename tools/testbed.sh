@@ -15,7 +15,7 @@ ARCH=${2:?usage: testbed.sh <folder> <i686|x86_64>}
 mkdir -p "$TB"
 TB=$(cd "$TB" && pwd)
 # Bumped whenever the bed's make-up changes, so older beds are made again.
-BED_VERSION=2
+BED_VERSION=3
 [ "$(cat "$TB/ready" 2>/dev/null)" = "$BED_VERSION $ARCH" ] && { echo "testbed: $TB is ready"; exit 0; }
 
 export HOME="$TB/home" WINEDEBUG=-all
@@ -54,8 +54,10 @@ make_prefix() {
   {
     $WINE reg add "$FONT_KEY" /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f
     $WINE reg add "$FONT_KEY" /v '微软雅黑' /d 'WenQuanYi Micro Hei' /f
-    $WINE reg add "$FONT_KEY" /v 'SimSun' /d 'WenQuanYi Zen Hei' /f
-    $WINE reg add "$FONT_KEY" /v '宋体' /d 'WenQuanYi Zen Hei' /f
+    # Zen Hei's outlines lose strokes at the interface's 12-pixel size
+    # under Wine's renderer; Micro Hei stays legible.
+    $WINE reg add "$FONT_KEY" /v 'SimSun' /d 'WenQuanYi Micro Hei' /f
+    $WINE reg add "$FONT_KEY" /v '宋体' /d 'WenQuanYi Micro Hei' /f
     $WINE reg add 'HKLM\Software\Wine\Drives' /v 't:' /d cdrom /f "${reg64[@]}"
     # The session's Xvfb has no window manager: Wine would wait two seconds
     # for one at every hidden or destroyed window. tools/demo.sh puts this

@@ -1,6 +1,11 @@
 #include "ui_agent.h"
 
+#ifdef BRENVOX_AGENT_GTEST
 #include <gtest/gtest.h>
+#endif
+
+#include <stdarg.h>
+#include <stdio.h>
 
 #include <vector>
 
@@ -23,6 +28,19 @@ const DWORD kPollMs = 20;
 
 const wchar_t kAgentClass[] = L"BrenvoxTestAgent";
 
+// A window test's failure goes to GoogleTest; elsewhere (the demo build's
+// agent) to the standard error stream, unless a sink was installed.
+void DefaultFailureSink(const char* message) {
+#ifdef BRENVOX_AGENT_GTEST
+    ADD_FAILURE() << message;
+#else
+    fprintf(stderr, "agent: %s\n", message);
+    fflush(stderr);
+#endif
+}
+
+UiAgent::FailureSink g_failureSink = &DefaultFailureSink;
+
 void CollectById(CVxWindow* element, UINT id, std::vector<CVxWindow*>& found) {
     if (!element) return;
     if (static_cast<UINT>(element->GetCmdID()) == id) found.push_back(element);
@@ -34,7 +52,21 @@ void CollectById(CVxWindow* element, UINT id, std::vector<CVxWindow*>& found) {
 
 }  // namespace
 
-UiAgent::UiAgent() : m_window(NULL), m_thread(NULL), m_dispatched(CreateEventW(NULL, FALSE, FALSE, NULL)) {
+void UiAgent::SetFailureSink(FailureSink sink) { g_failureSink = sink ? sink : &DefaultFailureSink; }
+
+void UiAgent::_Fail(const char* format, ...) {
+    char message[512];
+    va_list arguments;
+    va_start(arguments, format);
+    _vsnprintf(message, sizeof(message) - 1, format, arguments);
+    va_end(arguments);
+    message[sizeof(message) - 1] = 0;
+    InterlockedIncrement(&m_failures);
+    g_failureSink(message);
+}
+
+UiAgent::UiAgent()
+    : m_window(NULL), m_thread(NULL), m_dispatched(CreateEventW(NULL, FALSE, FALSE, NULL)), m_failures(0) {
     WNDCLASSEXW wc = {sizeof(wc)};
     wc.lpfnWndProc = AgentWindowProc;
     wc.hInstance = GetModuleHandleW(NULL);
@@ -82,7 +114,7 @@ BOOL UiAgent::Join(DWORD milliseconds) {
     for (;;) {
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= milliseconds) {
-            ADD_FAILURE() << "the agent's script did not end in " << milliseconds << " ms";
+            _Fail("the agent's script did not end in %lu ms", milliseconds);
             return FALSE;
         }
         const DWORD waited = MsgWaitForMultipleObjects(1, &m_thread, FALSE, milliseconds - elapsed, QS_ALLINPUT);
@@ -108,7 +140,7 @@ HWND UiAgent::FindHost(UINT layoutId) {
 HWND UiAgent::WaitForHost(UINT layoutId, DWORD milliseconds) {
     HWND found = NULL;
     if (!WaitUntil([&] { return (found = VLHostRegistry::FindByLayout(layoutId)) != NULL; }, milliseconds))
-        ADD_FAILURE() << "no window of layout " << layoutId << " within " << milliseconds << " ms";
+        _Fail("no window of layout %u within %lu ms", layoutId, milliseconds);
     return found;
 }
 
@@ -204,13 +236,13 @@ void UiAgent::_WaitDispatched() {
     ResetEvent(m_dispatched);
     PostMessageW(m_window, WM_AGENT_MARK, 0, reinterpret_cast<LPARAM>(m_dispatched));
     if (WaitForSingleObject(m_dispatched, 20000) != WAIT_OBJECT_0)
-        ADD_FAILURE() << "the interface thread did not take the agent's messages";
+        _Fail("the interface thread did not take the agent's messages");
 }
 
 BOOL UiAgent::_ClientCentre(HWND host, UINT id, const char* what, POINT* centre) {
     const RECT rect = Rect(host, id);
     if (IsRectEmpty(&rect)) {
-        ADD_FAILURE() << "no element " << id << " to " << what;
+        _Fail("no element %u to %s", id, what);
         return FALSE;
     }
     centre->x = (rect.left + rect.right) / 2;
@@ -268,7 +300,7 @@ HWND UiAgent::_NextUnansweredBox(DWORD milliseconds) {
 BOOL UiAgent::AnswerMessageBox(int answer, DWORD milliseconds) {
     HWND box = _NextUnansweredBox(milliseconds);
     if (!box) {
-        ADD_FAILURE() << "no message box to answer within " << milliseconds << " ms";
+        _Fail("no message box to answer within %lu ms", milliseconds);
         return FALSE;
     }
     m_answered.insert(box);

@@ -32,6 +32,10 @@
 // Every wait has a time limit; a script that runs out of it records a test
 // failure and ends, and Join returns.
 //
+// Built into a window test (library brenvox_uiagent) a failure is
+// GoogleTest's; the demo build carries the same agent without GoogleTest
+// (ui/demo), whose failures go to a sink it installs.
+//
 // In a test folder: TEST_LIBS brenvox_uiagent, TEST_DISPLAY ON,
 // TEST_RESOURCES ON, and TEST_RESOURCE_LOCK foreground (modal windows take
 // the foreground; tests that do must take turns). Run one main window per
@@ -101,6 +105,13 @@ public:
     // The texts of the box waiting for an answer (its visible lines).
     CString MessageBoxText(DWORD milliseconds = 20000);
 
+    // How many failures the agent has met so far.
+    LONG Failures() const { return m_failures; }
+    // Where failures go outside GoogleTest (null: the standard error
+    // stream). Set it before any agent runs.
+    typedef void (*FailureSink)(const char* message);
+    static void SetFailureSink(FailureSink sink);
+
     // ---- on the interface thread -------------------------------------------
     static CVxDialogHost* HostOf(HWND host);
     // The element with the command id; the visible one when several have it.
@@ -115,12 +126,14 @@ private:
     BOOL _ClientCentre(HWND host, UINT id, const char* what, POINT* centre);
     void _WaitDispatched();
     HWND _NextUnansweredBox(DWORD milliseconds);
+    void _Fail(const char* format, ...);
 
     HWND m_window;
     HANDLE m_thread;
     HANDLE m_dispatched;
     Script m_script;
     std::set<HWND> m_answered;
+    volatile LONG m_failures;
 };
 
 // The window as it paints itself, with its visible child windows (the

@@ -25,6 +25,8 @@ const UINT kServerPoint = 4006;
 const UINT kServerText = 4007;
 
 const char kGreen[] = "green_point";
+const char kActionEnabledClass[] = "btn_bottom_nor";
+const char kActionDisabledClass[] = "btn_bottom_dis";
 const char kOrange[] = "orange_point";
 
 template <size_t N>
@@ -138,6 +140,9 @@ void VLMainDlg::EnableActionButton(BOOL disable) {
         button->ModifyState(VX_STATE_DISABLED, 0);
     else
         button->ModifyState(0, VX_STATE_DISABLED);
+    // The button is a text on a coloured ground: without its grey class a
+    // disabled button would look as ready to click as an enabled one.
+    button->SetAttribute("class", disable ? kActionDisabledClass : kActionEnabledClass, FALSE);
     _InvalidateControl(button, FALSE);
 }
 

@@ -1,8 +1,9 @@
 // The process entry. The shipped program (brenvox.exe) is a GUI program;
 // the demo build (brenvox_demo.exe, tools/demo.sh) is the same program
 // started from a console, with the facts Wine cannot give answered from a
-// machine description, the restart and the shell's links only printed, and
-// a "/road" switch that walks the engine's main road without windows.
+// machine description, the restart and the shell's links only printed, and,
+// when a driver asks for it, the agent that lets the driver read and move
+// the windows (ui/demo).
 #include <windows.h>
 
 #include <stdio.h>
@@ -11,11 +12,13 @@
 #include "seams/restart.h"
 #include "vl_application.h"
 #ifdef BRENVOX_DEMO_BUILD
-#include "demo_road.h"
+#include "engine_events.h"
 #include "event_hub.h"
 #include "inspect/machine_description_file.h"
+#include "local_config_file.h"
+#include "road_agent_server.h"
 #include "seams/shell_open.h"
-#include "system/cmd_switches.h"
+#include "system/async_log.h"
 #endif
 
 namespace {
@@ -54,6 +57,18 @@ BOOL PrintedLink(LPCWSTR url) {
     return TRUE;
 }
 
+const char* DescribeInitCode(int code) {
+    switch (code) {
+    case CORE_INIT_OK: return "engine ready";
+    case CORE_INIT_ENV_FAILED: return "machine inspection failed";
+    case CORE_INIT_CONFIG_FAILED: return "configuration failed";
+    case CORE_INIT_BACKUP_FAILED: return "backup module failed to initialise";
+    case CORE_INIT_DOWNLOADER_FAILED: return "image downloader failed to initialise";
+    case CORE_INIT_REBOOT_FAILED: return "boot preparation failed to initialise";
+    }
+    return "unknown result";
+}
+
 // Tells the console what the windows got from the engine.
 class InitResultPrinter : public velmarch::EngineEventListener {
 public:
@@ -69,28 +84,41 @@ public:
 }  // namespace
 
 #ifdef BRENVOX_DEMO_BUILD
+// The demo build's settings from its environment:
+//   BRENVOX_MACHINE_FILE  the described machine (the facts Wine cannot give)
+//   BRENVOX_LOCAL_CONFIG  the local configuration in place of resource INI 108
+//   BRENVOX_AGENT_FILE    start the agent; its port is written to this file
 int main() {
-    // The demo build answers the facts Wine cannot give from a described
-    // machine; the shipped program always asks Windows.
+    // The shipped program always asks Windows.
     const wchar_t* machineFile = _wgetenv(L"BRENVOX_MACHINE_FILE");
-    CStringW machineError;
-    if (machineFile && !velmarch::InstallMachineDescriptionFile(machineFile, machineError)) {
-        printf("machine description %ls: %ls\n", machineFile, machineError.GetString());
+    CStringW error;
+    if (machineFile && !velmarch::InstallMachineDescriptionFile(machineFile, error)) {
+        printf("machine description %ls: %ls\n", machineFile, error.GetString());
+        return 2;
+    }
+    const wchar_t* localConfig = _wgetenv(L"BRENVOX_LOCAL_CONFIG");
+    if (localConfig && !InstallLocalConfigFile(localConfig, error)) {
+        printf("local configuration %ls: %ls\n", localConfig, error.GetString());
         return 2;
     }
     SetRestartFunction(PrintedRestart);
     SetShellOpenFunction(PrintedLink);
-    if (CCommandSwitches(GetCommandLineW()).HasSwitch(L"road")) {
-        velmarch::InstallProductionModules();
-        return RunDemoRoad();
-    }
-    // The hub's window belongs to this thread, as the main window's does.
+    // The demo build keeps the program's log (velmarch.log in the working
+    // folder), which the shipped program switches off.
+    g_log.OverrideEnableSetting(1);
+    // The agent's window, like the hub's, belongs to this thread, as the
+    // main window's does.
+    static RoadAgentServer agent;
+    const wchar_t* agentFile = _wgetenv(L"BRENVOX_AGENT_FILE");
+    if (agentFile && !agent.Start(agentFile)) return 2;
     static InitResultPrinter printer;
     velmarch::EngineEventHub::GetInstance()->AddListener(EVT_INIT_RESULT, &printer);
     printf("windows: the main window runs until it is closed\n");
     fflush(stdout);
     const int code = RunProgram();
+    agent.Stop();
     printf("windows: the main window has ended\n");
+    fflush(stdout);
     return code;
 }
 #else

@@ -1,8 +1,0 @@
-// The demo build's engine road without windows (its "/road" switch).
-#pragma once
-
-// Answers the process exit code.
-int RunDemoRoad();
-
-// "engine ready", "configuration failed" ... for a CoreInitCode.
-const char* DescribeInitCode(int code);
