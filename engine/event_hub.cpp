@@ -70,7 +70,7 @@ EngineEventHub* EngineEventHub::GetInstance() {
     return hub;
 }
 
-EngineEventHub::EngineEventHub(HWND parent) : m_window(nullptr) {
+EngineEventHub::EngineEventHub(HWND parent) : m_window(nullptr), m_deliveries(0) {
     EngineEventWnd* window = new (std::nothrow) EngineEventWnd(this);
     if (!window) return;
     if (!window->Create(parent)) {
@@ -96,6 +96,22 @@ HWND EngineEventHub::EventWindow() const { return m_window ? m_window->m_hWnd : 
 void EngineEventHub::AddListener(int eventId, EngineEventListener* listener) {
     if (!listener) return;
     m_listeners[eventId].push_back(listener);
+}
+
+void EngineEventHub::RemoveListener(EngineEventListener* listener) {
+    if (!listener) return;
+    for (std::map<int, std::list<EngineEventListener*> >::iterator entry = m_listeners.begin();
+         entry != m_listeners.end(); ++entry) {
+        for (std::list<EngineEventListener*>::iterator it = entry->second.begin(); it != entry->second.end(); ++it)
+            if (*it == listener) *it = nullptr;
+    }
+    if (m_deliveries == 0) _DropRemovedListeners();
+}
+
+void EngineEventHub::_DropRemovedListeners() {
+    for (std::map<int, std::list<EngineEventListener*> >::iterator entry = m_listeners.begin();
+         entry != m_listeners.end(); ++entry)
+        entry->second.remove(nullptr);
 }
 
 void EngineEventHub::PostEvent(int eventId, const void* data, int size) {
@@ -126,10 +142,15 @@ void EngineEventHub::_DispatchEvent(int eventId, EngineEventPayload* payload) {
     if (found != m_listeners.end()) {
         // A listener may register others while it is being called; those
         // hear from the next event on, so only the ones present now are called.
+        // Entries stay in place while a delivery runs (removal only empties
+        // them), so the walk's iterators stay valid even through deliveries
+        // nested in a listener's modal loop.
         std::list<EngineEventListener*>& listeners = found->second;
         size_t count = listeners.size();
+        ++m_deliveries;
         for (std::list<EngineEventListener*>::iterator it = listeners.begin(); count > 0; ++it, --count)
-            (*it)->OnEngineEvent(eventId, payload->data);
+            if (*it) (*it)->OnEngineEvent(eventId, payload->data);
+        if (--m_deliveries == 0) _DropRemovedListeners();
     }
     _FreePayload(payload);
 }

@@ -80,6 +80,12 @@ public:
 
     // Interface thread only. A listener added twice is called twice.
     void AddListener(int eventId, EngineEventListener* listener);
+    // Interface thread only: every registration of the listener, for every
+    // id, goes. A window calls it before it is destroyed, since its events
+    // may still wait in the queue when it ends (a window closed while the
+    // engine is starting). Safe from inside a delivery: a removed listener
+    // is not called by it any more.
+    void RemoveListener(EngineEventListener* listener);
     // Any thread. The event is lost when the hub has no window.
     void PostEvent(int eventId, const void* data, int size);
     // Interface thread only: delivers one posted event and frees it.
@@ -89,9 +95,14 @@ public:
 
 private:
     static void _FreePayload(EngineEventPayload* payload);
+    // Drops the entries removed during deliveries, once none is running.
+    void _DropRemovedListeners();
 
+    // A removed listener's entry is emptied (NULL) and dropped once no
+    // delivery walks the lists.
     std::map<int, std::list<EngineEventListener*> > m_listeners;
     EngineEventWnd* m_window;
+    int m_deliveries;
 };
 
 }  // namespace velmarch

@@ -4,6 +4,8 @@
 #include "main_window_fixture.h"
 
 #include "core_wrap.h"
+#include "event_hub.h"
+#include "tombstone.h"
 #include "vl_help_dlg.h"
 #include "vl_ui_state.h"
 
@@ -227,4 +229,37 @@ TEST_F(MainWindowTest, RedetectRunsTheEngineAgainWithOneProbe) {
         EXPECT_TRUE(a.WaitUntil([&] { return modules.CountOf("EnvDetectorInit") == 2; }));
         EXPECT_EQ(1, modules.CountOf("BackupInit")) << "a re-detect repeats inspection and configuration only";
     });
+}
+
+// A window closed while the engine is still starting: the engine's first
+// result, still queued when the window ended, reaches no dead window, and a
+// later main window in the same process hears the next one. The first
+// window's memory is marked when it is deleted, so a call into it faults.
+TEST_F(MainWindowTest, AnInitResultQueuedWhenTheWindowEndedReachesNoDeadWindow) {
+    Tombstoned<VLMainDlg>* first = new Tombstoned<VLMainDlg>;
+    {
+        UiAgent agent;
+        first->SetCommandLine(L"brenvox.exe");
+        agent.Start([&](UiAgent& a) {
+            HWND window = a.WaitForHost(VLMainDlg::kLayoutId);
+            a.RunOnUi([&] {
+                if (window) first->EndDialog(0);
+            });
+        });
+        first->DoModal(NULL, NULL);
+        agent.Join();
+    }
+    delete first;
+
+    const int engineReady = CORE_INIT_OK;
+    velmarch::EngineEventHub::GetInstance()->PostEvent(EVT_INIT_RESULT, &engineReady, sizeof(engineReady));
+    const DWORD until = GetTickCount() + 300;
+    MSG message;
+    while (GetTickCount() < until) {
+        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(10);
+    }
+    EXPECT_EQ(0, testbed::DisturbedTombstones());
+
+    Run([&](UiAgent& a) { WaitForInitResult(a); });
 }

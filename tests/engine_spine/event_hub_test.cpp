@@ -244,6 +244,74 @@ TEST(EventHub, ListenerAddedDuringDeliveryHearsOnlyLaterEvents) {
     EXPECT_EQ(late.Count(), 1);
 }
 
+TEST(EventHub, ARemovedListenerHearsNothingMoreOfAnyId) {
+    EngineEventHub hub;
+    RecordingListener gone, kept;
+    hub.AddListener(EVT_BACKUP_DONE, &gone);
+    hub.AddListener(EVT_BACKUP_DONE, &kept);
+    hub.AddListener(EVT_BACKUP_DONE, &gone);
+    hub.AddListener(EVT_RECOVER_DONE, &gone);
+    hub.RemoveListener(&gone);
+    hub.RemoveListener(nullptr);
+
+    hub.PostEvent(EVT_BACKUP_DONE, nullptr, 0);
+    hub.PostEvent(EVT_RECOVER_DONE, nullptr, 0);
+    hub.PostEvent(EVT_BACKUP_DONE, nullptr, 0);
+    ASSERT_TRUE(PumpUntil([&] { return kept.Count() == 2; }));
+    PumpPending();
+    EXPECT_EQ(0, gone.Count());
+}
+
+// A listener whose call ends another window (or itself) removes it during
+// the delivery, even from a delivery nested in its own modal loop: the
+// removed one is not called afterwards, the others still are, in order.
+TEST(EventHub, ListenersRemovedDuringADeliveryAreNotCalledByIt) {
+    struct Remover : EngineEventListener {
+        void OnEngineEvent(int eventId, const void*) override {
+            ++calls;
+            if (calls > 1) return;
+            if (nested) {
+                hub->PostEvent(EVT_RECOVER_DONE, nullptr, 0);
+                PumpUntil([&] { return nestedSeen->Count() > 0; });
+            }
+            hub->RemoveListener(victim);
+            hub->RemoveListener(this);
+        }
+        EngineEventHub* hub = nullptr;
+        EngineEventListener* victim = nullptr;
+        RecordingListener* nestedSeen = nullptr;
+        bool nested = false;
+        int calls = 0;
+    };
+    for (bool nested : {false, true}) {
+        EngineEventHub hub;
+        RecordingListener before, victim, after;
+        Remover remover;
+        remover.hub = &hub;
+        remover.victim = &victim;
+        remover.nestedSeen = &after;
+        remover.nested = nested;
+        hub.AddListener(EVT_BACKUP_DONE, &before);
+        hub.AddListener(EVT_BACKUP_DONE, &remover);
+        hub.AddListener(EVT_BACKUP_DONE, &victim);
+        hub.AddListener(EVT_BACKUP_DONE, &after);
+        hub.AddListener(EVT_RECOVER_DONE, &victim);
+        hub.AddListener(EVT_RECOVER_DONE, &after);
+
+        hub.PostEvent(EVT_BACKUP_DONE, nullptr, 0);
+        ASSERT_TRUE(PumpUntil([&] { return remover.calls == 1; })) << nested;
+        PumpPending();
+        hub.PostEvent(EVT_BACKUP_DONE, nullptr, 0);
+        hub.PostEvent(EVT_RECOVER_DONE, nullptr, 0);
+        ASSERT_TRUE(PumpUntil([&] { return before.Count() == 2; })) << nested;
+        PumpPending();
+        EXPECT_EQ(1, remover.calls) << nested;
+        // In the nested case the victim heard the nested event before it was removed.
+        EXPECT_EQ(nested ? 1 : 0, victim.Count()) << nested;
+        EXPECT_EQ(nested ? 4 : 3, after.Count()) << nested;
+    }
+}
+
 TEST(EventHub, DestroyedHubFreesEventsNotYetDelivered) {
     // The first window kit host of the process sets up the kit's own
     // process-wide tables, which stay; only what one hub leaves counts.
@@ -272,6 +340,10 @@ TEST(EventHub, TheEventWindowIsAKitHostThatNoOtherWindowOwns) {
     EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
     wchar_t className[64] = {0};
     GetClassNameW(window, className, 64);
-    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, NULL, className, NULL), window);
+    // Message-only windows of other test programs may share the class name.
+    HWND found = NULL;
+    while ((found = FindWindowExW(HWND_MESSAGE, found, className, NULL)) != NULL && found != window) {
+    }
+    EXPECT_EQ(found, window);
     EXPECT_FALSE(IsWindowVisible(window));
 }

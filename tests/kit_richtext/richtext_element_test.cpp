@@ -3,6 +3,7 @@
 // addresses opened only when they are web or mail ones, the YaHei line-up
 // as an offset, and colour pixels through GDI and GDI+.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "richtext_support.h"
 #include "seams/shell_open.h"
@@ -186,25 +187,32 @@ TEST_F(RichTextElementTest, ColourRunsShowTheirColours) {
         canvas.Fill(0xFFFFFFFF);
         LoadAndPaint(element, extended ? "<richtextex><c color=\"FF0000\">WWWW</c><c color=\"00C000\">WWWW</c></richtextex>"
                                        : "<richtext><c color=\"FF0000\">WWWW</c><c color=\"00C000\">WWWW</c></richtext>");
+        // Smoothed glyph edges blend a run's colour with the white below it:
+        // a pixel on the line from white to red (FF0000) or to green
+        // (00C000) belongs to that run; well along it, it counts.
         int red = 0, green = 0, other = 0;
         for (int y = 0; y < canvas.height(); ++y) {
             for (int x = 0; x < canvas.width(); ++x) {
                 const uint32_t pixel = canvas.Rgb(x, y);
                 const int r = pixel >> 16, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-                if (pixel == 0xFFFFFF) continue;
-                if (r > 0xC0 && g < 0x60 && b < 0x60) {
+                if (r > 0xE0 && g > 0xE0 && b > 0xE0) continue;
+                const int redShare = 255 - (g + b) / 2;
+                const int offRed = abs(r - 255) + abs(g - b);
+                const int greenShare = 255 - (r + b) / 2;
+                const int offGreen = abs(g - (255 - greenShare * 63 / 255)) + abs(r - b);
+                if (offRed < 48 && redShare > 96) {
                     ++red;
                     EXPECT_TRUE(x >= 10 && y >= 10);
-                } else if (g > 0x90 && r < 0x60 && b < 0x60) {
+                } else if (offGreen < 48 && greenShare > 96) {
                     ++green;
-                } else if (r < 0xE0 && g < 0xE0) {
+                } else if (offRed >= 48 && offGreen >= 48) {
                     ++other;
                 }
             }
         }
         EXPECT_GT(red, 10) << extended;
         EXPECT_GT(green, 10) << extended;
-        // GDI+ smooths the glyph edges, where the two runs meet too.
+        // Where the two runs meet, their edges may blend with each other.
         EXPECT_LT(other, (red + green) / 10) << "only the two colours (and their blends with white) " << extended;
         EXPECT_EQ(0, canvas.CountDifferent(0xFFFFFF, 0, 0, 320, 10)) << "nothing outside the element";
     }

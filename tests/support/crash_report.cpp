@@ -1,7 +1,7 @@
 // Linked into every test program: a crash, even one after the last test
 // (in static destructors or a thread ending with the process), names the
 // faulting module and offset on standard error, so a rare crash can be
-// traced to its code with addr2line.
+// traced to its code with addr2line, and ends the program at once.
 #include <windows.h>
 
 #include <cstdio>
@@ -22,6 +22,9 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
             static_cast<unsigned long>(reinterpret_cast<char*>(address) - reinterpret_cast<char*>(module)),
             GetCurrentThreadId());
     fflush(stderr);
+    // Wine would start its debugger, which holds the test until its time
+    // limit: the program ends here, with the exception's code.
+    TerminateProcess(GetCurrentProcess(), code);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 

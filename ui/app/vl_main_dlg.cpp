@@ -61,6 +61,9 @@ VLMainDlg::VLMainDlg()
 }
 
 VLMainDlg::~VLMainDlg() {
+    // The engine's first result may still wait in the queue (a window closed
+    // while the engine starts): it must not reach this object afterwards.
+    velmarch::EngineEventHub::GetInstance()->RemoveListener(this);
     RemoveTrayIcon();
     // The picture worker calls the software page back from its own thread:
     // it ends before the page goes.

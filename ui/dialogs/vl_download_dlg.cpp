@@ -32,7 +32,7 @@ VLDownloadDlg::VLDownloadDlg()
       m_restartTries(0),
       m_figures(*this) {}
 
-VLDownloadDlg::~VLDownloadDlg() {}
+VLDownloadDlg::~VLDownloadDlg() { velmarch::EngineEventHub::GetInstance()->RemoveListener(this); }
 
 HWND VLDownloadDlg::_MainWindow() const {
     const HWND page = ::GetParent(m_hWnd);
