@@ -55,23 +55,34 @@ shot() {
 }
 light() { read -r r g b <<< "$1"; [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]; }
 bluish() { read -r r g b <<< "$1"; [ "$b" -gt 150 ] && [ "$b" -gt "$r" ]; }
+# screen_shows <test> <x> <y>: waits up to 10 s for the screen's colour there
+# to pass the test (a first start in a fresh prefix paints late), then
+# prints the colour it saw last.
+screen_shows() {
+  local test=$1 x=$2 y=$3 colour
+  for _ in $(seq 50); do
+    colour=$(pixel "$x" "$y")
+    "$test" "$colour" && { echo "$colour"; return 0; }
+    sleep 0.2
+  done
+  echo "$colour"
+  return 1
+}
 
 BRENVOX_PREFIX_NAME=p64 BRENVOX_NEEDS_DISPLAY=1 "$ROOT/tools/wine-run.sh" "$EXE" </dev/null >"$work/out.txt" 2>&1 &
 program_pid=$!
 wait_for 60 window_named '^Brenvox$' || fail "no main window"
 main=$(window_named '^Brenvox$')
 read -r mx my <<< "$(origin "$main")"
-sleep 1
 # The start page: the blue picture with the start button.
-colour=$(pixel $((mx + 40)) $((my + 380)))
-bluish "$colour" || fail "the start page is not shown (pixel $colour)"
+colour=$(screen_shows bluish $((mx + 40)) $((my + 380))) || fail "the start page is not shown (pixel $colour)"
+sleep 0.5
 shot x1-screen-start-page $((mx - 40)) $((my - 40)) 730 530
 
 click $((mx + 325)) $((my + 330))
-sleep 1
 # The footer of the install tab, light grey.
-colour=$(pixel $((mx + 200)) $((my + 440)))
-light "$colour" || fail "no footer after the start button (pixel $colour)"
+colour=$(screen_shows light $((mx + 200)) $((my + 440))) || fail "no footer after the start button (pixel $colour)"
+sleep 0.5
 shot x2-screen-install-tab $((mx - 40)) $((my - 40)) 730 530
 
 click $((mx + 630)) $((my + 20))
