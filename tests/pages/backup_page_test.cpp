@@ -117,7 +117,7 @@ class BackupPage : public ::testing::Test {
 protected:
     void SetUp() override {
         pagetest::LoadKitTables();
-        m_root = testbed::FreshFolder(pagetest::TestName(L"pages-"));
+        m_root = testbed::FreshFolder(pagetest::TestName(L"pages-"), pagetest::kQuietParent);
         ASSERT_TRUE(testbed::IsInsideScratch(m_root));
         m_desktop = m_root + L"\\user\\Desktop";
         m_documents = m_root + L"\\user\\Documents";
@@ -513,7 +513,7 @@ class BackupInMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         pagetest::LoadKitTables();
-        m_root = testbed::FreshFolder(pagetest::TestName(L"pages-"));
+        m_root = testbed::FreshFolder(pagetest::TestName(L"pages-"), pagetest::kQuietParent);
         ASSERT_TRUE(testbed::IsInsideScratch(m_root));
         m_desktop = m_root + L"\\user\\Desktop";
         m_restoreFrom = m_root + L"\\restore-from";

@@ -44,6 +44,10 @@ private:
 
 // The next folder dialogs of the backup page: each selects the folder and
 // presses OK (an empty folder: Cancel). Counts the dialogs that came.
+// Where the tests that answer the shell's folder dialog keep their folders:
+// a parent only they use, since the dialog walks a folder that other tests
+// fill and empty meanwhile (D:\tests) too slowly under a full run.
+const wchar_t* const kQuietParent = L"D:\\pages";
 void AnswerFolderDialogs(const CStringW& folder);
 int FolderDialogsShown();
 

@@ -80,9 +80,9 @@ bool RemoveTree(const wchar_t* path) {
     return RemoveDirectoryW(path) != FALSE;
 }
 
-CStringW FreshFolder(const wchar_t* name) {
-    CreateDirectoryW(L"D:\\tests", nullptr);
-    CStringW folder = CStringW(L"D:\\tests\\") + name;
+CStringW FreshFolder(const wchar_t* name, const wchar_t* parent) {
+    CreateDirectoryW(parent, nullptr);
+    CStringW folder = CStringW(parent) + L"\\" + name;
     RemoveTree(folder);
     CreateDirectoryW(folder, nullptr);
     return folder;

@@ -16,8 +16,8 @@ CStringA HostPathOf(const wchar_t* windowsPath);
 // True when the Windows path lies inside the test bed on the host and is not
 // reached through a link: a test asserts this before it writes or deletes.
 bool IsInsideScratch(const wchar_t* windowsPath);
-// A fresh, empty folder D:\tests\<name> (removed and made again).
-CStringW FreshFolder(const wchar_t* name);
+// A fresh, empty folder <parent>\<name> (removed and made again).
+CStringW FreshFolder(const wchar_t* name, const wchar_t* parent = L"D:\\tests");
 // T:\<area>: the fixtures that tests/<area>/fixtures.sh made on the host.
 CStringW FixturesFolder(const wchar_t* area);
 // Reads a whole file; empty when it cannot.
