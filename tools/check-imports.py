@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that Windows executables import nothing that Windows XP SP3 lacks.
 
-Usage: check-imports.py [--list FILE] [--verbose] PATH...
+Usage: check-imports.py [--list FILE] [--shipped [--contents FILE]] [--verbose] PATH...
 
 Each PATH is an .exe/.dll file or a folder searched (recursively) for them;
 CMakeFiles folders are skipped.
@@ -10,6 +10,11 @@ when it imports a function named in the list (tools/xp-missing-imports.txt
 by default), anything from a DLL the list names, or a function of a family
 the list names by pattern (such as every msvcrt.dll name ending in "_s":
 families too large to enumerate, so that their next member fails too).
+With --shipped the files are the shipped program's, which never carries
+the demo build's agent: the contents list (--contents,
+tools/shipped-contents.txt by default) names texts no file may hold (as
+ASCII or UTF-16LE) and, per DLL, the only functions a file may import
+from it.
 Exit status: 0 when every file passes, 1 when one fails, 2 on a usage or
 tool error.
 """
@@ -24,6 +29,8 @@ import sys
 OBJDUMP = os.environ.get("OBJDUMP", "i686-w64-mingw32-objdump")
 DEFAULT_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                             "xp-missing-imports.txt")
+DEFAULT_SHIPPED = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                               "shipped-contents.txt")
 
 
 def load_list(path):
@@ -52,6 +59,42 @@ def load_list(path):
             else:
                 functions.add(line)
     return functions, dlls, families
+
+
+def load_shipped(path):
+    """Returns (texts, {dll: allowed functions}) of a contents list: lines
+    "text <words>" and "only <dll>!<function>"."""
+    texts, only = [], {}
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            kind, _, value = line.partition(" ")
+            value = value.strip()
+            if kind == "text" and value:
+                texts.append(value)
+            elif kind == "only" and "!" in value:
+                dll, _, function = value.partition("!")
+                only.setdefault(dll.lower(), set()).add(function)
+            else:
+                raise OSError("%s: bad line %r" % (path, line))
+    return texts, only
+
+
+def shipped_problems(path, imports, texts, only):
+    """What a shipped file carries that the contents list forbids."""
+    found = []
+    with open(path, "rb") as f:
+        data = f.read()
+    for text in texts:
+        if text.encode("ascii") in data or text.encode("utf-16-le") in data:
+            found.append("%s: holds %r, which only the demo build carries" % (path, text))
+    for dll, fn in imports:
+        allowed = only.get(dll.lower())
+        if fn is not None and allowed is not None and fn not in allowed:
+            found.append("%s: %s!%s: not among what the shipped program imports from %s" % (path, dll, fn, dll))
+    return found
 
 
 def family_of(dll, function, families):
@@ -124,12 +167,15 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--list", default=DEFAULT_LIST, help="list of names XP lacks")
+    ap.add_argument("--shipped", action="store_true", help="also check the shipped program's contents")
+    ap.add_argument("--contents", default=DEFAULT_SHIPPED, help="what a shipped file must not carry")
     ap.add_argument("--verbose", "-v", action="store_true", help="print every import")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
 
     try:
         functions, dll_patterns, families = load_list(args.list)
+        texts, only = load_shipped(args.contents) if args.shipped else ([], {})
         files = find_binaries(args.paths)
     except (OSError, FileNotFoundError) as e:
         print("check-imports: %s" % e, file=sys.stderr)
@@ -161,6 +207,8 @@ def main():
             family = family_of(dll, fn, families)
             if family:
                 found.append("%s: %s!%s: not available on Windows XP (family %s)" % (path, dll, fn, family))
+        if args.shipped:
+            found.extend(shipped_problems(path, imports, texts, only))
         dlls = sorted({d for d, f in imports if f is None}, key=str.lower)
         print("%s: %d imports from %s" % (path, sum(1 for d, f in imports if f),
                                          ", ".join(dlls) or "no DLL"))
@@ -174,8 +222,8 @@ def main():
         print("check-imports: FAILED: %d problem(s) in %d of %d file(s)"
               % (problems, bad_files, len(files)))
         return 1
-    print("check-imports: ok: %d file(s), %d imports, nothing Windows XP lacks"
-          % (len(files), total))
+    print("check-imports: ok: %d file(s), %d imports, nothing Windows XP lacks%s"
+          % (len(files), total, ", no demo agent" if args.shipped else ""))
     return 0
 
 

@@ -97,9 +97,9 @@ if [ ! -s "$CATALOGUE/port" ]; then
   echo "demo: the catalogue server did not start:"; cat "$CATALOGUE/server.log"; exit 1
 fi
 
-# The shipped program is the i686 build; where this machine cannot run
-# 32-bit code the same program is run from the test tree's build.
-if [ "$ARCH" = i686 ]; then TREE="$BUILD/ship"; else TREE="$BUILD/test"; fi
+# The demo build is made in the test tree only (the shipped tree carries
+# the program alone), for the architecture this machine's Wine runs.
+TREE="$BUILD/test"
 # Wine has no bcdedit: the boot preparation meets the project's stand-in.
 bash "$ROOT/tools/install-standins.sh" "$DEMO/testbed" "$TREE"
 PREFIX="$DEMO/testbed/p64"

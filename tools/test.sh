@@ -27,4 +27,10 @@ trap session_stop EXIT
 phase "services and Wine sessions" session_start "$TESTBED" "$ARCH" "$BUILD/test/services"
 
 echo "== ctest"
-ctest --test-dir "$BUILD/test" -j"$(nproc)" --output-on-failure --timeout 300 "${ctest_args[@]}"
+# tools/wine-run.sh counts there every start it had to make again.
+retry_log="$TESTBED/wine-run-retries.log"
+: > "$retry_log"
+status=0
+ctest --test-dir "$BUILD/test" -j"$(nproc)" --output-on-failure --timeout 300 "${ctest_args[@]}" || status=$?
+echo "== Wine start-ups retried in this run: $(wc -l < "$retry_log") (listed in $retry_log)"
+exit "$status"

@@ -5,6 +5,8 @@
 #   BRENVOX_PREFIX_NAME  p64 (default) or p32
 #   BRENVOX_XVFB_DISPLAY  the session's display (every program gets it)
 #   BRENVOX_NEEDS_DISPLAY=1  the program shows windows: refuse to run without a display
+#   BRENVOX_WINE_RUN_RETRY_LOG  where retried starts are counted (default:
+#                        wine-run-retries.log in the test bed)
 set -u
 if [ -z "${BRENVOX_TESTBED:-}" ] || [ ! -f "$BRENVOX_TESTBED/ready" ]; then
   echo "wine-run: no test bed at '${BRENVOX_TESTBED:-}' (run tools/testbed.sh)" >&2
@@ -55,21 +57,45 @@ if [ "$(cat "$BRENVOX_TESTBED/arch")" = x86_64 ]; then
 fi
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 
-# Under heavy load Wine now and then fails to start a process at all: it
-# ends within a few milliseconds, before any program could have run. Such
-# a start is tried once more; anything that ran is reported as it ended.
+# Wine itself now and then fails to start a process when the machine runs
+# short (of file descriptors, of address space): the loader ends before the
+# program's first thread exists, with one of the messages below on standard
+# error and status 1 (or 134, an assertion of its own start-up). Only such
+# a start is tried again, and every retry is said on standard error and
+# counted in the retry log (tools/test.sh reports the run's number). A
+# program that ran and failed, however early, is reported as it ended.
+#   "wine client error:0: ..."  the server connection failed before the
+#                                 process had a thread (thread id 0)
+#   "wine64: dlls/ntdll/unix/virtual.c:...: virtual_init: Assertion ..."
+#   "wine: could not exec ...", "wine: failed to start ...",
+#   "... the wine server failed to run"
+wine_start_failure() {  # <status> <stderr file>: prints the message when Wine failed to start
+  case "$1" in 1|134) ;; *) return 1 ;; esac
+  grep -m1 -E '^wine client error:0: |^wine(64)?: dlls/ntdll/unix/[a-z_]+\.c:[0-9]+: [a-z_]*init[a-z_]*: Assertion|^wine: (could not exec|failed to start|failed to load start\.exe|failed to map the shared user data)|the wine server failed to run' "$2"
+}
+
+retry_log=${BRENVOX_WINE_RUN_RETRY_LOG:-$BRENVOX_TESTBED/wine-run-retries.log}
+errors=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 child=
+follower=
 trap '[ -n "$child" ] && kill -TERM "$child" 2>/dev/null' TERM INT HUP
-for attempt in 1 2; do
-  started=$(date +%s%N)
-  "$loader" "$@" &
+trap 'rm -f "$errors"' EXIT
+starts=3
+for attempt in $(seq "$starts"); do
+  : > "$errors"
+  # Standard error goes to a file to be read afterwards, and on to the
+  # caller as it comes.
+  "$loader" "$@" 2>"$errors" &
   child=$!
+  tail -s 0.1 --pid="$child" -c +1 -f "$errors" >&2 &
+  follower=$!
   wait "$child"
   status=$?
   child=
-  elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-  if [ "$status" -ne 0 ] && [ "$elapsed_ms" -lt 60 ] && [ "$attempt" = 1 ]; then
-    echo "wine-run: Wine ended after ${elapsed_ms} ms with status $status before the program ran; starting it again" >&2
+  wait "$follower"
+  if [ "$attempt" -lt "$starts" ] && message=$(wine_start_failure "$status" "$errors"); then
+    echo "wine-run: retry $attempt: Wine failed to start $1 (status $status: $message); starting it again" >&2
+    echo "$(date -u +%FT%TZ) $1 status $status: $message" >> "$retry_log"
     continue
   fi
   exit "$status"

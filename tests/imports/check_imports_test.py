@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""The XP import check catches what XP's system DLLs lack, families included.
+"""The XP import check catches what XP's system DLLs lack, families included,
+and, for the shipped program, the demo build's agent: its texts, and
+socket calls beyond the engine's.
 
 Builds small executables with the mingw-w64 toolchain whose import tables
 name chosen functions of msvcrt.dll and kernel32.dll (import libraries made
 by dlltool from a .def file, so the names need not be in the toolchain's
-own libraries), runs tools/check-imports.py on each and checks its verdict.
+own libraries) and, for the shipped cases, holding a chosen text, runs
+tools/check-imports.py on each and checks its verdict.
 Prints "N passed, N failed".
 """
 
@@ -32,9 +35,22 @@ CASES = [
     ("the same ending in another DLL is not that family", {"user32.dll": ["GetClassInfoExW_s"]}, False),
 ]
 
+# Checked with --shipped: (case, {dll: [functions]}, text the file holds,
+# its encoding, the check must fail)
+CLIENT_SOCKETS = {"ws2_32.dll": ["WSAStartup", "socket", "connect", "recv", "send", "select", "closesocket"]}
+SHIPPED_CASES = [
+    ("the download library's socket calls pass", CLIENT_SOCKETS, "velmarch download", "wide", False),
+    ("a socket call the engine does not make", {"ws2_32.dll": ["socket", "WSAAccept"]}, None, None, True),
+    ("nor this one", {"ws2_32.dll": ["recvfrom"]}, None, None, True),
+    ("the agent file's variable, as the program reads it", CLIENT_SOCKETS, "BRENVOX_AGENT_FILE", "wide", True),
+    ("the agent file's variable, in narrow text", {}, "BRENVOX_AGENT_FILE", "narrow", True),
+    ("the agent's message when it cannot start", {}, "agent: no random source for its token", "narrow", True),
+]
 
-def build(folder, name, imports):
-    """An .exe whose import table names the functions, by DLL."""
+
+def build(folder, name, imports, text=None, encoding=None):
+    """An .exe whose import table names the functions, by DLL, and that
+    holds the text (wide: UTF-16, as L"..." in the program)."""
     libs, calls, decls = [], [], []
     for index, (dll, functions) in enumerate(sorted(imports.items())):
         stem = "imp%d" % index
@@ -48,9 +64,12 @@ def build(folder, name, imports):
         for function in functions:
             decls.append("extern int %s(void);" % function)
             calls.append("%s();" % function)
+    if text is not None:
+        kind, prefix = ("unsigned short", "u") if encoding == "wide" else ("char", "")
+        decls.append("__attribute__((used)) static const %s held[] = %s\"%s\";" % (kind, prefix, text))
     source = os.path.join(folder, name + ".c")
-    with open(source, "w") as text:
-        text.write("\n".join(decls) + "\nint mainCRTStartup(void) { %s return 0; }\n" % " ".join(calls))
+    with open(source, "w") as program:
+        program.write("\n".join(decls) + "\nint mainCRTStartup(void) { %s return 0; }\n" % " ".join(calls))
     exe = os.path.join(folder, name + ".exe")
     subprocess.run([CC, "-nostdlib", "-e", "_mainCRTStartup", "-o", exe, source] + libs, check=True)
     return exe
@@ -58,10 +77,12 @@ def build(folder, name, imports):
 
 def main():
     passed = failed = 0
+    cases = [(title, imports, None, None, should_fail, []) for title, imports, should_fail in CASES]
+    cases += [case + (["--shipped"],) for case in SHIPPED_CASES]
     with tempfile.TemporaryDirectory() as folder:
-        for index, (title, imports, should_fail) in enumerate(CASES):
-            exe = build(folder, "case%d" % index, imports)
-            result = subprocess.run([sys.executable, CHECK, exe], capture_output=True, text=True)
+        for index, (title, imports, text, encoding, should_fail, options) in enumerate(cases):
+            exe = build(folder, "case%d" % index, imports, text, encoding)
+            result = subprocess.run([sys.executable, CHECK] + options + [exe], capture_output=True, text=True)
             verdict = {0: False, 1: True}.get(result.returncode)
             if verdict is should_fail:
                 passed += 1

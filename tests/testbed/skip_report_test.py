@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""A test that GoogleTest skips reads as skipped in CTest's summary.
+
+Takes the case TestReport.SkipsWhenAsked as the test tree registered it
+(its command and properties, from `ctest -N --show-only=json-v1`), runs it
+with CTest in a test tree of its own (so this run's logs stay untouched),
+once asked to skip and once not, and reads CTest's verdict. Prints
+"N passed, N failed".
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+BINARY = os.environ.get("BRENVOX_BINARY", "")
+NAME = "testbed.p64.TestReport.SkipsWhenAsked"
+
+
+def registration():
+    listed = subprocess.run(["ctest", "--test-dir", BINARY, "-N", "--show-only=json-v1", "-R",
+                             "^%s$" % re.escape(NAME)], capture_output=True, text=True, check=True).stdout
+    tests = [test for test in json.loads(listed)["tests"] if test["name"] == NAME]
+    if not tests:
+        raise RuntimeError("%s is not registered in %s" % (NAME, BINARY))
+    return tests[0]["command"], {p["name"]: p["value"] for p in tests[0].get("properties", [])}
+
+
+def bracket(text):
+    return "[==[%s]==]" % text
+
+
+def cmake_value(value):
+    return bracket(";".join(value) if isinstance(value, list) else str(value))
+
+
+def verdict(folder, command, properties, skip):
+    """CTest's word on the case: Passed, Skipped, Failed..."""
+    kept = ("ENVIRONMENT", "SKIP_REGULAR_EXPRESSION", "WORKING_DIRECTORY", "TIMEOUT")
+    with open(os.path.join(folder, "CTestTestfile.cmake"), "w") as tests:
+        tests.write("add_test(probe %s)\n" % " ".join(bracket(word) for word in command))
+        settings = " ".join("%s %s" % (name, cmake_value(value)) for name, value in properties.items()
+                            if name in kept)
+        if settings:
+            tests.write("set_tests_properties(probe PROPERTIES %s)\n" % settings)
+    env = dict(os.environ)
+    env.pop("BRENVOX_SKIP_PROBE", None)
+    if skip:
+        env["BRENVOX_SKIP_PROBE"] = "1"
+    run = subprocess.run(["ctest", "--test-dir", folder, "--output-on-failure"], env=env, capture_output=True,
+                         text=True)
+    found = re.search(r"Test +#1: probe[ .*]*(\w+)", run.stdout)
+    return (found.group(1) if found else "no verdict"), run.stdout + run.stderr
+
+
+def main():
+    if not BINARY:
+        print("BRENVOX_BINARY is not set (run through tools/test.sh)")
+        return 1
+    command, properties = registration()
+    passed = failed = 0
+    for skip, expected in ((True, "Skipped"), (False, "Passed")):
+        with tempfile.TemporaryDirectory() as folder:
+            said, output = verdict(folder, command, properties, skip)
+        title = "%s: CTest says %s" % ("asked to skip" if skip else "not asked to skip", said)
+        if said == expected:
+            passed += 1
+            print("ok: " + title)
+        else:
+            failed += 1
+            print("FAILED: %s, expected %s\n%s" % (title, expected, output))
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
