@@ -9,3 +9,9 @@ foreach(case MainRoad CloseAtEachStep SecondCopy DownloadFailuresWithRetry)
     ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED};BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_ROAD_PROGRAM=$<TARGET_FILE:brenvox_demo>"
     LABELS "road;p64" TIMEOUT 240)
 endforeach()
+
+# The agent's door: its token and its length limit (agent_door_test.py).
+add_test(NAME road.p64.AgentDoor COMMAND python3 ${dir}/agent_door_test.py AgentDoor)
+set_tests_properties(road.p64.AgentDoor PROPERTIES
+  ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED};BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_ROAD_PROGRAM=$<TARGET_FILE:brenvox_demo>"
+  LABELS "road;p64" TIMEOUT 240)

@@ -87,21 +87,30 @@ def wait_until(condition, timeout, what, poll=0.1):
         time.sleep(poll)
 
 
+def read_agent_file(port_file):
+    """(port, token) of the agent's file, or None while it is not there."""
+    try:
+        with open(port_file) as handle:
+            port, token = handle.read().split()
+        return int(port), token
+    except (OSError, ValueError):
+        return None
+
+
 class Agent:
-    """The program's agent over its loopback connection."""
+    """The program's agent over its loopback connection, which begins with
+    the token of the agent's file."""
 
     def __init__(self, port_file, process, timeout=90):
-        def port():
+        def door():
             if process.poll() is not None:
                 raise RoadError("the program ended (code %s) before its agent answered" % process.returncode)
-            try:
-                with open(port_file) as handle:
-                    return int(handle.read().strip() or 0)
-            except (OSError, ValueError):
-                return 0
-        number = wait_until(port, timeout, "the agent's port file")
+            return read_agent_file(port_file)
+        number, token = wait_until(door, timeout, "the agent's port file")
+        self.port_file = port_file
         self.socket = socket.create_connection(("127.0.0.1", number), timeout=120)
         self.reader = self.socket.makefile("r", encoding="utf-8", newline="\n")
+        self.ask("token", token)
 
     def ask(self, *words):
         line = " ".join(str(word) for word in words)

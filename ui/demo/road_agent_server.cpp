@@ -1,4 +1,7 @@
-// The requests (layout: a dialog's layout id, 100 for the main window;
+// A connection begins with the token the agent file holds:
+//   token <hex>                 ok; anything else is refused and the
+//                               connection ends
+// Then the requests (layout: a dialog's layout id, 100 for the main window;
 // id: an element's command id):
 //   ping                        ok
 //   host <layout>               ok <window handle in decimal, 0 when none>
@@ -11,16 +14,17 @@
 //   centre <layout> <id>        ok <x> <y>   the element's centre on the screen;
 //                               an error when it is missing or hidden
 //   window <layout>             ok <left> <top> <right> <bottom> <visible 1|0> <minimised 1|0>
-//   click <layout> <id>         mouse messages posted at the element's centre
-//   hover <layout> <id>         a mouse move posted there
-//   timer <layout> <timer id>   a WM_TIMER posted and dispatched
-//   answer <1|2> [ms]           the next message box not answered yet, OK or Cancel
-//   boxtext [ms]                that box's visible lines, joined by "\n"
+//   boxtext [ms]                the visible lines of the next message box
+//                               not answered yet, joined by "\n"
 //   state                       ok <key>=<value> ... (road_queries.h)
 //   rows                        ok <image id>,<x>,<y>,<check mark skin> ...
 //                               the check step's list rows, centres on the screen
 //   bye                         the connection ends
+// The agent only reads: what a person does, the driver does with the X
+// display's mouse.
 #include <winsock2.h>
+#include <windows.h>
+#include <ntsecapi.h>
 
 #include "road_agent_server.h"
 
@@ -37,6 +41,10 @@ namespace {
 
 const DWORD kPollMs = 200;
 const DWORD kDefaultWaitMs = 20000;
+// The longest request the agent has (a word and two numbers, or the token
+// line) is far below this; a longer one is no request of a driver.
+const size_t kMaxRequestBytes = 512;
+const ULONG kTokenBytes = 16;
 
 CRITICAL_SECTION g_failureLock;
 std::string g_lastFailure;
@@ -99,14 +107,38 @@ BOOL Readable(SOCKET socket) {
     return select(0, &set, NULL, NULL, &wait) > 0;
 }
 
-BOOL WritePortFile(const wchar_t* path, int port) {
+// A token no other program can guess, from the system's random source
+// (RtlGenRandom: advapi32's SystemFunction036, there since Windows XP).
+BOOL NewToken(std::string& token) {
+    unsigned char bytes[kTokenBytes];
+    if (!RtlGenRandom(bytes, sizeof(bytes))) return FALSE;
+    static const char kDigits[] = "0123456789abcdef";
+    token.clear();
+    for (ULONG i = 0; i < kTokenBytes; ++i) {
+        token += kDigits[bytes[i] >> 4];
+        token += kDigits[bytes[i] & 15];
+    }
+    SecureZeroMemory(bytes, sizeof(bytes));
+    return TRUE;
+}
+
+// Compares every character, whatever the first difference.
+BOOL SameToken(const std::string& given, const std::string& token) {
+    if (given.size() != token.size()) return FALSE;
+    unsigned char difference = 0;
+    for (size_t i = 0; i < token.size(); ++i) difference |= static_cast<unsigned char>(given[i] ^ token[i]);
+    return difference == 0;
+}
+
+BOOL WritePortFile(const wchar_t* path, int port, const std::string& token) {
     const CString temporary = CString(path) + L".tmp";
     HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return FALSE;
-    char text[16];
-    const int length = _snprintf(text, sizeof(text), "%d\n", port);
+    char text[64];
+    const int length = _snprintf(text, sizeof(text), "%d %s\n", port, token.c_str());
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, text, length, &written, NULL) && written == static_cast<DWORD>(length);
+    const BOOL ok = length > 0 && WriteFile(file, text, length, &written, NULL) &&
+                    written == static_cast<DWORD>(length);
     CloseHandle(file);
     return ok && MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING);
 }
@@ -140,7 +172,12 @@ BOOL RoadAgentServer::Start(const wchar_t* portFile) {
         if (listener != INVALID_SOCKET) closesocket(listener);
         return FALSE;
     }
-    if (!WritePortFile(portFile, ntohs(address.sin_port))) {
+    if (!NewToken(m_token)) {
+        printf("agent: no random source for its token (error %lu)\n", GetLastError());
+        closesocket(listener);
+        return FALSE;
+    }
+    if (!WritePortFile(portFile, ntohs(address.sin_port), m_token)) {
         printf("agent: cannot write %ls (error %lu)\n", portFile, GetLastError());
         closesocket(listener);
         return FALSE;
@@ -174,9 +211,12 @@ void RoadAgentServer::_Serve(UiAgent& agent) {
     }
 }
 
+// The first line must be the token; a line longer than any request ends
+// the connection, so that nobody can make the agent hold more than that.
 void RoadAgentServer::_ServeConnection(UiAgent& agent, UINT_PTR socket) {
     const SOCKET connection = static_cast<SOCKET>(socket);
     std::string pending;
+    BOOL admitted = FALSE;
     char buffer[1024];
     while (!m_stopping) {
         if (!Readable(connection)) continue;
@@ -185,11 +225,25 @@ void RoadAgentServer::_ServeConnection(UiAgent& agent, UINT_PTR socket) {
         pending.append(buffer, n);
         size_t end;
         while ((end = pending.find('\n')) != std::string::npos) {
+            if (end > kMaxRequestBytes) break;
             std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
             if (!line.empty() && line[line.size() - 1] == '\r') line.erase(line.size() - 1);
+            if (!admitted) {
+                admitted = line.compare(0, 6, "token ") == 0 && SameToken(line.substr(6), m_token);
+                if (!admitted) {
+                    SendAll(connection, "error bad token\n");
+                    return;
+                }
+                if (!SendAll(connection, "ok\n")) return;
+                continue;
+            }
             if (line == "bye") return;
             if (!SendAll(connection, Answer(agent, line) + "\n")) return;
+        }
+        if (pending.size() > kMaxRequestBytes) {
+            SendAll(connection, "error request too long\n");
+            return;
         }
     }
 }
@@ -200,7 +254,7 @@ std::string RoadAgentServer::Answer(UiAgent& agent, const std::string& request) 
     const std::string& verb = words[0];
     const size_t count = words.size();
     const LONG failuresBefore = agent.Failures();
-    HWND host = count > 1 && verb != "answer" && verb != "boxtext" ? agent.FindHost(Number(words[1])) : NULL;
+    HWND host = count > 1 && verb != "boxtext" ? agent.FindHost(Number(words[1])) : NULL;
     const UINT id = count > 2 ? Number(words[2]) : 0;
     std::ostringstream out;
     if (verb == "ping") {
@@ -211,9 +265,6 @@ std::string RoadAgentServer::Answer(UiAgent& agent, const std::string& request) 
         out << "ok " << RoadStateLine(agent);
     } else if (verb == "rows") {
         out << "ok " << RoadRowsLine(agent);
-    } else if (verb == "answer" && count >= 2) {
-        const DWORD wait = count > 2 ? Number(words[2]) : kDefaultWaitMs;
-        out << (agent.AnswerMessageBox(static_cast<int>(Number(words[1])), wait) ? "ok" : "error no message box");
     } else if (verb == "boxtext") {
         out << "ok " << Escaped(Utf8(agent.MessageBoxText(count > 1 ? Number(words[1]) : kDefaultWaitMs)));
     } else if (!host && count > 1) {
@@ -223,9 +274,6 @@ std::string RoadAgentServer::Answer(UiAgent& agent, const std::string& request) 
         GetWindowRect(host, &rect);
         out << "ok " << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom << " "
             << Flag(IsWindowVisible(host)) << " " << Flag(IsIconic(host));
-    } else if (verb == "timer" && count == 3) {
-        agent.PostTimer(host, id);
-        out << "ok";
     } else if (count != 3) {
         out << "error unknown request";
     } else if (!agent.HasElement(host, id)) {
@@ -249,12 +297,6 @@ std::string RoadAgentServer::Answer(UiAgent& agent, const std::string& request) 
             const POINT point = agent.ScreenCentre(host, id);
             out << "ok " << point.x << " " << point.y;
         }
-    } else if (verb == "click") {
-        agent.Click(host, id);
-        out << "ok";
-    } else if (verb == "hover") {
-        agent.Hover(host, id);
-        out << "ok";
     } else {
         out << "error unknown request";
     }

@@ -7,12 +7,15 @@
 // none of it.
 //
 // The server listens on 127.0.0.1 at a port of the system's choosing and
-// writes that port, in decimal, to the file the driver named (written under
-// another name and renamed, so a reader never sees half a number). One
-// connection at a time; each request is one line of words separated by
-// spaces, each answer one line: "ok" with what was asked, or "error" with
-// why. Texts in answers are UTF-8 with "\\", "\n" and "\r" escaped by a
-// backslash. The requests are listed in road_agent_server.cpp.
+// writes that port, in decimal, and a random token, in hexadecimal, to the
+// file the driver named ("<port> <token>", written under another name and
+// renamed, so a reader never sees half of it). A connection that does not
+// begin with the token is refused: another program on the machine cannot
+// drive the windows. One connection at a time; each request is one line of
+// words separated by spaces, at most a few hundred bytes (a longer one ends
+// the connection), each answer one line: "ok" with what was asked, or
+// "error" with why. Texts in answers are UTF-8 with "\\", "\n" and "\r"
+// escaped by a backslash. The requests are listed in road_agent_server.cpp.
 #pragma once
 
 #include <windows.h>
@@ -47,5 +50,6 @@ private:
 
     UiAgent* m_agent;
     UINT_PTR m_listener;
+    std::string m_token;
     volatile LONG m_stopping;
 };
