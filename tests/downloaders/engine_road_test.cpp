@@ -163,16 +163,39 @@ void ActAtHandOver(void* data) {
     InterlockedExchange(&handOver->reached, 1);
 }
 
+// The HTTP transfer's partial file (<temporary>.tmp.part) in the image
+// folder once it is there and its size has settled (a transfer that holds
+// may have written its first block); empty when no such file came.
+CStringW SettledPartialFile(const CStringW& folder, LONGLONG* size) {
+    for (int i = 0; i < 300; ++i, Sleep(100)) {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(folder + L"\\*.part", &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        FindClose(search);
+        const CStringW path = folder + L"\\" + found.cFileName;
+        const LONGLONG before = httptest::FileSize(path);
+        Sleep(100);
+        *size = httptest::FileSize(path);
+        if (before >= 0 && *size == before) return path;
+    }
+    return CStringW();
+}
+
 }  // namespace
 
-// A pause that came while the engine held the transfer holds the fall-back.
+// A pause that came while the engine held the transfer holds the fall-back:
+// its partial file stays as it is across the pause.
 TEST_F(EngineRoadTest, PauseBeforeTheHandOverHoldsTheFallBack) {
     HandOver handOver = {m_downloader, true, false, 0};
     m_downloader->SetHandOverHook(&ActAtHandOver, &handOver);
     ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
-    for (int i = 0; i < 600 && !handOver.reached; ++i) Sleep(50);
+    LONGLONG held = -1;
+    const CStringW part = SettledPartialFile(m_folder, &held);
+    ASSERT_FALSE(part.IsEmpty()) << "the fall-back never made its partial file";
     ASSERT_TRUE(handOver.reached);
-    Sleep(1500);
+    Sleep(1500);  // the span across which a held transfer must not move
+    EXPECT_EQ(held, httptest::FileSize(part)) << "a paused fall-back kept moving";
+    EXPECT_LT(held, HostSize(kFile));
     EXPECT_TRUE(m_downloader->IsWorkerRunning());
     EXPECT_FALSE(httptest::FileExists(ImagePath(L"random-3m.bin")));
     EXPECT_TRUE(m_downloader->Resume());

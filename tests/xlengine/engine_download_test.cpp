@@ -146,13 +146,19 @@ TEST_F(EngineDownloadTest, StoppedWhileWaitingReturnsOneAndDeletesTheTask) {
     ExpectTargetIs("small-64k.bin");
 }
 
+// The second wait answers without waiting for the first download's end:
+// that one is still on its way (about 15 s at the throttle) when the second
+// has answered, and no second task was made.
 TEST_F(EngineDownloadTest, SecondWaitWhileOneRunsAnswersZeroAtOnce) {
     Start("second", "throttle=200000");
     BoundedDownload first(m_manager, Url("/http/random-3m.bin"), m_target, m_exit);
-    Sleep(1000);
-    const DWORD before = GetTickCount();
+    // Progress comes only for the wait's own task: the first wait holds it.
+    for (int i = 0; i < 600 && m_progress.calls == 0; ++i) Sleep(50);
+    ASSERT_GT(m_progress.calls, 0) << "the first download never moved";
     EXPECT_EQ(0, m_manager.DownloadAndWait(Url("/http/small-64k.bin"), m_bed.root + L"other.tmp", L"", m_exit));
-    EXPECT_LT(GetTickCount() - before, 1000u);
+    EXPECT_FALSE(first.Finished(0)) << "the second wait waited for the first download";
+    EXPECT_EQ(1, m_manager.GetTaskCount());
+    EXPECT_FALSE(httptest::FileExists(m_bed.root + L"other.tmp"));
     SetEvent(m_exit);
     EXPECT_TRUE(first.Finished(kHangGuardMs));
 }
