@@ -4,10 +4,12 @@
 #include <shlwapi.h>
 
 #include "tinyxml.h"
+#include "vx_host_post_guard.h"
 #include "vx_kit_messages.h"
 #include "vx_layer_layout.h"
 #include "vx_notify.h"
 #include "vx_resource_loader.h"
+#include "vx_xml_depth.h"
 
 namespace {
 
@@ -75,7 +77,7 @@ CVxDialogHost::CVxDialogHost(UINT layoutId)
 
 CVxDialogHost::~CVxDialogHost() {
     // The window class's template has let the window go already; what is
-    // left of the element tree goes while the creator still exists.
+    // left of the element tree goes while the host's own creator still exists.
     DestroyLayout();
     _DropUpdateRegion();
 }
@@ -111,6 +113,11 @@ BOOL CVxDialogHost::LoadLayout(const char* xmlText) {
     m_exStyle = VX_LAYER_BASE_EX_STYLE;
     DestroyLayout();
 
+    // Too deep a layout is refused before the parser (which recurses) sees it.
+    if (VxXmlNestsDeeperThan(xmlText, VX_MAX_XML_DEPTH)) {
+        InvalidateAll();
+        return FALSE;
+    }
     TiXmlDocument document;
     document.Parse(xmlText ? xmlText : "", NULL, TIXML_ENCODING_UTF8);
     const TiXmlElement* layer = document.RootElement();
@@ -161,9 +168,13 @@ BOOL CVxDialogHost::LoadLayout(const char* xmlText) {
 }
 
 HWND CVxDialogHost::Create(HWND parent, UINT id, LPCRECT rect) {
-    // A window of this host that still exists goes first; it takes its
-    // elements along, so the layout is read again below.
+    // The window class's handlers run from here on (its window's creation
+    // and first messages) and may delete this object: NULL then.
+    ATL::detail::ObjectWatch watch(_LifeFrames());
+    // A window of this host that still exists goes first; the elements stay
+    // and report to the new one.
     if (HostWindow() && IsWindow(HostWindow())) DestroyWindow(HostWindow());
+    if (watch.Gone()) return NULL;
     if (!m_layoutLoaded && (m_layoutId == 0 || !LoadLayoutResource(m_layoutId))) return NULL;
 
     RECT r = {0, 0, m_width, m_height};
@@ -172,12 +183,15 @@ HWND CVxDialogHost::Create(HWND parent, UINT id, LPCRECT rect) {
     if (r.bottom - r.top < m_minHeight) r.bottom = r.top + m_minHeight;
 
     HWND created = _CreateWindow(parent, GetWindowStyle(), GetWindowExStyle(), id);
-    if (!created) return NULL;
+    if (!created || watch.Gone()) return NULL;
     SendMessageW(created, WM_INITDIALOG, reinterpret_cast<WPARAM>(created), 0);
+    if (watch.Gone()) return NULL;
     if (m_headerLoaded) m_header.ShowRealWindows(TRUE);
     if (m_footerLoaded) m_footer.ShowRealWindows(TRUE);
     if (m_bodyLoaded) m_body.ShowRealWindows(TRUE);
+    if (watch.Gone()) return NULL;
     if (HostWindow()) MoveWindow(HostWindow(), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+    if (watch.Gone()) return NULL;
     if (HostWindow() == created && m_width && m_height) RepositionItems();
     return HostWindow();
 }
@@ -186,8 +200,11 @@ HWND CVxDialogHost::_CreateWindow(HWND parent, DWORD style, DWORD exStyle, UINT 
     if (HostWindow()) return HostWindow();
     if (!style) style = m_style;
     if (!exStyle) exStyle = m_exStyle;
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     HWND window = CreateHostWindow(parent, m_title, style, exStyle, id);
-    if (!window) return NULL;
+    // A handler of the window's first messages may have deleted the object.
+    if (!window || watch.Gone()) return NULL;
+    VxGuardHostWindow(window);
 
     m_header.SetContainer(window);
     m_body.SetContainer(window);
@@ -213,6 +230,9 @@ HWND CVxDialogHost::_CreateWindow(HWND parent, DWORD style, DWORD exStyle, UINT 
 }
 
 UINT CVxDialogHost::DoModal(HWND owner, LPCRECT rect) {
+    // Every step from Create on runs the window class's handlers, which may
+    // delete this object: then the owner is given back and the answer is 0.
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     // No modal window of the kit is ever recorded, so the active window is
     // the owner when none is given.
     if (!owner) owner = GetActiveWindow();
@@ -225,12 +245,36 @@ UINT CVxDialogHost::DoModal(HWND owner, LPCRECT rect) {
     m_endFlag = FALSE;
     m_endCode = 0;
     HWND window = Create(owner, 0, rect);
-    if (!window) {
+    if (!window || watch.Gone()) {
         if (disabledOwner) EnableWindow(owner, TRUE);
         return 0;
     }
     if (!rect) _CentreOnOwner();
 
+    if (!watch.Gone()) _BringToFront(window);
+    if (!watch.Gone()) RunModalLoop();
+    if (watch.Gone()) {
+        if (disabledOwner) EnableWindow(owner, TRUE);
+        return 0;
+    }
+
+    m_endFlag = FALSE;
+    window = HostWindow();
+    if (window)
+        SetWindowPos(window, NULL, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    if (disabledOwner) {
+        EnableWindow(owner, TRUE);
+        if (window && GetActiveWindow() == window) SetActiveWindow(owner);
+    }
+    if (watch.Gone()) return 0;
+    // The answer is taken first: the window's last messages may delete the object.
+    const UINT code = m_endCode;
+    if (window) DestroyWindow(window);
+    return code;
+}
+
+void CVxDialogHost::_BringToFront(HWND window) {
     // Into the foreground even when another program has it: the foreground
     // lock is lifted for this one call and given back as it was, and the
     // input of the foreground window's thread is borrowed only around it.
@@ -252,24 +296,11 @@ UINT CVxDialogHost::DoModal(HWND owner, LPCRECT rect) {
     if (lockLifted)
         SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, reinterpret_cast<PVOID>(static_cast<UINT_PTR>(lockTimeout)),
                               0);
-    if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) PostMessageW(window, WM_PAINT, 0, 0);
-
-    RunModalLoop();
-
-    m_endFlag = FALSE;
-    window = HostWindow();
-    if (window)
-        SetWindowPos(window, NULL, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
-    if (disabledOwner) {
-        EnableWindow(owner, TRUE);
-        if (window && GetActiveWindow() == window) SetActiveWindow(owner);
-    }
-    if (window) DestroyWindow(window);
-    return m_endCode;
+    if (IsWindow(window) && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED)) PostMessageW(window, WM_PAINT, 0, 0);
 }
 
 void CVxDialogHost::RunModalLoop() {
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     for (;;) {
         MSG message;
         // A quit message waiting belongs to the loop outside this one.
@@ -288,6 +319,7 @@ void CVxDialogHost::RunModalLoop() {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        if (watch.Gone()) return;
     }
 }
 
@@ -354,8 +386,7 @@ CVxWindow* CVxDialogHost::FindChildByCmdID(UINT id) {
 }
 
 BOOL CVxDialogHost::IsRefusedSender(UINT message) {
-    if (message != WM_NOTIFY && message != WM_VX_GET_HOST_WND && message != WM_VX_UPDATE_TOOLTIP) return FALSE;
-    return InSendMessageEx(NULL) != ISMEX_NOSEND;
+    return VxIsHostSendOnlyMessage(message) && InSendMessageEx(NULL) != ISMEX_NOSEND;
 }
 
 LRESULT CVxDialogHost::_SendItemNotify(UINT code, UINT itemId, const char* tag) {

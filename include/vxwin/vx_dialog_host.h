@@ -38,10 +38,11 @@ public:
     // Replaces every element; on a live window they are placed at once.
     BOOL LoadLayout(const char* xmlText);
     BOOL IsLayoutLoaded() const { return m_layoutLoaded; }
-    // Deletes every element (the roots stay, empty). A window class that
-    // owns paint hooks or creators the elements point to may call it from
-    // its destructor; the host does it at WM_NCDESTROY and in its own
-    // destructor otherwise.
+    // Deletes every element (the roots stay, empty). The elements live as
+    // long as the object, across its windows; the host deletes them in its
+    // own destructor, which runs after the window class's members are gone:
+    // a window class that owns paint hooks or creators the elements use
+    // while they end calls it from its destructor.
     void DestroyLayout();
 
     // --- window -------------------------------------------------------------
@@ -127,6 +128,8 @@ protected:
     // Create. Style 0 means the layer's.
     HWND _CreateWindow(HWND parent, DWORD style, DWORD exStyle, UINT id);
     void _RepositionItems();
+    // Shows the modal window in front, in the foreground.
+    void _BringToFront(HWND window);
 
     // Sends the host a VxItemNotify; answers what the window class said.
     LRESULT _SendItemNotify(UINT code, UINT itemId, const char* tag);
@@ -134,7 +137,7 @@ protected:
 private:
     BOOL _ProcessHostTable(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void _ShadowPreStep(UINT message, WPARAM wParam, LPARAM lParam);
-    void _OnNcDestroy();
+    void _OnNcDestroy(HWND window);
 
     // geometry (vx_dialog_host_table.cpp)
     void OnSize(UINT type, int cx, int cy);
@@ -172,6 +175,7 @@ private:
     void OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
     void OnRButtonDown(WPARAM wParam, LPARAM lParam);
     void OnRButtonUp(WPARAM wParam, LPARAM lParam);
+    void OnCaptureLost();
     BOOL OnSetCursor();
     void _UpdateToolTipText(LPCWSTR text);
     void _CreateToolTip();

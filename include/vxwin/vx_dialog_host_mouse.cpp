@@ -171,9 +171,11 @@ void CVxDialogHost::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
     HWND window = HostWindow();
     SetFocus(window);
     if (watch.Gone()) return;
-    if (m_captured) {
-        ReleaseCapture();
+    // The capture stays for a right button still down. The flag goes first:
+    // losing the capture below is then no lost press.
+    if (m_captured && !m_rightElement) {
         m_captured = FALSE;
+        ReleaseCapture();
     }
     const DWORD hit = _ElementAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     if (!m_pushedElement) return;
@@ -249,9 +251,9 @@ void CVxDialogHost::OnRButtonDown(WPARAM wParam, LPARAM lParam) {
 void CVxDialogHost::OnRButtonUp(WPARAM wParam, LPARAM lParam) {
     const DWORD hit = _ElementAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     if (!m_rightElement) return;
-    if (m_captured) {
-        ReleaseCapture();
+    if (m_captured && !m_pushedElement) {
         m_captured = FALSE;
+        ReleaseCapture();
     }
     const DWORD pressed = m_rightElement;
     m_rightElement = 0;
@@ -259,6 +261,15 @@ void CVxDialogHost::OnRButtonUp(WPARAM wParam, LPARAM lParam) {
     if (pressed != hit || !element) return;
     element->SendElementMessage(WM_RBUTTONUP, wParam, PointOf(lParam));
     if ((element = _ElementOf(pressed)) != NULL) _SendItemNotify(NM_VX_RBUTTON_UP, element->GetCmdID(), NULL);
+}
+
+void CVxDialogHost::OnCaptureLost() {
+    // A press that will hear no release: the next press must be taken, and
+    // moves must follow the mouse again.
+    const DWORD pushed = m_pushedElement;
+    m_captured = FALSE;
+    m_pushedElement = m_rightElement = 0;
+    if (CVxWindow* element = _ElementOf(pushed)) _ModifyWndState(element, 0, VX_STATE_PUSHED);
 }
 
 BOOL CVxDialogHost::OnSetCursor() {

@@ -56,36 +56,45 @@ void CVxDialogHost::InvalidateAll() {
 
 void CVxDialogHost::_PaintToMemory(HDC dc, BOOL print) {
     HWND window = HostWindow();
-    if (m_fullRepaint) {
-        _DropUpdateRegion();
-        m_dirty = TRUE;
+    // What is pending is taken before anything draws: a redraw asked for
+    // while the elements paint (a paint hook that changes a text) is kept for
+    // the next paint, and the region this one draws stays its own.
+    const BOOL full = m_fullRepaint;
+    const BOOL dirty = m_dirty || full;
+    HRGN region = m_updateRegion;
+    m_updateRegion = NULL;
+    if (full && region) {
+        DeleteObject(region);
+        region = NULL;
     }
-    if (m_dirty && !m_memory.IsEmpty()) {
+    m_fullRepaint = FALSE;
+    m_dirty = FALSE;
+    if (dirty && !m_memory.IsEmpty()) {
         // The kit's paint lock exists in no part of this system: nothing to take.
         // Erasing may give the bitmap a new handle, so it comes before the DC.
-        if (m_fullRepaint)
+        if (full)
             m_memory.Clear();
-        else if (m_updateRegion && IsLayeredHost())
+        else if (region && IsLayeredHost())
             // Translucent pixels must not pile up over their old selves.
-            m_memory.EraseRegion(m_updateRegion);
+            m_memory.EraseRegion(region);
         VxMemoryDC memory(NULL, m_memory.GetHandle());
         if (memory.IsReady()) {
             HGDIOBJ previousFont = SelectObject(memory, VxFontPool::Instance().GetFont(0));
             SetBkMode(memory, TRANSPARENT);
-            if (m_updateRegion) SelectClipRgn(memory, m_updateRegion);
+            if (region) SelectClipRgn(memory, region);
             RECT client = {0, 0, m_memory.GetWidth(), m_memory.GetHeight()};
             if (!m_frameSkin.IsEmpty()) {
                 if (CVxSkinBase* frame = VxSkinRegistry::Instance().GetSkin(m_frameSkin)) frame->Draw(memory, client, 0);
             }
-            if (m_headerLoaded) m_header.RedrawRegion(memory, m_updateRegion);
-            if (m_bodyLoaded) m_body.RedrawRegion(memory, m_updateRegion);
-            if (m_footerLoaded) m_footer.RedrawRegion(memory, m_updateRegion);
+            if (m_headerLoaded) m_header.RedrawRegion(memory, region);
+            if (m_bodyLoaded) m_body.RedrawRegion(memory, region);
+            if (m_footerLoaded) m_footer.RedrawRegion(memory, region);
             if (m_drawBorder && !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) DrawBorder(memory);
-            _DropUpdateRegion();
             SelectClipRgn(memory, NULL);
             if (previousFont) SelectObject(memory, previousFont);
         }
     }
+    if (region) DeleteObject(region);
 
     if (print) {
         if (dc && !m_memory.IsEmpty()) m_memory.Draw(dc, 0, 0, SRCCOPY);
@@ -98,8 +107,6 @@ void CVxDialogHost::_PaintToMemory(HDC dc, BOOL print) {
         if (m_glassActive) UpdateBlurRegion();
         if (m_shadowOn) m_shadow.Refresh();
     }
-    m_fullRepaint = FALSE;
-    m_dirty = FALSE;
 }
 
 void CVxDialogHost::DrawBorder(HDC dc) {

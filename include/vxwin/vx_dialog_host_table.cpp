@@ -5,6 +5,7 @@
 
 #include "vx_dialog_host.h"
 #include "vx_dwm_loader.h"
+#include "vx_host_post_guard.h"
 #include "vx_kit_messages.h"
 #include "vx_layer_layout.h"
 #include "vx_notify.h"
@@ -65,7 +66,7 @@ BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, 
     ATL::detail::ObjectWatch watch(_LifeFrames());
     _ShadowPreStep(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        _OnNcDestroy();
+        _OnNcDestroy(window);
         return FALSE;
     }
     if (IsMouseMessage(message)) _RelayToToolTip(message, wParam, lParam);
@@ -90,6 +91,13 @@ BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, 
     HOST_ENTRY(message == WM_RBUTTONUP, (OnRButtonUp(wParam, lParam), 0))
     HOST_ENTRY(message == WM_LBUTTONUP, (OnLButtonUp(wParam, lParam), 0))
     HOST_ENTRY(message == WM_LBUTTONDBLCLK, (OnLButtonDblClk(wParam, lParam), 0))
+    // Another window took the capture, or the system cancels the press (the
+    // default procedure then lets the capture go).
+    if ((message == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lParam) != window && m_captured) ||
+        message == WM_CANCELMODE) {
+        OnCaptureLost();
+        if (watch.Gone()) return TRUE;
+    }
     HOST_ENTRY(message == WM_SETCURSOR, OnSetCursor())
     HOST_ENTRY(message == WM_GETDLGCODE, kDialogCodes)
     if (message == WM_SETFOCUS) {
@@ -152,10 +160,11 @@ BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, 
 
 #undef HOST_ENTRY
 
-void CVxDialogHost::_OnNcDestroy() {
-    // The window class still exists while its window ends: the elements,
-    // which may point to its paint hooks and creator, go now.
-    DestroyLayout();
+void CVxDialogHost::_OnNcDestroy(HWND window) {
+    VxUnguardHostWindow(window);
+    // The elements stay with the object: they are read after a modal loop
+    // and placed again in the next window Create makes.
+    m_hoverElement = m_pushedElement = m_rightElement = m_trackTarget = 0;
     _DropUpdateRegion();
     m_tooltip = NULL;
     m_tooltipWanted = FALSE;

@@ -19,6 +19,7 @@
 
 #include "message_map.h"
 #include "vx_dialog_host.h"
+#include "vx_host_post_guard.h"
 #include "window_impl.h"
 
 // Operations on a host's elements by command id; each answers FALSE (or an
@@ -105,6 +106,7 @@ public:
     // reaches the object while it is taken apart; then the elements go,
     // while what they point to still exists.
     ~CVxDialogViewImplEx() override {
+        VxUnguardHostWindow(this->m_hWnd);
         this->_DetachAndDestroyWindow();
         DestroyLayout();
     }

@@ -2,9 +2,12 @@
 // placement of the three roots, the border zones.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host_support.h"
 #include "tinyxml.h"
 #include "vxwin/vx_layer_layout.h"
+#include "vxwin/vx_xml_depth.h"
 
 namespace {
 
@@ -221,4 +224,91 @@ TEST_F(LayerWindows, ARejectedLayoutMakesNoWindow) {
     }
     TestHost missing(nullptr, NULL, 59999);
     EXPECT_EQ(missing.Create(NULL), nullptr);
+}
+
+namespace {
+
+// A layer whose body holds `levels` containers, each in the one before.
+std::string NestedLayout(int levels) {
+    std::string text = "<layer width=\"300\" height=\"200\"><body>";
+    for (int i = 0; i < levels; ++i) text += "<dlg pos=\"0,0,-0,-0\">";
+    text += "<rec id=\"1\" pos=\"0,0,10,10\"/>";
+    for (int i = 0; i < levels; ++i) text += "</dlg>";
+    return text + "</body></layer>";
+}
+
+}  // namespace
+
+TEST(LayoutDepth, OnlyElementsThatTheParserNestsCount) {
+    struct Case {
+        const char* text;
+        BOOL deeper;  // than 2
+    } cases[] = {
+        {"<a><b/></a>", FALSE},
+        {"<a><b><c/></b></a>", FALSE},
+        {"<a><b><c></c></b></a>", TRUE},
+        {"<a></a><b><c/></b>", FALSE},
+        // Not elements: comments, CDATA, declarations, text.
+        {"<?xml version=\"1.0\"?><a><!-- <b><c><d> --><b/></a>", FALSE},
+        {"<a><b><![CDATA[<c><d>]]></b></a>", FALSE},
+        {"<!DOCTYPE a><a>1 &lt; 2<b/></a>", FALSE},
+        // A quoted value is read whole, whatever it holds.
+        {"<a x=\"/>\"><b y='/>'><c/></b></a>", FALSE},
+        {"<a x = \"<b><c>\"><b/></a>", FALSE},
+        {"<a x=\"/>\"><b y=\"/>\"><c z=\"/>\"></c></b></a>", TRUE},
+        // A quote that opens no value hides nothing.
+        {"<a \"><b><c>\"></c></b></a>", TRUE},
+        // What the parser reads as markup ends at the first '>'.
+        {"<?x><a><b><c>?>", TRUE},
+        {"<1 x=\"><a><b><c>\">", TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(VxXmlNestsDeeperThan(c.text, 2), c.deeper);
+    }
+    EXPECT_FALSE(VxXmlNestsDeeperThan(NULL, 2));
+}
+
+TEST_F(LayerWindows, ALayoutNestedDeeperThanRealOnesStillLoadsAndShows) {
+    TestHost host(nullptr, NULL);
+    EXPECT_TRUE(host.LoadLayout(NestedLayout(60).c_str()));
+    ASSERT_NE(host.Create(NULL), nullptr);
+    EXPECT_NE(host.Element(1), nullptr);
+}
+
+TEST_F(LayerWindows, ALayoutNestedBeyondTheLimitIsRefusedAndTheProcessLives) {
+    // Each level is a recursion of the parser and of the kit: this depth
+    // ended the process silently. Every test runs in a process of its own,
+    // so the crash would show here alone.
+    TestHost host(nullptr, NULL);
+    const std::string deep = NestedLayout(20000);
+    EXPECT_FALSE(host.LoadLayout(deep.c_str()));
+    EXPECT_FALSE(host.IsLayoutLoaded());
+    EXPECT_EQ(host.Create(NULL), nullptr);
+}
+
+TEST_F(LayerWindows, AHostLoadedFromTextIsCreatedAgainWithItsElements) {
+    MessageLog log;
+    TestHost host(&log, "<layer width=\"300\" height=\"200\"><body><rec id=\"1\" pos=\"10,10,60,40\">kept</rec>"
+                        "</body></layer>");
+    HWND first = host.Create(NULL);
+    ASSERT_NE(first, nullptr);
+    const DWORD element = host.Element(1)->GetHandle();
+    ASSERT_TRUE(host.SetItemText(1, L"changed"));
+
+    HWND second = host.Create(NULL);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(IsWindow(first));
+    ASSERT_NE(host.Element(1), nullptr);
+    EXPECT_EQ(host.Element(1)->GetHandle(), element);
+    EXPECT_EQ(host.Element(1)->GetContainer(), second);
+    EXPECT_STREQ(host.GetItemText(1), L"changed");
+    log.Clear();
+    SendMessageW(second, WM_LBUTTONDOWN, 0, At(20, 20));
+    SendMessageW(second, WM_LBUTTONUP, 0, At(20, 20));
+    EXPECT_TRUE(SameSequence(log.Events(),
+                             {"elem 1 WM_LBUTTONDOWN", "notify LDOWN 1", "elem 1 WM_LBUTTONUP", "notify CLICK 1 rec"}));
+
+    DestroyWindow(second);
+    EXPECT_STREQ(host.GetItemText(1), L"changed") << "the elements stay with the object";
 }

@@ -424,3 +424,48 @@ TEST_F(MouseInput, AWindowObjectDeletedByItsOwnEventHandlerIsTouchedNoMore) {
         EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to the deleted window object";
     }
 }
+
+TEST_F(MouseInput, APressWhoseCaptureIsLostLeavesTheNextPressFree) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> loseCapture;
+    } cases[] = {
+        {"the system cancels the press", [](HWND window) { SendMessageW(window, WM_CANCELMODE, 0, 0); }},
+        {"another window takes the capture",
+         [](HWND) {
+             HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+             SetCapture(other);
+             ReleaseCapture();
+             DestroyWindow(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run({{DOWN, 20, 60}});
+        HWND window = m_host->m_hWnd;
+        ASSERT_EQ(GetCapture(), window);
+        c.loseCapture(window);
+        EXPECT_FALSE(m_host->HasCaptureFlag());
+        EXPECT_FALSE(m_host->Element(1)->GetState() & VX_STATE_PUSHED);
+        m_log.Clear();
+        SendMessageW(window, WM_MOUSEMOVE, 0, At(70, 60));
+        SendMessageW(window, WM_LBUTTONDOWN, 0, At(70, 60));
+        EXPECT_EQ(m_host->GetPushedElement(), m_host->Element(2)->GetHandle());
+        EXPECT_TRUE(SameSequence(m_log.Events(),
+                                 {"elem 2 WM_MOUSEMOVE", "notify MOVE 2", "elem 1 WM_MOUSELEAVE", "notify LEAVE 1",
+                                  "elem 2 WM_LBUTTONDOWN", "notify LDOWN 2"}));
+        SendMessageW(window, WM_LBUTTONUP, 0, At(70, 60));
+    }
+}
+
+TEST_F(MouseInput, ARightButtonReleasedDuringALeftPressKeepsTheCapture) {
+    Run({{DOWN, 20, 60}, {RDOWN, 70, 60}, {RUP, 70, 60}});
+    HWND window = m_host->m_hWnd;
+    EXPECT_EQ(GetCapture(), window);
+    EXPECT_TRUE(m_host->HasCaptureFlag());
+    m_log.Clear();
+    SendMessageW(window, WM_LBUTTONUP, 0, At(20, 60));
+    EXPECT_TRUE(SameSequence(m_log.Events(), {"elem 1 WM_LBUTTONUP", "notify CLICK 1 rec"}));
+    EXPECT_NE(GetCapture(), window);
+    EXPECT_FALSE(m_host->HasCaptureFlag());
+}

@@ -178,3 +178,73 @@ TEST_F(HostPainting, AWindowWithoutBorderLeavesItsEdgeAlone) {
     EXPECT_EQ(canvas.Rgb(0, 30), 0xFFFFFFu);
     EXPECT_EQ(canvas.Rgb(50, 0), 0xFFFFFFu);
 }
+
+namespace {
+
+// Logs like RecordingPaintHook and, once, runs code after an element painted.
+class ReactingPaintHook : public RecordingPaintHook {
+public:
+    BOOL NotifyPaint(CVxWindow* element, HDC dc, const RECT* rect, BOOL before) override {
+        RecordingPaintHook::NotifyPaint(element, dc, rect, before);
+        if (!before && element->GetCmdID() == reactAfter && reaction) {
+            const std::function<void()> run = reaction;
+            reaction = nullptr;
+            run();
+        }
+        return TRUE;
+    }
+    UINT reactAfter = 0;
+    std::function<void()> reaction;
+};
+
+const char kThreeTextsLayout[] =
+    "<layer width=\"300\" height=\"200\"><body>"
+    "<rec id=\"1\" crbg=\"FFFFFF\" pos=\"10,10,140,40\">first</rec>"
+    "<rec id=\"2\" crbg=\"FFFFFF\" pos=\"10,60,140,90\">AAAA</rec>"
+    "<rec id=\"3\" crbg=\"FFFFFF\" pos=\"10,110,140,140\">third</rec>"
+    "</body></layer>";
+
+}  // namespace
+
+TEST_F(HostPainting, ARedrawAskedForWhileItPaintsIsKeptForTheNextPaint) {
+    TestHost host(nullptr, kThreeTextsLayout);
+    HWND window = host.Create(NULL);
+    ASSERT_NE(window, nullptr);
+    ReactingPaintHook hook;
+    HookAll(host, hook, {1, 2, 3});
+    TestCanvas canvas(300, 200);
+    PrintInto(window, canvas);
+
+    // Element 2 changes its own text after it painted.
+    hook.reactAfter = 2;
+    hook.reaction = [&] { host.SetItemText(2, L"BBBB"); };
+    host.SetItemText(1, L"first");
+    host.SetItemText(2, L"AAAA");
+    PrintInto(window, canvas);
+    ASSERT_FALSE(static_cast<bool>(hook.reaction)) << "the hook ran";
+    hook.calls.clear();
+    PrintInto(window, canvas);
+    EXPECT_TRUE(SameSequence(hook.calls, {"before 2", "after 2"}));
+
+    TestHost reference(nullptr, kThreeTextsLayout);
+    HWND referenceWindow = reference.Create(NULL);
+    ASSERT_NE(referenceWindow, nullptr);
+    ASSERT_TRUE(reference.SetItemText(2, L"BBBB"));
+    TestCanvas expected(300, 200);
+    PrintInto(referenceWindow, expected);
+    EXPECT_TRUE(canvas.SameAs(expected)) << "the new text shows";
+    EXPECT_GT(expected.CountDifferent(0xFFFFFF, 10, 60, 140, 90), 0) << "the text is drawn";
+
+    // A whole repaint asked for in the middle of a partial one: the elements
+    // after it are still drawn in this paint, and everything in the next.
+    hook.calls.clear();
+    hook.reactAfter = 2;
+    hook.reaction = [&] { host.InvalidateAll(); };
+    host._InvalidateControl(host.Element(2), TRUE);
+    host._InvalidateControl(host.Element(3), TRUE);
+    PrintInto(window, canvas);
+    EXPECT_TRUE(SameSequence(hook.calls, {"before 2", "after 2", "before 3", "after 3"}));
+    hook.calls.clear();
+    PrintInto(window, canvas);
+    EXPECT_TRUE(SameSequence(hook.calls, {"before 1", "after 1", "before 2", "after 2", "before 3", "after 3"}));
+}

@@ -47,6 +47,17 @@ private:
     SIZE m_size;
 };
 
+// The host's own event for a click on element 1, as its window class hears it.
+VxItemNotify ClickOnItemOne(HWND window) {
+    VxItemNotify click = {};
+    click.header.hwndFrom = window;
+    click.header.idFrom = VX_HOST_NOTIFY_ID;
+    click.header.code = NM_VX_CLICK;
+    click.itemId = 1;
+    click.tag = "rec";
+    return click;
+}
+
 class ShadowAndKitMessages : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -209,17 +220,52 @@ TEST_F(ShadowAndKitMessages, SendsFromAnotherThreadOrForAnElementOfAnotherHostAr
     MessageLog log;
     TestHost listening(&log, kPlainLayout);
     HWND listeningWindow = listening.Create(NULL);
-    VxItemNotify click = {};
-    click.header.hwndFrom = listeningWindow;
-    click.header.idFrom = VX_HOST_NOTIFY_ID;
-    click.header.code = NM_VX_CLICK;
-    click.itemId = 1;
-    click.tag = "rec";
+    const VxItemNotify click = ClickOnItemOne(listeningWindow);
     RunOnWorkerWhilePumping([&] {
         SendMessageW(listeningWindow, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&click));
     });
     SendMessageW(listeningWindow, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&click));
     EXPECT_TRUE(SameSequence(log.Events(), {"notify CLICK 1 rec"}));
+}
+
+TEST_F(ShadowAndKitMessages, PostedKitMessagesNeverReachTheHost) {
+    // Posted ones are dispatched by the thread's own loops, where they look
+    // like the thread's own sends: they are dropped before dispatch.
+    MessageLog log;
+    TestHost host(&log, kPlainLayout);
+    HWND window = host.Create(NULL);
+    ASSERT_NE(window, nullptr);
+    SendMessageW(window, WM_MOUSEMOVE, 0, At(20, 20));  // makes the tooltip
+    HWND tooltip = host.GetToolTip();
+    ASSERT_NE(tooltip, nullptr);
+    log.Clear();
+
+    static const wchar_t kPostedTip[] = L"posted";
+    HWND slot = reinterpret_cast<HWND>(0x1234);
+    const VxItemNotify click = ClickOnItemOne(window);
+    RunOnWorkerWhilePumping([&] {
+        PostMessageW(window, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&slot));
+        PostMessageW(window, WM_VX_UPDATE_TOOLTIP, reinterpret_cast<WPARAM>(kPostedTip), 0);
+        PostMessageW(window, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&click));
+    });
+    // Posted by the interface thread itself, too.
+    PostMessageW(window, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&slot));
+    PumpPending();
+
+    EXPECT_EQ(slot, reinterpret_cast<HWND>(0x1234));
+    EXPECT_TRUE(log.Events().empty());
+    wchar_t text[64] = {0};
+    TOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = window;
+    tool.uId = reinterpret_cast<UINT_PTR>(window);
+    tool.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STRNE(text, kPostedTip);
+    // The host's own work through the queue still arrives.
+    EXPECT_EQ(SendMessageW(window, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&slot)), 1);
+    EXPECT_EQ(slot, window);
 }
 
 namespace {

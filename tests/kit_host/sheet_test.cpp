@@ -72,6 +72,30 @@ TEST(HostSheet, RendersTheFixtureLayoutAndTheEventHost) {
            0, SRCCOPY);
     Label(sheet.dc(), margin, listsTop, L"list fixture: progress bars, a real window, a list of 200 rows");
 
+    // What each host drew, sampled, so that a host that paints nothing (or
+    // only its background) fails here and not only on the reviewer's eye.
+    {
+        SCOPED_TRACE("fixture layout");
+        const uint32_t frame = fixtureCanvas.Rgb(300, 50);  // the frame skin, nothing on it
+        EXPECT_NE(frame, 0u) << "the frame skin is drawn";
+        EXPECT_GT(fixtureCanvas.CountDifferent(frame, 20, 70, 140, 100), 50) << "the button under 下一步";
+        EXPECT_GT(fixtureCanvas.CountDifferent(frame, 540, 70, 640, 100), 20) << "the title text";
+        EXPECT_GT(fixtureCanvas.CountDifferent(frame, 618, 8, 642, 32), 20) << "the close button";
+        EXPECT_GT(fixtureCanvas.CountDifferent(frame, 40, 160, 72, 192), 100) << "the hardware picture";
+        EXPECT_GT(fixtureCanvas.CountDifferent(0, 0, 390, 650, 450), 650 * 60 / 2) << "the footer";
+    }
+    {
+        SCOPED_TRACE("layout 101");
+        // Nothing but the window's frame line, translucent black.
+        EXPECT_GT(eventCanvas.At(120, 0) >> 24, 0u);
+        EXPECT_EQ(eventCanvas.At(120, 60), 0u);
+    }
+    {
+        SCOPED_TRACE("list fixture");
+        EXPECT_GT(listsCanvas.CountDifferent(0, 0, 0, kListsFixtureWidth, kListsFixtureHeight),
+                  kListsFixtureWidth * kListsFixtureHeight / 2);
+    }
+
     const CStringW folder = testbed::FreshFolder(L"kit_host_sheet");
     const CStringW path = folder + L"\\host_sheet.png";
     ASSERT_TRUE(testbed::IsInsideScratch(path));

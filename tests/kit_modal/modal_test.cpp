@@ -318,3 +318,78 @@ TEST_F(ModalLoop, KeysForAHostedWindowAreFirstOfferedToTheHostsChildThatHoldsThe
     EXPECT_TRUE(SameSequence(log.Events(),
                              {"child forwarded WM_KEYDOWN", "child forwarded WM_KEYUP", "grandchild WM_KEYUP"}));
 }
+
+TEST_F(ModalLoop, TheElementsOutliveTheModalLoopAndServeTheNextOne) {
+    MessageLog log;
+    TestHost host(&log, "<layer width=\"200\" height=\"100\"><body><rec id=\"1\" pos=\"10,10,60,40\">before</rec>"
+                        "</body></layer>");
+    host.onInitDialog = [&] { host.PostMessage(WM_TEST_START); };
+    host.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+        host.SetItemText(1, L"typed in the window");
+        host.EndDialog(4);
+        return 0;
+    };
+    EXPECT_EQ(host.DoModal(NULL, NULL), 4u);
+    EXPECT_EQ(host.m_hWnd, nullptr);
+    // What the window held is read after it has gone.
+    EXPECT_STREQ(host.GetItemText(1), L"typed in the window");
+
+    // The same object shows again, with the same elements, in a new window.
+    host.onInitDialog = [&] {
+        host.PostMessage(WM_LBUTTONDOWN, 0, At(20, 20));
+        host.PostMessage(WM_LBUTTONUP, 0, At(20, 20));
+    };
+    host.onEvent = [&](const VxItemNotify& notify) {
+        if (notify.header.code == NM_VX_CLICK) host.EndDialog(6);
+    };
+    log.Clear();
+    EXPECT_EQ(host.DoModal(NULL, NULL), 6u);
+    EXPECT_TRUE(SameSequence(log.Events(),
+                             {"elem 1 WM_LBUTTONDOWN", "notify LDOWN 1", "elem 1 WM_LBUTTONUP", "notify CLICK 1 rec"}));
+    EXPECT_STREQ(host.GetItemText(1), L"typed in the window");
+}
+
+TEST_F(ModalLoop, AHostDeletedByItsOwnHandlerWhileItIsMadeOrRunIsTouchedNoMore) {
+    TestHost owner(nullptr, "<layer width=\"400\" height=\"300\"><body/></layer>");
+    ASSERT_NE(owner.Create(NULL), nullptr);
+    struct Case {
+        const char* name;
+        bool modal;
+        // Where the window class deletes the object.
+        bool inInitDialog;
+    } cases[] = {
+        {"Create, while the window initialises", false, true},
+        {"DoModal, while the window initialises", true, true},
+        {"DoModal, in a click handler of the loop", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog log;
+        TestHost* host = new Tombstoned<TestHost>(&log, kSmallLayout);
+        bool deleted = false;
+        if (c.inInitDialog) {
+            host->onInitDialog = [&] {
+                deleted = true;
+                delete host;
+            };
+        } else {
+            host->onInitDialog = [&] {
+                host->PostMessage(WM_LBUTTONDOWN, 0, At(20, 20));
+                host->PostMessage(WM_LBUTTONUP, 0, At(20, 20));
+            };
+            host->onEvent = [&](const VxItemNotify& notify) {
+                if (notify.header.code != NM_VX_CLICK) return;
+                host->EndDialog(5);
+                deleted = true;
+                delete host;
+            };
+        }
+        if (c.modal)
+            EXPECT_EQ(host->DoModal(owner, NULL), 0u);
+        else
+            EXPECT_EQ(host->Create(NULL), nullptr);
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is given back";
+        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to the deleted object";
+    }
+}

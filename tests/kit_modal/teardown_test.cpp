@@ -1,5 +1,6 @@
-// The end of a host: its elements go while the window class that made them
-// (and owns their creator and paint hooks) still exists.
+// The end of a host: its elements live as long as the object, across its
+// window's end, and go after the window; while the window class that made
+// them (and owns their creator) still exists when it asks for that.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -27,14 +28,16 @@ class OwnedElement : public CVxWindow {
 public:
     VX_DECLARE_TAG(OwnedElement, "owned")
     ~OwnedElement() override {
-        m_log->Add(g_liveCreators.count(m_creator) ? "deleted, creator alive" : "deleted after its creator");
+        m_log->Add(std::string("deleted, creator ") + (g_liveCreators.count(m_creator) ? "alive" : "gone") +
+                   ", window " + (IsWindow(GetContainer()) ? "alive" : "gone"));
     }
     const OwnedCreator* m_creator = nullptr;
     MessageLog* m_log = nullptr;
 };
 
 CVxWindow* OwnedCreator::CreateControl(const char* tag) {
-    OwnedElement* element = OwnedElement::CreateIfTag(tag);
+    // Deleted twice, an element would log twice.
+    OwnedElement* element = tag && strcmp(tag, OwnedElement::StaticTagName()) == 0 ? new Tombstoned<OwnedElement> : NULL;
     if (element) {
         element->m_creator = this;
         element->m_log = m_log;
@@ -76,42 +79,60 @@ public:
 
 }  // namespace
 
-TEST(HostTeardown, ElementsGoWhileTheirCreatorStillExists) {
+TEST(HostTeardown, ElementsGoWithTheObjectAfterItsWindow) {
     LoadHostTables();
     ParkTheMouse();
-    struct Case {
+    struct Ending {
         const char* name;
-        void (*run)(MessageLog* log);
-    } cases[] = {
+        void (*run)(MessageLog* log, bool destroyLayoutInDestructor);
+        bool objectEndsWithWindowAlive;
+    } endings[] = {
         {"the window ends first, then the object",
-         [](MessageLog* log) {
-             OwningHost* host = new OwningHost(log, false);
+         [](MessageLog* log, bool destroyLayout) {
+             OwningHost* host = new OwningHost(log, destroyLayout);
              ASSERT_NE(host->Create(NULL), nullptr);
              host->DestroyWindow();
              log->Add("window gone");
              delete host;
-         }},
+         },
+         false},
         {"a modal window closed by the user",
-         [](MessageLog* log) {
-             OwningHost host(log, false);
+         [](MessageLog* log, bool destroyLayout) {
+             OwningHost host(log, destroyLayout);
              host.m_closeWhenShown = true;
              EXPECT_EQ(host.DoModal(NULL, NULL), 0u);
              log->Add("window gone");
-         }},
+         },
+         false},
         {"the object deleted with its window alive",
-         [](MessageLog* log) {
-             OwningHost* host = new OwningHost(log, true);
+         [](MessageLog* log, bool destroyLayout) {
+             OwningHost* host = new OwningHost(log, destroyLayout);
              HWND window = host->Create(NULL);
              ASSERT_NE(window, nullptr);
              delete host;
              EXPECT_FALSE(IsWindow(window));
              log->Add("window gone");
-         }},
+         },
+         true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MessageLog log;
-        c.run(&log);
-        EXPECT_TRUE(SameSequence(log.Events(), {"deleted, creator alive", "deleted, creator alive", "window gone"}));
+    for (const Ending& ending : endings) {
+        for (bool destroyLayout : {true, false}) {
+            SCOPED_TRACE(std::string(ending.name) + (destroyLayout ? ", the window class deletes the elements"
+                                                                   : ", the template deletes them"));
+            MessageLog log;
+            ending.run(&log, destroyLayout);
+            // A window class that deletes them in its destructor does so while
+            // its creator lives (and, for a live window, before the window
+            // goes). Left to the template, they go after the window class's
+            // members and after the window.
+            std::string deleted = "deleted, creator gone, window gone";
+            if (destroyLayout)
+                deleted = ending.objectEndsWithWindowAlive ? "deleted, creator alive, window alive"
+                                                           : "deleted, creator alive, window gone";
+            const std::vector<std::string> expected =
+                ending.objectEndsWithWindowAlive ? std::vector<std::string>{deleted, deleted, "window gone"}
+                                                 : std::vector<std::string>{"window gone", deleted, deleted};
+            EXPECT_TRUE(SameSequence(log.Events(), expected));
+        }
     }
 }

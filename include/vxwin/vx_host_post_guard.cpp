@@ -1,0 +1,68 @@
+#include "vx_host_post_guard.h"
+
+#include <map>
+
+#include "system/sync_lock.h"
+#include "vx_kit_messages.h"
+
+namespace {
+
+// Marks a guarded window, so that the hook reads nothing but the window.
+const wchar_t kGuardProperty[] = L"VxHostSendOnly";
+
+struct ThreadHook {
+    HHOOK hook;
+    int windows;
+};
+
+// Never destroyed: a window may end while the process ends.
+CSyncLock& HookLock() {
+    static CSyncLock* lock = new CSyncLock;
+    return *lock;
+}
+
+std::map<DWORD, ThreadHook>& HooksByThread() {
+    static std::map<DWORD, ThreadHook>* hooks = new std::map<DWORD, ThreadHook>;
+    return *hooks;
+}
+
+LRESULT CALLBACK DropPostedSendOnlyMessages(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        MSG* message = reinterpret_cast<MSG*>(lParam);
+        if (message && message->hwnd && VxIsHostSendOnlyMessage(message->message) &&
+            GetPropW(message->hwnd, kGuardProperty)) {
+            message->message = WM_NULL;
+            message->wParam = 0;
+            message->lParam = 0;
+        }
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+}  // namespace
+
+BOOL VxIsHostSendOnlyMessage(UINT message) {
+    return message == WM_NOTIFY || message == WM_VX_GET_HOST_WND || message == WM_VX_UPDATE_TOOLTIP;
+}
+
+void VxGuardHostWindow(HWND window) {
+    if (!window || GetPropW(window, kGuardProperty)) return;
+    CSyncLockGuard guard(&HookLock());
+    const DWORD thread = GetCurrentThreadId();
+    std::map<DWORD, ThreadHook>::iterator found = HooksByThread().find(thread);
+    if (found == HooksByThread().end()) {
+        const ThreadHook entry = {SetWindowsHookExW(WH_GETMESSAGE, &DropPostedSendOnlyMessages, NULL, thread), 0};
+        found = HooksByThread().insert(std::make_pair(thread, entry)).first;
+    }
+    ++found->second.windows;
+    SetPropW(window, kGuardProperty, reinterpret_cast<HANDLE>(1));
+}
+
+void VxUnguardHostWindow(HWND window) {
+    if (!window || !RemovePropW(window, kGuardProperty)) return;
+    CSyncLockGuard guard(&HookLock());
+    std::map<DWORD, ThreadHook>::iterator found = HooksByThread().find(GetCurrentThreadId());
+    if (found == HooksByThread().end() || --found->second.windows > 0) return;
+    if (found->second.hook) UnhookWindowsHookEx(found->second.hook);
+    HooksByThread().erase(found);
+}
