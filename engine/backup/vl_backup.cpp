@@ -1,5 +1,6 @@
 #include "vl_backup.h"
 
+#include <shlobj.h>
 #include <string.h>
 
 #include "backup_folder_kinds.h"
@@ -132,6 +133,7 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
     if (!NormaliseFolderPath(m_backupFolder, m_normalBackupFolder)) m_normalBackupFolder.Empty();
     BackupFileCopier copier;
     m_copier = &copier;
+    _ReadCoveredPlaces();
 
     BOOL result = TRUE;
     for (size_t i = 0; i < m_kinds.size(); ++i) {
@@ -264,9 +266,7 @@ BOOL VLBackup::_CopyFolder(const CString& source, const CString& target) {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             const CString entrySource = JoinPath(walk.back().source, entry.cFileName);
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                // A junction or link leads elsewhere, often to a folder that
-                // is copied on its own or to one of its own parents.
-                g_log.PrintW(L"skipped link %s", entrySource.GetString());
+                if (!_SkipLinkedFolder(entrySource)) result = FALSE;
                 continue;
             }
             if (_IsExcludedFolder(entrySource)) continue;
@@ -343,6 +343,52 @@ BOOL VLBackup::_IsExcludedFolder(const CString& source) const {
                                         ? ReadFolderIdentityOn(source, m_sourceIdentity.volume, m_nt)
                                         : ReadFolderIdentity(source);
     return IsSameFolderIdentity(identity, m_backupIdentity) || IsSameFolderIdentity(identity, m_targetIdentity);
+}
+
+void VLBackup::_ReadCoveredPlaces() {
+    // The folders of the run, and every folder kind the backup knows (the
+    // profile's compatibility links, "My Music" in the documents and the
+    // like, lead to those, which the user backs up as kinds of their own).
+    static const int kKnownKinds[] = {CSIDL_DESKTOP, CSIDL_PERSONAL, CSIDL_FAVORITES,
+                                      CSIDL_MYMUSIC, CSIDL_MYVIDEO,  CSIDL_MYPICTURES};
+    std::vector<int> kinds(m_kinds.begin(), m_kinds.end());
+    kinds.insert(kinds.end(), kKnownKinds, kKnownKinds + sizeof(kKnownKinds) / sizeof(kKnownKinds[0]));
+    m_coveredPlaces.clear();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        CString folder;
+        DWORD error = ERROR_SUCCESS;
+        if (!m_resolver(kinds[i], folder)) continue;
+        const FolderPlace place = ReadFolderPlace(folder, m_nt, &error);
+        if (place.known) m_coveredPlaces.push_back(place);
+    }
+    // And the backup folder: its content is the copy itself.
+    if (!m_normalBackupFolder.IsEmpty()) {
+        DWORD error = ERROR_SUCCESS;
+        const FolderPlace place = ReadFolderPlace(m_normalBackupFolder, m_nt, &error);
+        if (place.known) m_coveredPlaces.push_back(place);
+    }
+}
+
+BOOL VLBackup::_SkipLinkedFolder(const CString& link) {
+    // A junction or link leads elsewhere: into a folder that is copied on
+    // its own, to one of its own parents, or to content that this copy
+    // would leave behind on the disk being reinstalled.
+    DWORD error = ERROR_SUCCESS;
+    const FolderPlace place = ReadFolderPlace(link, m_nt, &error);
+    if (!place.known && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
+        g_log.PrintW(L"skipped link %s, it leads nowhere", link.GetString());
+        return TRUE;
+    }
+    for (size_t i = 0; i < m_coveredPlaces.size(); ++i) {
+        if (IsPlaceInside(place, m_coveredPlaces[i])) {
+            g_log.PrintW(L"skipped link %s", link.GetString());
+            return TRUE;
+        }
+    }
+    g_log.PrintW(L"<failed> link %s leads outside the copied folders (%s), GetLastError = %d; not copied",
+                 link.GetString(), place.path.GetString(), error);
+    _NoteUnfinished();
+    return FALSE;
 }
 
 BOOL VLBackup::_CopyOneFile(const WalkFolder& folder, const wchar_t* name) {

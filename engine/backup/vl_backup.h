@@ -13,6 +13,7 @@
 #include "backup_file_copy.h"
 #include "backup_progress_event.h"
 #include "folder_identity.h"
+#include "folder_place.h"
 #include "cstring.h"
 #include "engine_modules.h"
 #include "event_hub.h"
@@ -74,6 +75,11 @@ private:
     BOOL _OpenWalkFolder(const CString& source, const CString& target, BOOL isRoot, WalkFolder& folder);
     BOOL _NextWalkEntry(WalkFolder& folder, WIN32_FIND_DATAW& entry);
     BOOL _IsExcludedFolder(const CString& source) const;
+    // A link to a folder is never walked. FALSE (counted) when what lies
+    // behind it is copied by no kind of the run nor kept as a folder kind of
+    // its own: it would be left behind.
+    BOOL _SkipLinkedFolder(const CString& link);
+    void _ReadCoveredPlaces();
     void _CloseWalk(std::vector<WalkFolder>& walk);
     BOOL _CopyOneFile(const WalkFolder& folder, const wchar_t* name);
     BOOL _IsStopRequested();
@@ -100,6 +106,7 @@ private:
     FolderIdentity m_sourceIdentity;
     BOOL m_checkIdentities;          // a folder of the walk can be one of the two above
     BackupFileCopier* m_copier;      // worker only, during a run
+    std::vector<FolderPlace> m_coveredPlaces;  // worker only: where a link may lead unwalked
     NtFileApi m_nt;
     UserFolderResolver m_resolver;
 };

@@ -27,6 +27,10 @@ const wchar_t kResourceFloppy[] = L"IMA";
 const wchar_t kResourceLocalConfig[] = L"INI";
 const wchar_t kResourceEngineArchive[] = L"XLRAR";
 enum { kIdLoader = 105, kIdBootRecord = 102, kIdFloppy = 104, kIdLocalConfig = 108, kIdEngineArchive = 110 };
+// The catalogue is held whole in memory, three times while it is read: a
+// server's file far larger than any catalogue is refused before it can use
+// up a 32-bit process's memory.
+const LONGLONG kMaxServerConfigBytes = 8 * 1024 * 1024;
 
 // A file in one of the registered folders; the empty text when the folder
 // is not registered, so that nothing lands in the current directory.
@@ -223,6 +227,7 @@ int VLConfig::_DownloadCfgFile() {
     CString url;
     FillConfigUrlTemplate(m_svrConfigUrl, CurrentTime64(), url);
     DCurlDownloader downloader;
+    downloader.LimitFileSize(kMaxServerConfigBytes);
     int transferCode = 0;
     const int code = downloader.Download(url, m_svrConfigFile, transferCode, this);
     if (code != 0) g_log.PrintA("<failed>, download cfg file, ErrorCode = %d, CurlCode = %d", code, transferCode);
@@ -270,7 +275,7 @@ BOOL VLConfig::_ReadSrvConfigFile(const CString& path, std::vector<BYTE>& plain)
     if (!file.IsOpen()) return FALSE;
     DWORD sizeHigh = 0;
     const DWORD size = GetFileSize(file.Get(), &sizeHigh);
-    if (size == 0 || size == INVALID_FILE_SIZE || sizeHigh != 0) return FALSE;
+    if (size == 0 || size == INVALID_FILE_SIZE || sizeHigh != 0 || size > kMaxServerConfigBytes) return FALSE;
     std::vector<BYTE> data(size, 0);
     DWORD read = 0;
     if (!ReadFile(file.Get(), &data[0], size, &read, nullptr) || read != size) return FALSE;

@@ -26,7 +26,8 @@ typedef std::vector<SoftInfo> SoftList;
 class VLConfig : private IDownloadCallback {
 public:
     // Result codes of Init; each step's code ends it. The server download
-    // also ends with the HTTP downloader's codes 86 to 92.
+    // also ends with the HTTP downloader's codes 86 to 93 (93: the file is
+    // larger than any catalogue may be).
     enum InitCode {
         kInitOk = 0,
         kLocalConfigMissing = 6,

@@ -114,6 +114,12 @@ size_t WriteBodyBlock(char* data, size_t size, size_t count, void* userdata) {
     long status = 0;
     curl_easy_getinfo(static_cast<CURL*>(task->easy), CURLINFO_RESPONSE_CODE, &status);
     if (!IsBodyStatus(status)) return length;
+    // A server that announced no length, or a false one, is held to the
+    // limit here; returning short makes libcurl end the request.
+    if (task->sizeLimit > 0 && task->info.currentsize + static_cast<LONGLONG>(length) > task->sizeLimit) {
+        task->overSizeLimit = true;
+        return 0;
+    }
     const char* cursor = data;
     size_t left = length;
     while (left > 0) {
@@ -205,6 +211,7 @@ int DCurlDownloader::Download(const wchar_t* url, const wchar_t* path, int& tran
     task.info.file = path;
     task.workPath = WorkPathFor(path);
     task.callback = callback;
+    task.sizeLimit = m_sizeLimit;
 
     const int code = DownloadControl(task, transferCode);
 
@@ -234,6 +241,11 @@ int DCurlDownloader::DownloadControl(CurlExecuter& task, int& transferCode) {
         return lengthResult;
     }
 
+    if (task.sizeLimit > 0 && task.info.totalsize > task.sizeLimit) {
+        g_log.PrintW(L"%s file too large, length = %I64d, limit = %I64d", kLogName, task.info.totalsize,
+                     task.sizeLimit);
+        return kFileTooLarge;
+    }
     const UINT tries = TryCountForLength(task.info.totalsize);
     if (!CreateLocalFile(task)) {
         g_log.PrintW(L"%s CreateFile Failure", kLogName);
@@ -265,6 +277,10 @@ int DCurlDownloader::RunTries(CurlExecuter& task, UINT tries, int& lastCurlCode,
                      static_cast<int>(lastStatus));
         g_log.PrintW(L"%s -- Download Info = %s", kLogName, task.info.Describe().GetString());
 
+        if (task.overSizeLimit || lastCurlCode == CURLE_FILESIZE_EXCEEDED) {
+            g_log.PrintW(L"%s file too large, limit = %I64d", kLogName, task.sizeLimit);
+            return kFileTooLarge;
+        }
         const LONGLONG total = task.info.totalsize;
         if (lastCurlCode == CURLE_OK && IsBodyStatus(lastStatus)) {
             // A body that ended early (a wrong length from the server) is
@@ -329,6 +345,9 @@ int DCurlDownloader::ExecuteDownload(CurlExecuter& task, long timeLimitSeconds, 
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, ReportProgress);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_XFERINFODATA, &task);
+    if (rc == CURLE_OK && task.sizeLimit > 0)
+        rc = curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
+                              static_cast<curl_off_t>(task.sizeLimit - task.info.currentsize));
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(h, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(task.info.currentsize));
     if (rc == CURLE_OK) rc = curl_easy_perform(h);

@@ -34,8 +34,11 @@ struct CurlExecuter {
     // The body is written beside the target and takes its name only once it
     // is complete, so no reader ever sees a partial file under that name.
     CStringW workPath;
+    LONGLONG sizeLimit;  // 0: none
+    bool overSizeLimit;  // the body passed the limit while it arrived
 
-    CurlExecuter() : file(INVALID_HANDLE_VALUE), easy(nullptr), callback(nullptr) {}
+    CurlExecuter()
+        : file(INVALID_HANDLE_VALUE), easy(nullptr), callback(nullptr), sizeLimit(0), overSizeLimit(false) {}
 };
 
 class DCurlDownloader {
@@ -49,9 +52,10 @@ public:
         kFileNotCreated = 90,   // the local file cannot be created or put in place
         kTriesExhausted = 91,
         kStoppedByCallback = 92,
+        kFileTooLarge = 93,     // announced or sent larger than LimitFileSize allows
     };
 
-    DCurlDownloader() {}
+    DCurlDownloader() : m_sizeLimit(0) {}
     virtual ~DCurlDownloader() {}
     DCurlDownloader(const DCurlDownloader&) = delete;
     DCurlDownloader& operator=(const DCurlDownloader&) = delete;
@@ -61,6 +65,10 @@ public:
     // the download ends before any body request.
     int Download(const wchar_t* url, const wchar_t* path, int& transferCode,
                  IDownloadCallback* callback = nullptr);
+    // A file that is announced or sent larger than bytes ends its download
+    // with kFileTooLarge and leaves nothing behind; 0 (the default) for no
+    // limit. For files whose whole content a caller holds in memory.
+    void LimitFileSize(LONGLONG bytes) { m_sizeLimit = bytes > 0 ? bytes : 0; }
 
     // One request per 1,536,000 bytes of announced length, at least one.
     static UINT TryCountForLength(LONGLONG totalsize);
@@ -74,4 +82,6 @@ private:
     int RunTries(CurlExecuter& task, UINT tries, int& lastCurlCode, long& lastStatus);
     BOOL CreateLocalFile(CurlExecuter& task);
     BOOL FinishLocalFile(CurlExecuter& task, BOOL complete);
+
+    LONGLONG m_sizeLimit;
 };

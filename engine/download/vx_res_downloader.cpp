@@ -2,14 +2,19 @@
 
 #include "download/curl_downloader.h"
 #include "download/download_url.h"
+#include "download/picture_check.h"
 #include "path_provider.h"
 #include "system/async_log.h"
+#include "vxwin/vx_gdiplus.h"
 
 namespace velmarch {
 
 namespace {
 
 const DWORD kWorkerStopMs = 1000;
+// A program's picture is a small icon; a file far larger is no picture of
+// the catalogue's.
+const LONGLONG kMaxPictureBytes = 2 * 1024 * 1024;
 
 VXResDownloader* g_resDownloader = nullptr;
 
@@ -38,6 +43,9 @@ BOOL VXResDownloader::Init() {
         return FALSE;
     }
     if (m_worker.IsRunning()) return TRUE;
+    // The worker checks each picture with GDI+; started here, on the
+    // interface thread, before the worker can need it.
+    VxEnsureGdiplus();
     m_iconFolder = m_iconFolderOverride.IsEmpty() ? VLPathProvider::GetInstance()->GetPath(PATH_ICON)
                                                   : m_iconFolderOverride;
     if (!m_worker.Start(&VXResDownloader::_WorkerLoop, 0)) {
@@ -96,6 +104,14 @@ BOOL VXResDownloader::GetLocalFile(const CString& name, CString& path) {
     CString candidate;
     candidate.Format(L"%s\\%s.png", folder.GetString(), name.GetString());
     if (GetFileAttributesW(candidate) == INVALID_FILE_ATTRIBUTES) return FALSE;
+    // One that cannot be shown (kept by an earlier version, or damaged on
+    // disk) goes, so that the page fetches it again.
+    VxEnsureGdiplus();
+    if (!IsDrawablePicture(candidate)) {
+        g_log.PrintW(L"<failed> picture %s cannot be shown; deleted", candidate.GetString());
+        DeleteFileW(candidate);
+        return FALSE;
+    }
     CSyncLockGuard guard(&m_pictureLock);
     VXResTask& known = m_known[name];
     known.name = name;
@@ -142,11 +158,19 @@ void VXResDownloader::_DownloadCurrentTask() {
     m_current.localPath.Format(L"%s\\%s.%s", folder.GetString(), m_current.name.GetString(),
                                m_current.ext.GetString());
     DCurlDownloader http;
+    http.LimitFileSize(kMaxPictureBytes);
     int transferCode = 0;
     const int result = http.Download(m_current.url, m_current.localPath, transferCode, this);
     if (result != DCurlDownloader::kOk) {
         g_log.PrintW(L"<failed> picture %s, code = %d, transfer code = %d", m_current.url.GetString(), result,
                      transferCode);
+        return;
+    }
+    if (!IsDrawablePicture(m_current.localPath)) {
+        // Fetched again at the next start, when the server may send the
+        // picture itself.
+        g_log.PrintW(L"<failed> picture %s is no picture that can be shown; deleted", m_current.url.GetString());
+        DeleteFileW(m_current.localPath);
         return;
     }
     {

@@ -1,8 +1,9 @@
 // The picture downloader: fetches the small pictures of the recommended
 // programs, one after the other on a worker thread, into the icon folder of
 // the working folder, and tells its callbacks about each picture that
-// arrived. The callbacks run on the worker thread and must hand any window
-// work over to the interface thread themselves.
+// arrived. A file that arrived but is no picture that can be shown is
+// deleted, never told. The callbacks run on the worker thread and must hand
+// any window work over to the interface thread themselves.
 #pragma once
 
 #include <windows.h>
@@ -49,7 +50,8 @@ public:
     // Queues one picture; FALSE (nothing queued) when the URL is not an
     // http or https address or name and ext do not make a plain file name.
     BOOL AddTask(const CString& name, const CString& ext, const CString& url);
-    // The picture <icon folder>\<name>.png when it is on disk.
+    // The picture <icon folder>\<name>.png when it is on disk and can be
+    // shown; one that cannot is deleted (and so fetched again).
     BOOL GetLocalFile(const CString& name, CString& path);
     BOOL Uninit();
 

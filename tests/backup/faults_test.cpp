@@ -132,8 +132,10 @@ TEST_F(Faults, ReaderNeverSeesAHalfWrittenTarget) {
     EXPECT_EQ(LargeDigest(), CryptoMd5OfFile(user + L"\\big.bin"));
 }
 
-// A stop while a large file is being copied: the target is the old file or
-// the whole new one, and the run ends as stopped.
+// A stop while a large file is being copied: the stop comes once the copy's
+// temporary file is there, a gigabyte before its end, so it lands in the
+// middle of the copy. The target keeps the old file, no temporary file is
+// left, and the run ends as stopped.
 TEST_F(Faults, StopDuringALargeFileLeavesNoPartialCopy) {
     const CStringW user = Scratch(L"user");
     ASSERT_TRUE(AllInsideScratch({user, LargeBackupFolder()}));
@@ -148,7 +150,9 @@ TEST_F(Faults, StopDuringALargeFileLeavesNoPartialCopy) {
     ASSERT_TRUE(m_backup.Init());
     ASSERT_TRUE(m_backup.StartRecoverFiles(LargeBackupFolder(), {CSIDL_DESKTOP, CSIDL_PERSONAL}));
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(announced, 30000));
-    Sleep(50);  // into the copy
+    const DWORD waitStart = GetTickCount();
+    while (LeftoverTempFiles(user).empty() && GetTickCount() - waitStart < 30000) Sleep(1);
+    ASSERT_FALSE(LeftoverTempFiles(user).empty()) << "the copy of big.bin never began";
     m_backup.StopFiles();
     ASSERT_TRUE(m_events.WaitForEnd(90000));
     ASSERT_TRUE(m_backup.WaitUntilIdle(30000));
@@ -157,8 +161,7 @@ TEST_F(Faults, StopDuringALargeFileLeavesNoPartialCopy) {
 
     EXPECT_EQ(1, m_events.CountOf(EVT_BACKUP_ABORTED));
     EXPECT_GE(Unfinished(), 1);
-    const std::string digest = CryptoMd5OfFile(user + L"\\big.bin");
-    EXPECT_TRUE(digest == LargeDigest() || ReadWholeFile(user + L"\\big.bin") == old) << digest;
+    EXPECT_EQ(old, ReadWholeFile(user + L"\\big.bin")) << "the stop did not land in the middle of the copy";
     EXPECT_TRUE(LeftoverTempFiles(user).empty());
 }
 
@@ -263,6 +266,32 @@ TEST_F(Faults, LinksToFoldersAreNotFollowed) {
     EXPECT_EQ((std::set<std::wstring>{L"a.txt", L"flink", L"sub", L"sub\\b.txt"}), copied);
     // A link to a file brings the file's content.
     EXPECT_EQ(ReadWholeFile(loop + L"\\a.txt"), ReadWholeFile(backup + L"\\velmarch_backup_desktop\\flink"));
+}
+
+// The fixture's linktree: a link into the copied folder and one that leads
+// nowhere are skipped without a word; one that leads out of every copied
+// folder holds content that the copy leaves behind, and says so.
+TEST_F(Faults, LinkOutOfTheCopiedFoldersIsCountedAsLeftBehind) {
+    const CStringW user = testbed::FixturesFolder(L"backup") + L"\\linktree\\user";
+    const CStringW backup = Scratch(L"backup");
+    ASSERT_TRUE(AllInsideScratch({user, backup}));
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(user + L"\\away")) << "fixtures.sh did not run";
+    for (const wchar_t* link : {L"\\away", L"\\inner"})
+        ASSERT_TRUE(GetFileAttributesW(user + link) & FILE_ATTRIBUTE_REPARSE_POINT);
+    PointKindAt(CSIDL_DESKTOP, user);
+    PointKindAt(CSIDL_PERSONAL, Scratch(L"documents"));
+
+    ASSERT_TRUE(Run(BACKUP_MODE_BACKUP, backup, {CSIDL_DESKTOP, CSIDL_PERSONAL}));
+    EXPECT_EQ(1, Unfinished()) << "the content behind away is not in the backup";
+    std::set<std::wstring> copied;
+    for (const auto& entry : TakeManifest(backup + L"\\velmarch_backup_desktop")) copied.insert(entry.first);
+    EXPECT_EQ((std::set<std::wstring>{L"doc.txt", L"sub", L"sub\\s.txt"}), copied);
+
+    // Backed up as a kind of its own, the folder behind the link is copied:
+    // nothing is left behind.
+    PointKindAt(CSIDL_PERSONAL, testbed::FixturesFolder(L"backup") + L"\\linktree\\elsewhere");
+    ASSERT_TRUE(Run(BACKUP_MODE_BACKUP, Scratch(L"backup2"), {CSIDL_DESKTOP, CSIDL_PERSONAL}));
+    EXPECT_EQ(0, Unfinished());
 }
 
 // Where the restore needs a folder, the user has a file: the file stays,

@@ -5,6 +5,9 @@
 #   aliased/      a user folder holding the backup folder user/bk, and bk-link,
 #                 a link to that backup folder: the same folder under a
 #                 spelling that no normalisation of the text resolves
+#   linktree/     a user folder whose links lead into itself (inner -> sub),
+#                 nowhere (gone -> ../nothing) and out of it (away ->
+#                 ../elsewhere, a folder with a file that no kind copies)
 #   largebackup/velmarch_backup_desktop/big.bin
 #                 a 1 GiB sparse file with random blocks at both ends and in
 #                 the middle, and its digest by the host's md5sum (big.md5)
@@ -21,6 +24,14 @@ ln -sfn a.txt "$out/looptree/flink"
 mkdir -p "$out/aliased/user/bk"
 printf 'a document\n' > "$out/aliased/user/doc.txt"
 ln -sfn user/bk "$out/aliased/bk-link"
+
+mkdir -p "$out/linktree/user/sub" "$out/linktree/elsewhere"
+printf 'a document\n' > "$out/linktree/user/doc.txt"
+printf 'in a subfolder\n' > "$out/linktree/user/sub/s.txt"
+printf 'only behind the link\n' > "$out/linktree/elsewhere/data.txt"
+ln -sfn sub "$out/linktree/user/inner"
+ln -sfn ../nothing "$out/linktree/user/gone"
+ln -sfn ../elsewhere "$out/linktree/user/away"
 
 large="$out/largebackup/velmarch_backup_desktop"
 mkdir -p "$large"

@@ -178,6 +178,11 @@ TEST_F(ConfigStep, BadServerConfigurationsEndInTheirCodes) {
         {"config/no_such_file.dat", 91},              // 404
         {"fault/status/500/config/full.dat", 91},     // the body request fails
         {"fault/xlength/0/config/full.dat", 89},      // no length announced
+        // Larger than any catalogue: announced by the length query, by the
+        // body's own length, or sent without any length.
+        {"fault/headlength/8388609/config/full.dat", 93},
+        {"fault/pad/8388608/config/full.dat", 93},
+        {"fault/nolength/0/fault/pad/8388608/config/full.dat", 93},
         {"config/empty.dat", 9},
         {"config/first_zero.dat", 9},
         {"config/wrong_key.dat", 10},
@@ -354,4 +359,60 @@ TEST_F(ConfigStep, CancelEndsAHangingConfigurationDownload) {
     engine.Thread().Stop();
     EXPECT_EQ(0, engine.Thread().Terminations()) << "the engine thread had to be terminated";
     EXPECT_EQ(92, engine.Code());
+}
+
+// A catalogue nested 100,000 elements deep. The step runs as the engine
+// runs it, on a thread of its own, in a child copy of this test program:
+// a parse that overflows the thread's stack ends the child, and the parent
+// reports that as this test's failure.
+namespace {
+
+const wchar_t kChildAnswer[] = L"BRENVOX_CONFIG_CHILD_ANSWER";
+
+CStringW OwnProgram() {
+    CStringW path;
+    const DWORD length = GetModuleFileNameW(nullptr, path.GetBuffer(MAX_PATH), MAX_PATH);
+    path.ReleaseBuffer(static_cast<int>(length));
+    // Wine names a program outside every drive "unix\<host path>"; it
+    // opens under the long-path form of that name.
+    if (path.Left(5).CompareNoCase(L"unix\\") == 0) path = L"\\\\?\\" + path;
+    return path;
+}
+
+}  // namespace
+
+TEST_F(ConfigStep, DeepCatalogueChild) {
+    wchar_t answer[MAX_PATH] = L"";
+    if (!GetEnvironmentVariableW(kChildAnswer, answer, MAX_PATH))
+        GTEST_SKIP() << "the child half of DeeplyNestedCatalogueEndsInTheDocumentCode";
+    UseServerConfig("config/deep.dat");
+    ConfigThread engine;
+    VLConfig::GetInstance();
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(engine.Thread().IsFinished(60000));
+    char code[16];
+    const int length = snprintf(code, sizeof(code), "%d", engine.Code());
+    ASSERT_TRUE(WriteBytes(answer, code, length));
+}
+
+TEST_F(ConfigStep, DeeplyNestedCatalogueEndsInTheDocumentCode) {
+    const CStringW answer = m_scratch + L"\\child_answer.txt";
+    CStringW command = L"\"" + OwnProgram() + L"\" --gtest_filter=ConfigStep.DeepCatalogueChild";
+    SetEnvironmentVariableW(kChildAnswer, answer);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child = {};
+    const BOOL started = CreateProcessW(OwnProgram(), command.GetBuffer(0), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &startup, &child);
+    SetEnvironmentVariableW(kChildAnswer, nullptr);
+    ASSERT_TRUE(started) << GetLastError();
+    const DWORD waited = WaitForSingleObject(child.hProcess, 90000);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(child.hProcess, 1);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(child.hProcess, &exitCode);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), waited) << "the child did not end";
+    ASSERT_EQ(0u, exitCode) << "the child ended with 0x" << std::hex << exitCode;
+    EXPECT_EQ("10", AsText(ReadBytes(answer)));
 }

@@ -38,3 +38,14 @@ PY
 # A file the program refuses before decrypting (first byte 0), and an empty one.
 { printf '\0'; head -c 200 "$out/full.dat"; } > "$out/first_zero.dat"
 : > "$out/empty.dat"
+# A catalogue whose elements nest far deeper than any thread's stack could
+# follow by recursion (the systems themselves are sound).
+python3 - "$here/catalogue/systems_only.xml" "$out/deep.xml.tmp" <<'PY'
+import sys
+text = open(sys.argv[1], encoding="utf-8").read()
+depth = 100000
+text = text.replace("</root>", "<deep>" + "<x>" * depth + "</x>" * depth + "</deep>\n</root>")
+open(sys.argv[2], "w", encoding="utf-8").write(text)
+PY
+encrypt "$key" "$out/deep.xml.tmp" "$out/deep.dat"
+rm -f "$out/deep.xml.tmp"

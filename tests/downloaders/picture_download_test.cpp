@@ -1,6 +1,8 @@
 // The picture downloader against the local test server: pictures arrive in
 // the icon folder one after the other, each told to every callback on the
-// worker thread; failures are silent and leave nothing behind.
+// worker thread; failures are silent and leave nothing behind, and a file
+// that is no picture that can be shown is never kept. The pictures are the
+// software page's (tests/pages/www.sh).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,7 +66,6 @@ class PictureDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(0, httptest::TestServerPort()) << "the test services are not running";
-        m_manifest = httptest::ReadManifest();
         const CStringW name(::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_folder = testbed::FreshFolder(L"pictures-" + name);
         ASSERT_TRUE(testbed::IsInsideScratch(m_folder));
@@ -74,11 +75,20 @@ protected:
     void TearDown() override { VXResDownloader::ReleaseInstance(); }
 
     CString Url(const std::string& path) const { return httptest::UrlOn(httptest::TestServerPort(), path.c_str()); }
+    // The bytes the server has, fetched by a client of the test's own.
+    static std::string ServedBytes(const char* path) {
+        std::string bytes;
+        EXPECT_TRUE(httptest::HttpGetBody(httptest::TestServerPort(), path, bytes)) << path;
+        return bytes;
+    }
+    static std::string ReadAll(const CStringW& path) {
+        const CStringA bytes = testbed::ReadFileBytes(path);
+        return std::string(bytes.GetString(), bytes.GetLength());
+    }
     CStringW Picture(const wchar_t* name) const { return m_folder + L"\\" + name; }
 
     CStringW m_folder;
     VXResDownloader* m_pictures = nullptr;
-    std::map<std::string, std::string> m_manifest;
 };
 
 std::vector<CStringW> FolderEntries(const CStringW& folder) {
@@ -104,8 +114,8 @@ TEST_F(PictureDownloadTest, TwoTasksForOneNameAreBothFetchedAndToldToEveryCallba
     m_pictures->AddCallBack(&first);
     m_pictures->AddCallBack(&second);
     ASSERT_TRUE(m_pictures->Init());
-    EXPECT_TRUE(m_pictures->AddTask(L"7", L"png", Url("/http/small-64k.bin")));
-    EXPECT_TRUE(m_pictures->AddTask(L"7", L"png", Url("/http/below-1535999.bin")));
+    EXPECT_TRUE(m_pictures->AddTask(L"7", L"png", Url("/pages/pic/1.png")));
+    EXPECT_TRUE(m_pictures->AddTask(L"7", L"png", Url("/pages/pic/2.png")));
     ASSERT_TRUE(second.WaitForCalls(2, 60000));
 
     const CStringW path = Picture(L"7.png");
@@ -119,7 +129,7 @@ TEST_F(PictureDownloadTest, TwoTasksForOneNameAreBothFetchedAndToldToEveryCallba
     EXPECT_EQ(expectedOrder, order);
     EXPECT_NE(GetCurrentThreadId(), first.Threads()[0]) << "callbacks run on the worker thread";
     // The second picture replaced the first.
-    EXPECT_EQ(m_manifest["below-1535999.bin"], httptest::FileMd5(path));
+    EXPECT_EQ(ServedBytes("/pages/pic/2.png"), ReadAll(path));
     CString known;
     EXPECT_TRUE(m_pictures->GetLocalFile(L"7", known));
     EXPECT_EQ(path, known);
@@ -127,7 +137,7 @@ TEST_F(PictureDownloadTest, TwoTasksForOneNameAreBothFetchedAndToldToEveryCallba
 }
 
 TEST_F(PictureDownloadTest, PictureOnDiskIsFoundAndAMissingOneIsNot) {
-    ASSERT_TRUE(httptest::WriteFileBytes(Picture(L"8.png"), "png bytes"));
+    ASSERT_TRUE(httptest::WriteFileBytes(Picture(L"8.png"), ServedBytes("/pages/pic/8.png")));
     CString path;
     EXPECT_TRUE(m_pictures->GetLocalFile(L"8", path));
     EXPECT_EQ(Picture(L"8.png"), path);
@@ -137,21 +147,65 @@ TEST_F(PictureDownloadTest, PictureOnDiskIsFoundAndAMissingOneIsNot) {
     EXPECT_FALSE(m_pictures->GetLocalFile(L"..\\8", untouched));
 }
 
+// A file under a picture's name that cannot be shown (left by an earlier
+// run, or damaged) is no picture on disk: it goes, so that it is fetched
+// again.
+TEST_F(PictureDownloadTest, FileOnDiskThatIsNoPictureIsDeletedAndNotFound) {
+    const std::string cut = ServedBytes("/pages/pic/cut.png");
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+    } cases[] = {
+        {L"20", "png bytes"},
+        {L"21", ServedBytes("/pages/pic/page.png")},
+        {L"22", cut},
+        {L"23", ""},
+    };
+    for (const auto& c : cases) {
+        const CStringW file = Picture(CStringW(c.name) + L".png");
+        ASSERT_TRUE(httptest::WriteFileBytes(file, c.bytes));
+        CString path = L"untouched";
+        EXPECT_FALSE(m_pictures->GetLocalFile(c.name, path)) << CW2A(c.name).operator const char*();
+        EXPECT_EQ(CString(L"untouched"), path);
+        EXPECT_FALSE(httptest::FileExists(file)) << CW2A(c.name).operator const char*();
+    }
+}
+
 TEST_F(PictureDownloadTest, FailedPictureGivesNoCallbackAndLeavesNoFile) {
     RecordingPictures pictures;
     m_pictures->AddCallBack(&pictures);
     ASSERT_TRUE(m_pictures->Init());
-    EXPECT_TRUE(m_pictures->AddTask(L"1", L"png", Url("/fault/status/500/http/small-64k.bin")));
-    EXPECT_TRUE(m_pictures->AddTask(L"2", L"png", Url("/fault/close/30000/http/small-64k.bin")));
-    EXPECT_TRUE(m_pictures->AddTask(L"3", L"png", Url("/http/no-such-picture.png")));
-    EXPECT_TRUE(m_pictures->AddTask(L"4", L"png", Url("/http/small-64k.bin")));
+    const char* const failing[] = {
+        "/fault/status/500/pages/pic/1.png",
+        "/fault/close/30000/pages/pic/large.bin",
+        "/pages/pic/no-such-picture.png",
+        // Complete transfers of something that is no picture.
+        "/pages/pic/page.png",
+        "/pages/pic/cut.png",
+        // Far larger than any picture: announced by the length query, by
+        // the body's own length, or by no length at all.
+        "/fault/headlength/2097153/pages/pic/2.png",
+        "/fault/pad/2097152/pages/pic/2.png",
+        "/fault/nolength/0/fault/pad/2097152/pages/pic/2.png",
+    };
+    int name = 1;
+    for (const char* path : failing) {
+        CString number;
+        number.Format(L"%d", name++);
+        EXPECT_TRUE(m_pictures->AddTask(number, L"png", Url(path)));
+    }
+    EXPECT_TRUE(m_pictures->AddTask(L"100", L"png", Url("/pages/pic/4.png")));
     ASSERT_TRUE(pictures.WaitForCalls(1, 60000));
     ASSERT_EQ(1u, pictures.Calls().size());
-    EXPECT_EQ(CString(L"4"), pictures.Calls()[0].first);
-    // The next run finds no partial picture to take for a complete one.
-    EXPECT_EQ(std::vector<CStringW>{L"4.png"}, FolderEntries(m_folder));
-    CString path;
-    EXPECT_FALSE(m_pictures->GetLocalFile(L"2", path));
+    EXPECT_EQ(CString(L"100"), pictures.Calls()[0].first);
+    // The next run finds no partial picture to take for a complete one,
+    // and nothing that could not be shown: each is fetched again.
+    EXPECT_EQ(std::vector<CStringW>{L"100.png"}, FolderEntries(m_folder));
+    for (int n = 1; n < name; ++n) {
+        CString number, path;
+        number.Format(L"%d", n);
+        EXPECT_FALSE(m_pictures->GetLocalFile(number, path)) << failing[n - 1];
+    }
 }
 
 TEST_F(PictureDownloadTest, PicturesOnlyComeFromWebAddressesUnderPlainNames) {
@@ -163,7 +217,7 @@ TEST_F(PictureDownloadTest, PicturesOnlyComeFromWebAddressesUnderPlainNames) {
     EXPECT_FALSE(m_pictures->AddTask(L"5", L"png:stream", Url("/http/small-64k.bin")));
     RecordingPictures pictures;
     m_pictures->AddCallBack(&pictures);
-    EXPECT_TRUE(m_pictures->AddTask(L"6", L"png", Url("/http/small-64k.bin")));
+    EXPECT_TRUE(m_pictures->AddTask(L"6", L"png", Url("/pages/pic/6.png")));
     ASSERT_TRUE(pictures.WaitForCalls(1, 60000));
     EXPECT_EQ(std::vector<CStringW>{L"6.png"}, FolderEntries(m_folder));
 }
@@ -200,7 +254,7 @@ TEST_F(PictureDownloadTest, TheWorkerKeepsTheFolderItWasGivenWhenTheRegistryIsRe
     ASSERT_FALSE(folder.IsEmpty());
     VLPathProvider::ReleaseInstance();
 
-    EXPECT_TRUE(m_pictures->AddTask(L"brenvox-registry-test", L"png", Url("/http/small-64k.bin")));
+    EXPECT_TRUE(m_pictures->AddTask(L"brenvox-registry-test", L"png", Url("/pages/pic/3.png")));
     ASSERT_TRUE(pictures.WaitForCalls(1, 60000));
     EXPECT_FALSE(VLPathProvider::IsBuilt()) << "the worker built the folder registry again";
     const CStringW picture = folder + L"\\brenvox-registry-test.png";

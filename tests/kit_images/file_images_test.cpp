@@ -92,6 +92,18 @@ TEST_F(FileImagesTest, StorageImageExShowsItsSkinUntilTheFileExists) {
     EXPECT_TRUE(Near(emptied.Rgb(35, 35), Rgb(255, 255, 0)));
 }
 
+// A file that is there but no picture (cut off, an error page) is shown as
+// a missing one is: by the skin.
+TEST_F(FileImagesTest, StorageImageExShowsItsSkinForAFileThatIsNoPicture) {
+    CStringA xml;
+    xml.Format("<storageimageex defaultskin=\"ki_quad\" filepath=\"%s\"/>", FixtureUtf8(L"broken.png").GetString());
+    std::unique_ptr<CVxStorageImageEx> image = Made<CVxStorageImageEx>(xml, 0, 0, 40, 40);
+    TestCanvas canvas(40, 40, 0xFFFFFFFF);
+    Paint(*image, canvas);
+    EXPECT_TRUE(Near(canvas.Rgb(5, 5), Rgb(255, 0, 0)));
+    EXPECT_TRUE(Near(canvas.Rgb(35, 35), Rgb(255, 255, 0)));
+}
+
 TEST_F(FileImagesTest, MemoryImageDrawsThePictureItIsGivenAndNeverAnAddressFromText) {
     TestCanvas canvas(40, 40, 0xFFFFFFFF);
     std::unique_ptr<CVxMemoryImage> image = Made<CVxMemoryImage>("<memimage mempointer=\"4096\"/>", 0, 0, 40, 40);

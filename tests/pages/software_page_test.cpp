@@ -364,4 +364,56 @@ TEST_F(SoftwarePage, PageEndsWhilePicturesAreStillDownloading) {
     }
 }
 
+// Pictures that arrive whole but cannot be shown: an error page's HTML and
+// a picture cut off in its pixel data. Neither is kept; their cells show
+// the default picture, as the cell of a picture the server lacks does. One
+// such file already on disk from an earlier start is fetched again.
+TEST_F(SoftwarePage, PictureThatCannotBeShownShowsTheDefaultAndIsFetchedAgain) {
+    const std::string refetched = httptest::UniqueName("pages-refetched");
+    std::vector<CatalogueProgram> programs = GridPrograms();
+    programs.resize(5);
+    enum { kHtml = 0, kCut = 1, kBadOnDisk = 2, kMissing = 3, kLastGood = 4 };
+    programs[kHtml].picUrl = pagetest::ServerUrl(L"pages/pic/page.png");
+    programs[kCut].picUrl = pagetest::ServerUrl(L"pages/pic/cut.png");
+    programs[kBadOnDisk].picUrl =
+        pagetest::ServerUrl(CStringW(L"fault/record/") + CStringW(refetched.c_str()) + L"/pages/pic/3.png");
+    programs[kMissing].picUrl = pagetest::ServerUrl(L"pages/pic/none.png");
+    ReadCatalogue(programs);
+    std::string html;
+    ASSERT_TRUE(httptest::HttpGetBody(pagetest::TestServerPort(), "/pages/pic/page.png", html));
+    ASSERT_TRUE(pagetest::MakeFolders(m_icons));
+    CStringW badOnDisk;
+    badOnDisk.Format(L"%s\\%d.png", m_icons.GetString(), programs[kBadOnDisk].id);
+    ASSERT_TRUE(testbed::WriteFileBytes(badOnDisk, html.data(), html.size()));
+    OpenPage();
+
+    RunScript([&](UiAgent& a) {
+        HWND page = a.WaitForHost(kPage);
+        BuildGrid(a);
+        // The pictures are fetched in the cells' order: once the last
+        // one is shown, every earlier one has been dealt with.
+        EXPECT_TRUE(a.WaitUntil(
+            [&] { return Picture(kLastGood) && !Picture(kLastGood)->GetFilePath().IsEmpty(); }, 30000));
+        for (size_t n : {size_t(kHtml), size_t(kCut)}) {
+            CStringW file;
+            file.Format(L"%s\\%d.png", m_icons.GetString(), programs[n].id);
+            EXPECT_FALSE(httptest::FileExists(file)) << n;
+        }
+        a.RunOnUi([&] { pagetest::SaveShot(page, L"software_grid_bad_pictures"); });
+        COLORREF shown[5];
+        for (size_t n = 0; n < 5; ++n) {
+            const POINT centre = Centre(PlaceOf(a, &PictureElement, n));
+            a.RunOnUi([&] { shown[n] = pagetest::PrintedPixel(page, centre.x, centre.y); });
+        }
+        for (int picture = 1; picture <= kPrograms; ++picture)
+            EXPECT_NE(pagetest::PictureColour(picture), shown[kMissing]);
+        EXPECT_EQ(shown[kMissing], shown[kHtml]);
+        EXPECT_EQ(shown[kMissing], shown[kCut]);
+        EXPECT_EQ(pagetest::PictureColour(3), shown[kBadOnDisk]);
+        EXPECT_EQ(pagetest::PictureColour(5), shown[kLastGood]);
+    });
+    // Fetched once: its length query and its body.
+    EXPECT_EQ(2, httptest::RecordCount(refetched));
+}
+
 }  // namespace

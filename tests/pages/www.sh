@@ -2,7 +2,9 @@
 # The software page's pictures, served by the test server below /pages/pic/:
 # <n>.png, a 48 x 48 picture of one colour each (n = 1..12, the colours in
 # page_test_support.cpp), and large.bin, 2 MB of bytes for downloads that a
-# test ends half-way.
+# test ends half-way. Two files that are no pictures under picture names:
+# page.png, an error page's HTML, and cut.png, a picture made by ImageMagick
+# and cut off in the middle of its pixel data.
 set -euo pipefail
 out=$1
 mkdir -p "$out/pic"
@@ -27,3 +29,12 @@ for n in range(1, 13):
 with open(os.path.join(folder, "large.bin"), "wb") as f:
     f.write(os.urandom(2 * 1024 * 1024))
 PY
+cat > "$out/pic/page.png" <<'HTML'
+<!DOCTYPE html>
+<html><head><title>404 Not Found</title></head>
+<body><h1>Not Found</h1><p>The requested picture was not found on this server.</p></body></html>
+HTML
+convert -size 48x48 gradient:'#ff0000-#0000ff' "PNG24:$out/pic/whole.png.tmp"
+size=$(stat -c %s "$out/pic/whole.png.tmp")
+head -c $((size * 3 / 5)) "$out/pic/whole.png.tmp" > "$out/pic/cut.png"
+rm -f "$out/pic/whole.png.tmp"

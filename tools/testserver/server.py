@@ -29,6 +29,10 @@ is answered as for the plain file, so a download's length query still works.
     length/<D>      Content-Length is the true length plus D (D may be negative,
                     e.g. -1000 or +10); at most the true bytes are sent, and the
                     connection is closed afterwards. Only 200 and 206 answers.
+    pad/<N>         N filler bytes (spaces) follow the file's bytes, and the
+                    Content-Length counts them (a body larger than the file)
+    nolength/0      no Content-Length: the body ends when the connection
+                    closes ("Connection: close")
     status/<CODE>   answered with that status and a short text body
                     (POST too)
     plainstatus/<CODE>  only a request without a Range header (the first of a
@@ -82,7 +86,7 @@ NAME_RE = re.compile(r"^[A-Za-z0-9_.-]+$")
 RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 HEAD_ONLY_KINDS = {"headstatus", "headlength", "xlength", "headstall"}
-KNOWN_KINDS = {"close", "plainclose", "length", "status", "plainstatus", "range416", "range200", "slow", "stall", "record"} | HEAD_ONLY_KINDS
+KNOWN_KINDS = {"close", "plainclose", "length", "pad", "nolength", "status", "plainstatus", "range416", "range200", "slow", "stall", "record"} | HEAD_ONLY_KINDS
 
 
 class BadRequest(Exception):
@@ -309,7 +313,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send_body_bytes(body, faults)
 
     def answer_file(self, file_path, status, start, end, size, faults):
-        true_length = max(0, end - start + 1)
+        pad = max(0, int_arg(faults, "pad")) if "pad" in faults else 0
+        true_length = max(0, end - start + 1) + pad
         announced = true_length
         if "length" in faults:
             announced = max(0, true_length + int_arg(faults, "length"))
@@ -320,21 +325,32 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Accept-Ranges", "bytes")
-        self.send_header("Content-Length", str(announced))
+        unlimited = "nolength" in faults
+        if unlimited:
+            self.send_header("Connection", "close")
+        else:
+            self.send_header("Content-Length", str(announced))
         if status == 206:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end, size))
         self.end_headers()
         self.pace(faults)
+        file_left = min(to_send, true_length - pad)
         with open(file_path, "rb") as source:
             source.seek(start)
-            left = to_send
+            left = file_left
             while left > 0:
                 data = source.read(min(CHUNK, left))
                 if not data:
                     break
                 self.write_paced(data, faults)
                 left -= len(data)
-        if cut or announced != true_length:
+        filler = b" " * CHUNK
+        left = to_send - file_left
+        while left > 0:
+            piece = filler[:min(CHUNK, left)]
+            self.write_paced(piece, faults)
+            left -= len(piece)
+        if cut or unlimited or announced != true_length:
             self.drop_connection()
 
     def serve_record(self, rest, faults, head):

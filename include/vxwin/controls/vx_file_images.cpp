@@ -16,11 +16,10 @@ void DrawHeldIcon(HDC dc, const CVxWindow& element, HICON icon) {
 
 }  // namespace
 
-void VxDrawPicturePart(HDC dc, Gdiplus::Image& picture, const RECT& target, int x, int y, int width, int height) {
+bool VxDrawPicturePart(HDC dc, Gdiplus::Image& picture, const RECT& target, int x, int y, int width, int height) {
     Gdiplus::Graphics graphics(dc);
-    graphics.DrawImage(&picture,
-                       Gdiplus::Rect(target.left, target.top, target.right - target.left, target.bottom - target.top),
-                       x, y, width, height, Gdiplus::UnitPixel);
+    const Gdiplus::Rect into(target.left, target.top, target.right - target.left, target.bottom - target.top);
+    return graphics.DrawImage(&picture, into, x, y, width, height, Gdiplus::UnitPixel) == Gdiplus::Ok;
 }
 
 int VxWrapFrame(int sub, int count) {
@@ -60,21 +59,20 @@ HRESULT CVxStorageImage::SetAttribute(const CStringA& name, const CStringA& valu
     return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
 }
 
-void CVxStorageImage::Paint(HDC dc) {
-    if (m_filePath.IsEmpty()) return;
+void CVxStorageImage::Paint(HDC dc) { DrawFile(dc); }
+
+BOOL CVxStorageImage::DrawFile(HDC dc) {
+    if (m_filePath.IsEmpty()) return FALSE;
     Gdiplus::Image picture(m_filePath, FALSE);
-    if (picture.GetLastStatus() != Gdiplus::Ok) return;
+    if (picture.GetLastStatus() != Gdiplus::Ok) return FALSE;
     const int width = static_cast<int>(picture.GetWidth());
     const int height = static_cast<int>(picture.GetHeight());
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return FALSE;
     const VxElementBox box(*this);
     const int frames = m_subWidth > 0 ? width / m_subWidth : 0;
-    if (frames <= 1) {
-        VxDrawPicturePart(dc, picture, box.rect, 0, 0, width, height);
-    } else {
-        const int frame = VxWrapFrame(m_sub, frames);
-        VxDrawPicturePart(dc, picture, box.rect, frame * m_subWidth, 0, m_subWidth, height);
-    }
+    if (frames <= 1) return VxDrawPicturePart(dc, picture, box.rect, 0, 0, width, height);
+    const int frame = VxWrapFrame(m_sub, frames);
+    return VxDrawPicturePart(dc, picture, box.rect, frame * m_subWidth, 0, m_subWidth, height);
 }
 
 // -- storageimageex ----------------------------------------------------------
@@ -88,10 +86,9 @@ HRESULT CVxStorageImageEx::SetAttribute(const CStringA& name, const CStringA& va
 }
 
 void CVxStorageImageEx::Paint(HDC dc) {
-    if (!m_filePath.IsEmpty() && PathFileExistsW(m_filePath)) {
-        CVxStorageImage::Paint(dc);
-        return;
-    }
+    // A file that is there but no picture (cut off, or some other content)
+    // shows the default as a missing one does.
+    if (!m_filePath.IsEmpty() && PathFileExistsW(m_filePath) && DrawFile(dc)) return;
     CVxSkinBase* skin = VxFindSkin(m_defaultSkin);
     if (!skin) return;
     const SIZE size = skin->GetSkinSize();

@@ -12,8 +12,9 @@
 #include "vx_control_support.h"
 #include "vxwin/vx_gdiplus.h"
 
-// Draws the source part (x, y, width, height) of picture stretched into target.
-void VxDrawPicturePart(HDC dc, Gdiplus::Image& picture, const RECT& target, int x, int y, int width, int height);
+// Draws the source part (x, y, width, height) of picture stretched into
+// target; false when GDI+ could not draw it.
+bool VxDrawPicturePart(HDC dc, Gdiplus::Image& picture, const RECT& target, int x, int y, int width, int height);
 
 // The frame of a strip to show: sub wrapped into [0, count); a negative
 // sub counts back from the last frame.
@@ -51,6 +52,8 @@ protected:
     // Decodes the file for this paint only; nothing for an empty path or a
     // file that cannot be read.
     void Paint(HDC dc) override;
+    // The same; FALSE when nothing was drawn.
+    BOOL DrawFile(HDC dc);
 
     CString m_filePath;
     int m_subWidth;
