@@ -8,29 +8,8 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=${BRENVOX_BUILD:-$ROOT/build}
-export BRENVOX_TESTBED=${BRENVOX_TESTBED:-$BUILD/test/testbed}
-die() { echo "bench/kit_list: $*" >&2; exit 1; }
-[ -f "$BRENVOX_TESTBED/ready" ] || die "no test bed at $BRENVOX_TESTBED (run tools/test.sh first)"
-cmake --build "$BUILD/test" --target bench_kit_list >/dev/null 2>&1 || die "building the benchmark failed"
-
-XVFB_PID=
-cleanup() {
-  WINEPREFIX="$BRENVOX_TESTBED/${BRENVOX_PREFIX_NAME:-p64}" wineserver -k >/dev/null 2>&1 || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
-if [ -z "${BRENVOX_XVFB_DISPLAY:-}" ]; then
-  for display in $(seq 150 199); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export BRENVOX_XVFB_DISPLAY=":$display"
-    break
-  done
-  # Wine keeps the display it first meets for the whole session.
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${BRENVOX_XVFB_DISPLAY#:}" ] && break; sleep 0.1; done
-fi
-out=$(BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$BUILD/test/bin/bench_kit_list.exe" "$@" | tr -d '\r')
+source "$ROOT/bench/lib/display_bench.sh"
+out=$(display_bench_run bench_kit_list "$@")
 echo "$out"
 source "$ROOT/bench/lib/report.sh"
 rates=$(sed -n 's/^paints per second: \([0-9]*\) rows \([0-9.]*\), \([0-9]*\) rows \([0-9.]*\)$/\1 \2 \3 \4/p' <<<"$out")

@@ -28,5 +28,7 @@ cat > "$1/60001.xml" <<'XML'
   <class name="rt_sheet_text" crtext="1F2A37" linespacing="22" spacing="2" x-margin="6" y-margin="4" crbg="F7F9FC"/>
   <class name="rt_sheet_blue" crtext="0060C0" crbg="DCE8F7" textmode="0"/>
   <class name="rt_sheet_glow" crtext="1F2A37" textmode="25"/>
+  <class name="rt_hint0" crtext="000000" gditxtrndhit="0"/>
+  <class name="rt_hint99" crtext="000000" gditxtrndhit="99"/>
 </style>
 XML

@@ -3,6 +3,7 @@
 // Chinese and Latin text, skips, links, and a seeded mutation run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "richtext_support.h"
@@ -89,6 +90,54 @@ TEST_F(MarkupTest, ChineseAndLatinTextBreaksAtTheGivenWidths) {
     }
 }
 
+// The cut worked out here one character at a time: the lines a text node
+// makes from x 0 on lines from 0 to `right`.
+std::wstring GreedyCut(const std::wstring& text, float right) {
+    std::wstring lines;
+    float x = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const float width = kWidths.Of(&text[i], 1);
+        if (x > 0 && x + width > right) {
+            lines += L"|";
+            x = 0;
+        }
+        lines += text[i];
+        x += width;
+    }
+    return lines;
+}
+
+// 5,000 characters on lines 80 wide: the same lines as cutting one
+// character at a time, for a number of measurements that grows like the
+// lines times the log of a line, not like the text at every line.
+TEST_F(MarkupTest, ALongTextIsCutWithFewMeasurements) {
+    std::wstring text;
+    while (text.size() < 5000) text += L"Brenvox 重装系统, keeps 保留文件 and more. ";
+    text.resize(5000);
+    const std::string xml = "<richtext>" + std::string(ATL::ToNarrow(text.c_str(), CP_UTF8)) + "</richtext>";
+    XmlFragment markup(xml.c_str());
+    ASSERT_TRUE(markup.ok());
+    FakeCanvas canvas(kWidths);
+    VxMarkupSettings settings;
+    settings.lineLeft = 0;
+    settings.lineRight = 80;
+    CVxMarkupLayout layout(canvas, settings);
+    VxPointF pen(0, 0);
+    layout.Render(markup.root(), 0, &pen, true, NULL);
+
+    EXPECT_EQ(GreedyCut(text, 80), Texts(canvas.pieces));
+    const long lines = static_cast<long>(canvas.pieces.size());
+    ASSERT_GT(lines, 400);
+    long longest = 0;
+    for (size_t i = 0; i < canvas.pieces.size(); ++i)
+        longest = std::max(longest, static_cast<long>(canvas.pieces[i].text.size()));
+    // The first line searches the whole text, every other one its own line.
+    EXPECT_LE(canvas.measured, CutMeasurementBound(1, 5000) + CutMeasurementBound(lines - 1, longest));
+    // Halving down from the whole text measures it about twice over; every
+    // later measurement is at most twice the longest line.
+    EXPECT_LE(canvas.measuredCharacters, 2 * 5000 + CutMeasurementBound(lines - 1, longest) * 2 * longest);
+}
+
 TEST_F(MarkupTest, BreaksAndSkipsMoveThePen) {
     std::vector<FakeCanvas::Piece> pieces = Walk("<richtext>ab<br/>c<o offset=\"A\"/>d</richtext>", 100);
     ASSERT_EQ(3u, pieces.size());
@@ -155,15 +204,56 @@ TEST_F(MarkupTest, CentringRecordsEachLinkOnceAtItsCentredPlace) {
     EXPECT_FLOAT_EQ(50, links[0].rect.left);
 }
 
-// Mutated markup of every tag: the walk never crashes or hangs, and every
-// piece it draws lies on a line inside the bounds.
+struct TextNodes {
+    long count;
+    long longest;  // characters
+};
+
+TextNodes CountTextNodes(const TiXmlNode* node) {
+    TextNodes nodes = {0, 0};
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        if (const TiXmlText* text = child->ToText()) {
+            ++nodes.count;
+            nodes.longest = std::max(nodes.longest, static_cast<long>(ATL::ToWide(text->Value(), CP_UTF8).GetLength()));
+        } else {
+            const TextNodes inner = CountTextNodes(child);
+            nodes.count += inner.count;
+            nodes.longest = std::max(nodes.longest, inner.longest);
+        }
+    }
+    return nodes;
+}
+
+long CountLinks(const TiXmlNode* node) {
+    long links = 0;
+    for (const TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement())
+        links += (CStringA(child->Value()).CompareNoCase("a") == 0 ? 1 : 0) + CountLinks(child);
+    return links;
+}
+
+// The walk's measurements: each text node's pieces of lines (there are at
+// most as many as the lines plus the text nodes, since a node goes on to a
+// new line for each further piece) cost a search each; a link costs one.
+long WalkMeasurementBound(const TiXmlElement* markup, float firstY, float endY, int lineSpacing) {
+    const long lines = static_cast<long>((endY - firstY) / static_cast<float>(lineSpacing)) + 1;
+    const TextNodes nodes = CountTextNodes(markup);
+    return CutMeasurementBound(lines + nodes.count, nodes.longest) + CountLinks(markup);
+}
+
+// Mutated markup of every tag: the walk never crashes or hangs, every piece
+// it draws lies on a line inside the bounds (only a character wider than
+// the whole line may pass its right edge, alone at the line's start), and
+// the measurements grow like the lines times the log of a text.
 TEST_F(MarkupTest, SeededMutationsOfTheMarkupNeverCrashOrHang) {
     const std::string seed =
         "<richtext><b>Brenvox <i>重装</i></b><s size=\"3\"><g align=\"c\">系统</g></s><br/>"
         "<c color=\"FF8800\">保留<u>文件</u></c><o offset=\"40\"/><a id=\"5\" color=\"00FF00\">链接 link</a>"
-        "<g align=\"b\">end</g><unknown x=\"1\">?</unknown></richtext>";
+        "<g align=\"b\">end</g><unknown x=\"1\">?</unknown>"
+        "long lines wrap at the edge of the element, and 中文的长句子也在边缘处逐字换行，不会越过右边。"
+        "long lines wrap at the edge of the element, and 中文的长句子也在边缘处逐字换行，不会越过右边。</richtext>";
     const char* fragments[] = {"<b>", "</b>", "<br/>", "<o offset=\"FFFFFFFF\"/>", "<s size=\"FF\">", "</s>",
-                               "<a id=\"-1\">", "</a>", "<g align=\"x\">", "&amp;", "\xE9\x87\x8D", "<c color=\"\">"};
+                               "<a id=\"-1\">", "</a>", "<g align=\"x\">", "&amp;", "\xE9\x87\x8D", "<c color=\"\">",
+                               "<o offset=\"FFFFFF00\"/>"};
     std::mt19937 random(20261215);
     int parsed = 0;
     for (int round = 0; round < 400; ++round) {
@@ -181,22 +271,34 @@ TEST_F(MarkupTest, SeededMutationsOfTheMarkupNeverCrashOrHang) {
         XmlFragment markup(text.c_str());
         if (!markup.ok()) continue;
         ++parsed;
-        FakeCanvas canvas(kWidths);
         VxMarkupSettings settings;
         settings.lineLeft = 10;
         settings.lineRight = static_cast<float>(10 + random() % 120);
+        // The measuring walk of the centring on a canvas of its own, to
+        // count its measurements apart.
+        FakeCanvas measuring(kWidths);
+        CVxMarkupLayout measuringLayout(measuring, settings);
+        VxPointF measuredEnd(10, 0);
+        measuringLayout.Render(markup.root(), 0, &measuredEnd, false, NULL);
+
+        FakeCanvas canvas(kWidths);
         CVxMarkupLayout layout(canvas, settings);
         VxPointF pen(10, 0);
         std::vector<VxMarkupLink> links;
         pen.x = layout.CenteredStart(markup.root(), 0, pen);
+        const long centring = canvas.measured;
         layout.Render(markup.root(), 0, &pen, true, &links);
         for (size_t i = 0; i < canvas.pieces.size(); ++i) {
-            const float width = settings.lineRight - settings.lineLeft;
-            EXPECT_TRUE(canvas.pieces[i].rect.right <= settings.lineRight || canvas.pieces[i].text.size() == 1 ||
-                        canvas.pieces[i].rect.Width() <= width)
-                << text;
+            const FakeCanvas::Piece& piece = canvas.pieces[i];
+            EXPECT_GE(piece.rect.left, settings.lineLeft) << text;
+            const bool aloneAndTooWide = piece.text.size() == 1 && piece.rect.left == settings.lineLeft;
+            EXPECT_TRUE(piece.rect.right <= settings.lineRight || aloneAndTooWide) << text;
         }
-        ASSERT_LT(canvas.measured, 200000) << "the walk is bounded: " << text;
+        EXPECT_EQ(measuring.measured, centring) << "the centring is that measuring walk";
+        ASSERT_LE(measuring.measured, WalkMeasurementBound(markup.root(), 0, measuredEnd.y, settings.lineSpacing))
+            << text;
+        ASSERT_LE(canvas.measured - centring, WalkMeasurementBound(markup.root(), 0, pen.y, settings.lineSpacing))
+            << text;
     }
     EXPECT_GT(parsed, 30) << "enough mutations still parse to test the walk";
 }

@@ -3,7 +3,9 @@
 // breaks, the mouse states and the reports to the host, and real pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "richtext_support.h"
 #include "tombstone.h"
@@ -127,6 +129,47 @@ TEST_F(RichText2Test, ChineseAndLatinTextBreaksByCharacters) {
     EXPECT_EQ(L"ab", RunText(narrow, 0, 0)) << "the Chinese character does not fit after ab";
     EXPECT_EQ(L"重c", RunText(narrow, 0, 1));
     EXPECT_EQ(L"d", RunText(narrow, 0, 2));
+}
+
+// 5,000 characters on lines 100 wide: the runs of cutting one character at
+// a time (worked out here), for a number of measurements that grows like
+// the lines times the log of a line.
+TEST_F(RichText2Test, ALongTextIsCutWithFewMeasurements) {
+    std::wstring text;
+    while (text.size() < 5000) text += L"Brenvox 重装系统, keeps 保留文件 and more. ";
+    text.resize(5000);
+    std::vector<std::wstring> expected(1);
+    float x = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const float width = kWidths.Of(&text[i], 1);
+        if (x + width > 100) {
+            expected.push_back(std::wstring());
+            x = 0;
+        }
+        expected.back() += text[i];
+        x += width;
+    }
+    const std::string xml =
+        "<richtext2><text>" + std::string(ATL::ToNarrow(text.c_str(), CP_UTF8)) + "</text></richtext2>";
+    FakeGraphics::Measurements() = 0;
+    FakeGraphics::MeasuredCharacters() = 0;
+    FakeRichText2 element;
+    Lay(element, xml.c_str(), 0, 100);
+
+    const std::vector<CVxRichTextSubTextObj*>& runs = Text(element, 0)->GetRuns();
+    ASSERT_EQ(expected.size(), runs.size());
+    long longest = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(expected[i], runs[i]->GetText().GetString()) << i;
+        longest = std::max(longest, static_cast<long>(expected[i].size()));
+    }
+    const long lines = static_cast<long>(runs.size());
+    ASSERT_GT(lines, 400);
+    // The first line searches the whole text, every other one its own line.
+    EXPECT_LE(FakeGraphics::Measurements(), CutMeasurementBound(1, 5000) + CutMeasurementBound(lines - 1, longest));
+    // Halving down from the whole text measures it about twice over; every
+    // later measurement is at most twice the longest line.
+    EXPECT_LE(FakeGraphics::MeasuredCharacters(), 2 * 5000 + CutMeasurementBound(lines - 1, longest) * 2 * longest);
 }
 
 TEST_F(RichText2Test, AnOffsetGoesOnOverTheNextLines) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <string>
+
 #include "richtext_support.h"
 #include "seams/shell_open.h"
 #include "vxwin/controls/vx_richtext.h"
@@ -176,6 +178,60 @@ TEST_F(RichTextElementTest, TheYaHeiLineUpIsAnOffsetOfTheText) {
     EXPECT_FLOAT_EQ(plainTop - lift, movedTop);
     EXPECT_TRUE(RectIs(rect, 10, 10, 310, 110)) << "the element keeps its rectangle";
     EXPECT_EQ(lift, element.GetYaHeiLift()) << "applied once per placement, not again at every paint";
+}
+
+// A text rendering hint GDI+ refuses leaves its default one: the text is
+// measured, wrapped and drawn as with hint 0.
+TEST_F(RichTextElementTest, ARefusedRenderingHintWrapsAsTheDefaultHint) {
+    const char* const markups[] = {
+        "<richtextex class=\"rt_hint0\">long enough to wrap at the right edge of the element, 中文也在边缘处逐字换行"
+        "<b> bold</b> end</richtextex>",
+        "<richtextex class=\"rt_hint99\">long enough to wrap at the right edge of the element, 中文也在边缘处逐字换行"
+        "<b> bold</b> end</richtextex>",
+    };
+    TestCanvas defaultHint(320, 120, 0xFFFFFFFF), refusedHint(320, 120, 0xFFFFFFFF);
+    TestCanvas* targets[] = {&defaultHint, &refusedHint};
+    for (int i = 0; i < 2; ++i) {
+        CVxRichTextEx element;
+        ASSERT_TRUE(LoadFromXml(element, markups[i]));
+        element.SetContainer(host.window());
+        const RECT rect = MakeRect(10, 10, 310, 110);
+        element.SetRect(&rect);
+        SetBkMode(targets[i]->dc(), TRANSPARENT);
+        element.SendElementMessage(WM_PAINT, reinterpret_cast<WPARAM>(targets[i]->dc()), 0);
+    }
+    EXPECT_GT(defaultHint.CountDifferent(0xFFFFFF, 10, 10, 310, 30), 50) << "the first line";
+    EXPECT_GT(defaultHint.CountDifferent(0xFFFFFF, 10, 30, 310, 50), 50) << "the wrapped line";
+    EXPECT_TRUE(refusedHint.SameAs(defaultHint));
+}
+
+// "richtextex" has no size or alignment tags: its markup with them draws
+// as the same markup without them, where "richtext" draws larger, raised text.
+TEST_F(RichTextElementTest, OnlyPlainRichTextHasSizeAndAlignTags) {
+    for (int extended = 0; extended < 2; ++extended) {
+        const char* tag = extended ? "richtextex" : "richtext";
+        const std::string tagged = std::string("<") + tag + ">大字<s size=\"6\"><g align=\"b\">大字 big</g></s> 与" +
+                                   "<s size=\"4\"><g align=\"c\">中</g></s> end</" + tag + ">";
+        // Unknown tags pass their content on: the same pieces, without size or alignment.
+        const std::string plain = std::string("<") + tag + ">大字<x size=\"6\"><y align=\"b\">大字 big</y></x> 与" +
+                                  "<x size=\"4\"><y align=\"c\">中</y></x> end</" + tag + ">";
+        TestCanvas withTags(320, 120, 0xFFFFFFFF), withoutTags(320, 120, 0xFFFFFFFF);
+        TestCanvas* targets[] = {&withTags, &withoutTags};
+        const std::string* markups[] = {&tagged, &plain};
+        for (int i = 0; i < 2; ++i) {
+            CVxRichText plainElement;
+            CVxRichTextEx exElement;
+            CVxRichText& element = extended ? static_cast<CVxRichText&>(exElement) : plainElement;
+            ASSERT_TRUE(LoadFromXml(element, markups[i]->c_str()));
+            element.SetContainer(host.window());
+            const RECT rect = MakeRect(10, 30, 310, 110);
+            element.SetRect(&rect);
+            SetBkMode(targets[i]->dc(), TRANSPARENT);
+            element.SendElementMessage(WM_PAINT, reinterpret_cast<WPARAM>(targets[i]->dc()), 0);
+        }
+        EXPECT_GT(withoutTags.CountDifferent(0xFFFFFF, 0, 0, 320, 120), 50) << tag;
+        EXPECT_EQ(extended != 0, withTags.SameAs(withoutTags)) << tag;
+    }
 }
 
 // Red and green runs through GDI ("richtext") and GDI+ ("richtextex").

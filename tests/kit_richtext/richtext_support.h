@@ -39,6 +39,16 @@ struct FixedWidths {
     }
 };
 
+// The most measuring calls a line cut may take for `segments` pieces of
+// lines cut from texts of at most `length` characters: a search that
+// halves its range, a number that grows like the log of the text (dropping
+// one character at a time would grow like the text itself).
+inline long CutMeasurementBound(long segments, long length) {
+    long steps = 0;  // ceil(log2(length + 1))
+    while ((1L << steps) < length + 1) ++steps;
+    return segments * (2 * steps + 3);
+}
+
 // A rich-text back-end that measures by FixedWidths and records what it draws.
 class FakeGraphics final : public IRichTextGraphics {
 public:
@@ -54,6 +64,8 @@ public:
         if (m_drawn) m_drawn->push_back(Drawn{std::wstring(text, length), *rect});
     }
     void MeasureText(const wchar_t* text, int length, VxPointF* size) override {
+        ++Measurements();
+        MeasuredCharacters() += length;
         *size = VxPointF(m_widths.Of(text, length), m_widths.height);
     }
     void CalcTextRect(const wchar_t* text, int length, VxRectF* rect) override {
@@ -71,6 +83,15 @@ public:
     static int& Live() {
         static int live = 0;
         return live;
+    }
+    // Measuring calls of every back-end, and the characters they measured.
+    static long& Measurements() {
+        static long measurements = 0;
+        return measurements;
+    }
+    static long& MeasuredCharacters() {
+        static long characters = 0;
+        return characters;
     }
 
 private:
@@ -103,13 +124,15 @@ public:
     COLORREF GetTextColor() override { return m_color; }
     VxPointF Measure(const wchar_t* text, int length) override {
         ++measured;
+        measuredCharacters += length;
         return VxPointF(m_widths.Of(text, length), m_widths.height);
     }
     void Draw(const wchar_t* text, int length, const VxRectF& rect) override {
         pieces.push_back(Piece{std::wstring(text, length), rect, m_font, m_color});
     }
     std::vector<Piece> pieces;
-    long measured = 0;
+    long measured = 0;            // measuring calls
+    long measuredCharacters = 0;  // characters those calls measured
 
 private:
     FixedWidths m_widths;

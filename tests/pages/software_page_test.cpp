@@ -267,6 +267,43 @@ TEST_F(SoftwarePage, TurningPictureUntilTheCatalogueThenTheGridWithItsPictures) 
     EXPECT_EQ(0, httptest::RecordCount(m_neverFetched));
 }
 
+// The grid is laid out once, after its last row (and once when it is
+// emptied first), not again for every row put in: every row and cell still
+// ends up in its place.
+TEST_F(SoftwarePage, TheGridIsLaidOutOnceAfterItsRows) {
+    ReadCatalogue(GridPrograms());
+    OpenPage();
+    RunScript([&](UiAgent& a) {
+        HWND page = a.WaitForHost(kPage);
+        int before = 0;
+        a.RunOnUi([&] {
+            Page()->ShowList();
+            before = Grid()->GetLayoutCount();
+        });
+        LRESULT built = E_FAIL;
+        a.RunOnUi([&] { built = SendMessageW(page, WM_VL_SOFTLIST_READY, 0, 0); });
+        EXPECT_EQ(0, built);
+        a.RunOnUi([&] {
+            CVxListWnd* grid = Grid();
+            ASSERT_EQ(3, grid->GetItemCount());
+            EXPECT_EQ(2, grid->GetLayoutCount() - before) << "emptied, then laid out after the rows";
+            for (int row = 0; row < 3; ++row) {
+                RECT rect;
+                grid->GetItem(row)->GetRect(&rect);
+                EXPECT_EQ(row * 120, rect.top) << row;
+                EXPECT_EQ(120, rect.bottom - rect.top) << row;
+            }
+            for (size_t n = 0; n < kPrograms; ++n) {
+                RECT rect;
+                ASSERT_TRUE(Cell(n)) << n;
+                Cell(n)->GetRect(&rect);
+                EXPECT_EQ(static_cast<LONG>((n % 5) * 126), rect.left) << n;
+                EXPECT_EQ(120, rect.bottom - rect.top) << n;
+            }
+        });
+    });
+}
+
 TEST_F(SoftwarePage, HoverShowsTheButtonOfTheCellUnderTheMouseOnly) {
     ReadCatalogue(GridPrograms());
     OpenPage();

@@ -167,7 +167,8 @@ HRESULT VLSoftwareDlg::BuildSoftwareList() {
             CStringA height;
             height.Format("%d", kVLGridRowHeight);
             row->SetAttribute("height", height, FALSE);
-            list->InsertItem(row, -1, TRUE);
+            // Laid out once, after the last row.
+            list->InsertItem(row, -1, FALSE);
         }
         CVxDialog* cell = new CVxDialog();
         cell->SetControlCreator(this);

@@ -54,7 +54,8 @@ CVxListWnd::CVxListWnd()
       m_externLine(1),
       m_barClass("listscrollbar"),
       m_lastClicked(0),
-      m_scrollBar(NULL) {
+      m_scrollBar(NULL),
+      m_layouts(0) {
     m_messageWindow.Create(NULL, NULL, L"vxmsgwnd");
     if (HWND window = m_messageWindow.m_hWnd) {
         ShowWindow(window, SW_HIDE);
@@ -232,6 +233,7 @@ SIZE CVxListWnd::GetContentSize() {
 }
 
 void CVxListWnd::Relayout(BOOL relayoutRows) {
+    ++m_layouts;
     const RECT extent = vxlist::Extent(*this);
     int barWidth = 0;
     if (m_scrollBar) {

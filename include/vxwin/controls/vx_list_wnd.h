@@ -83,6 +83,9 @@ public:
     HWND GetMessageWindow() const;
     const RECT& GetContentRect() const { return m_content; }
     int GetWheelStep() const { return m_wheelStep; }
+    // How often Relayout ran: a list filled row by row and laid out once
+    // after the last row counts one.
+    int GetLayoutCount() const { return m_layouts; }
 
 private:
     void CreateScrollBar();
@@ -118,4 +121,5 @@ private:
     CStringA m_barClass;
     DWORD m_lastClicked;
     CVxWindowScollBar* m_scrollBar;
+    int m_layouts;
 };

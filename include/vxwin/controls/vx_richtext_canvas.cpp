@@ -22,7 +22,14 @@ CVxGdiPlusMarkupCanvas::CVxGdiPlusMarkupCanvas(HDC dc, int renderingHint)
     : CVxDcMarkupCanvas(dc), m_graphics(NULL), m_format(NULL) {
     VxEnsureGdiplus();
     m_graphics = new Gdiplus::Graphics(dc);
-    m_graphics->SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(renderingHint));
+    if (m_graphics->GetLastStatus() != Gdiplus::Ok) {
+        delete m_graphics;
+        m_graphics = NULL;
+    }
+    // A hint GDI+ refuses (out of range) leaves its default one. The refusal
+    // stays the graphics' last status, so measuring reads the status of its
+    // own call only.
+    if (m_graphics) m_graphics->SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(renderingHint));
     m_format = new Gdiplus::StringFormat();
     m_format->SetLineAlignment(Gdiplus::StringAlignmentCenter);
 }
@@ -42,7 +49,7 @@ Gdiplus::Font* CVxGdiPlusMarkupCanvas::CurrentFont() {
 
 VxPointF CVxGdiPlusMarkupCanvas::Measure(const wchar_t* text, int length) {
     Gdiplus::Font* font = CurrentFont();
-    if (!text || length <= 0 || !font || m_graphics->GetLastStatus() != Gdiplus::Ok) return VxPointF();
+    if (!text || length <= 0 || !font || !m_graphics) return VxPointF();
     Gdiplus::RectF bounds;
     if (m_graphics->MeasureString(text, length, font, Gdiplus::PointF(0, 0), m_format, &bounds) != Gdiplus::Ok) {
         return VxPointF();
@@ -52,7 +59,7 @@ VxPointF CVxGdiPlusMarkupCanvas::Measure(const wchar_t* text, int length) {
 
 void CVxGdiPlusMarkupCanvas::Draw(const wchar_t* text, int length, const VxRectF& rect) {
     Gdiplus::Font* font = CurrentFont();
-    if (!text || length <= 0 || !font) return;
+    if (!text || length <= 0 || !font || !m_graphics) return;
     const COLORREF color = GetTextColor();
     Gdiplus::SolidBrush brush(VxColorWithAlpha(0xFE, color));
     const Gdiplus::RectF layout(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1);

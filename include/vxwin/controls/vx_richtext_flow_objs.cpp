@@ -95,10 +95,13 @@ void CVxRichtextObj::LayoutWith(IRichTextGraphics* graphics, VxPointF* pen, cons
     const int length = m_text.GetLength();
     const int lineHeight = GetLineHeight();
     int index = 0;
+    int guess = length;
     while (index < length) {
         VxRectF rect;
-        const int count = FitRun(graphics, pen, bounds, lineHeight, m_text.GetString() + index, length - index, &rect);
+        const int count =
+            FitRun(graphics, pen, bounds, lineHeight, m_text.GetString() + index, length - index, guess, &rect);
         if (count <= 0) break;
+        guess = count;
         rect.Offset(0, static_cast<float>(m_adjust));
         CVxRichTextSubTextObj* run = new CVxRichTextSubTextObj;
         run->SetRect(&rect);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tinyxml.h"
+#include "vx_richtext_fit.h"
 #include "vxwin/vx_font_pool.h"
 #include "vxwin/vx_hex.h"
 
@@ -41,7 +42,10 @@ float CVxMarkupLayout::CenteredStart(const TiXmlElement* markup, VxFontKey key, 
     VxPointF end = pen;
     Render(markup, key, &end, false, NULL);
     // The free room of the line the walk ends on, measured from where it began.
-    const float room = (m_settings.lineRight - m_settings.lineLeft) - (end.x - pen.x);
+    // A walk that ends past the line's end (a link wider than the line) is
+    // not centred: moved left, the text would start outside the line.
+    float room = (m_settings.lineRight - m_settings.lineLeft) - (end.x - pen.x);
+    if (!(room > 0)) room = 0;
     if (m_settings.wholePixels) return pen.x + static_cast<float>(static_cast<int>(room) / 2);
     return pen.x + room / 2;
 }
@@ -53,9 +57,11 @@ void CVxMarkupLayout::NewLine(VxPointF* pen) {
 
 // A skip past the line's end goes on over the next lines as if they were
 // one long line, so the pen always ends inside a line; a line with no room
-// has nowhere to put the rest, and the pen just starts the next line.
+// has nowhere to put the rest, and the pen just starts the next line. A
+// skip back (a negative offset) stops at the line's start.
 void CVxMarkupLayout::Skip(VxPointF* pen, int offset) {
     pen->x += static_cast<float>(offset);
+    if (pen->x < m_settings.lineLeft) pen->x = m_settings.lineLeft;
     if (pen->x <= m_settings.lineRight) return;
     const double width = static_cast<double>(m_settings.lineRight) - m_settings.lineLeft;
     if (!(width > 0)) {
@@ -126,13 +132,15 @@ void CVxMarkupLayout::RenderElement(const TiXmlElement* element, VxFontKey key, 
 void CVxMarkupLayout::RenderText(const CString& text, VxFontKey key, int align, VxPointF* pen) {
     const wchar_t* rest = text.GetString();
     int left = text.GetLength();
+    int guess = left;
     while (left > 0) {
-        int count = left;
-        VxPointF size = m_canvas.Measure(rest, count);
-        while (count > 0 && pen->x + size.x > m_settings.lineRight) {
-            --count;
-            if (count > 0) size = m_canvas.Measure(rest, count);
-        }
+        VxPointF size;
+        int count = LongestFittingStart(left, guess, [&](int length) {
+            const VxPointF measured = m_canvas.Measure(rest, length);
+            if (pen->x + measured.x > m_settings.lineRight) return false;
+            size = measured;
+            return true;
+        });
         // A character that does not fit even on an empty line goes there
         // alone; anywhere else the line ends and the rest starts the next.
         if (count == 0 && pen->x == m_settings.lineLeft) {
@@ -147,6 +155,7 @@ void CVxMarkupLayout::RenderText(const CString& text, VxFontKey key, int align, 
             pen->x += size.x + static_cast<float>(m_settings.spacing);
             return;
         }
+        if (count > 0) guess = count;
         NewLine(pen);
         rest += count;
         left -= count;

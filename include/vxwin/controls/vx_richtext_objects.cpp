@@ -1,6 +1,7 @@
 #include "vx_richtext_objects.h"
 
 #include "tinyxml.h"
+#include "vx_richtext_fit.h"
 #include "vxwin/vx_hex.h"
 #include "vxwin/vx_style.h"
 #include "vxwin/vx_style_registry.h"
@@ -103,30 +104,32 @@ void CVxRichTextSubTextObj::Draw(IRichTextGraphics* graphics) {
 }
 
 int FitRun(IRichTextGraphics* graphics, VxPointF* pen, const VxRectF& bounds, int lineHeight, const wchar_t* text,
-           int length, VxRectF* out) {
-    if (!graphics || !pen || !text || !out) return 0;
-    int count = length;
-    while (count > 0) {
-        VxRectF rect(pen->x, pen->y, bounds.right, pen->y + static_cast<float>(lineHeight));
-        graphics->CalcTextRect(text, count, &rect);
-        if (rect.right <= bounds.right) {
-            *out = rect;
-            if (out->right > bounds.right) out->right = bounds.right;
-            if (rect.right == bounds.right) {
+           int length, int guess, VxRectF* out) {
+    if (!graphics || !pen || !text || !out || length <= 0) return 0;
+    for (;;) {
+        VxRectF fitted;
+        const int count = LongestFittingStart(length, guess, [&](int candidate) {
+            VxRectF rect(pen->x, pen->y, bounds.right, pen->y + static_cast<float>(lineHeight));
+            graphics->CalcTextRect(text, candidate, &rect);
+            if (!(rect.right <= bounds.right)) return false;
+            fitted = rect;
+            return true;
+        });
+        if (count > 0) {
+            *out = fitted;
+            if (fitted.right == bounds.right) {
                 NewRichTextLine(pen, bounds, lineHeight);
             } else {
-                pen->x += rect.Width();
+                pen->x += fitted.Width();
             }
             return count;
-        }
-        if (count > 1) {
-            --count;
-            continue;
         }
         // One character that does not fit. On an empty line it never will
         // (it is wider than the line), so it goes there alone, clipped;
         // testing the pen too keeps a measurement that answers nonsense
         // from sending the cut round for ever.
+        VxRectF rect(pen->x, pen->y, bounds.right, pen->y + static_cast<float>(lineHeight));
+        graphics->CalcTextRect(text, 1, &rect);
         if (rect.Width() >= bounds.Width() || pen->x == bounds.left) {
             *out = rect;
             if (out->right > bounds.right) out->right = bounds.right;
@@ -134,7 +137,5 @@ int FitRun(IRichTextGraphics* graphics, VxPointF* pen, const VxRectF& bounds, in
             return 1;
         }
         NewRichTextLine(pen, bounds, lineHeight);
-        count = length;
     }
-    return 0;
 }

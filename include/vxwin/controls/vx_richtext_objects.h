@@ -147,6 +147,7 @@ inline void NewRichTextLine(VxPointF* pen, const VxRectF& bounds, int lineHeight
 
 // A greedy cut by characters: how many of the length characters go on the
 // line at the pen (at least one on an empty line), their rectangle, and the
-// pen moved past them. 0 only for an empty text.
+// pen moved past them. 0 only for an empty text. The search for the cut
+// begins at guess characters (see LongestFittingStart).
 int FitRun(IRichTextGraphics* graphics, VxPointF* pen, const VxRectF& bounds, int lineHeight, const wchar_t* text,
-           int length, VxRectF* out);
+           int length, int guess, VxRectF* out);
