@@ -12,12 +12,37 @@ void SetUIState(UiAgent& a, int state) {
     a.RunOnUi([&] { VLUIState::GetInstance()->SetState(state); });
 }
 
+// The countdown started as the reboot step starts it, with its own timer
+// taken away in the same turn of the interface thread, before any tick of
+// it can come: the test's posted ticks are then the only seconds. FALSE
+// when the start set no timer.
+BOOL StartCountdownOnTheTestsTicks(UiAgent& a, HWND main) {
+    BOOL timerSet = FALSE;
+    a.RunOnUi([&] {
+        SendMessageW(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        timerSet = KillTimer(main, VLMainDlg::kCountdownTimer);
+    });
+    return timerSet;
+}
+
+// The seconds the action button shows ("立即重启(57)"); -1 for any other text.
+int SecondsShown(HWND main) {
+    CVxWindow* button = UiAgent::ElementOf(main, kActionButton);
+    if (!button) return -1;
+    const CString text = button->GetInnerText();
+    const CString prefix = L"立即重启(";
+    if (text.Left(prefix.GetLength()) != prefix || text.Right(1) != L")") return -1;
+    return _wtoi(text.Mid(prefix.GetLength()));
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, CountdownPostedSixtyTimesReportsThenRestartsOnce) {
     ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
     const UINT code = Run([&](UiAgent& a) {
-        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        // The engine's first result disables the button: it comes first.
+        WaitForInitResult(a);
+        ASSERT_TRUE(StartCountdownOnTheTestsTicks(a, main));
         EXPECT_STREQ(L"立即重启(60)", a.Text(main, kActionButton).GetString());
         EXPECT_TRUE(a.Enabled(main, kActionButton));
         a.PostTimer(main, VLMainDlg::kCountdownTimer);
@@ -38,7 +63,9 @@ TEST_F(MainWindowTest, CountdownPostedSixtyTimesReportsThenRestartsOnce) {
 TEST_F(MainWindowTest, NoCountdownWhileAQuestionIsOpenAndOneEndAfterIt) {
     ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
     const UINT code = Run([&](UiAgent& a) {
-        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        // The engine's first result disables the button: it comes first.
+        WaitForInitResult(a);
+        ASSERT_TRUE(StartCountdownOnTheTestsTicks(a, main));
         for (int tick = 0; tick < 58; ++tick) a.PostTimer(main, VLMainDlg::kCountdownTimer);
         EXPECT_STREQ(L"立即重启(2)", a.Text(main, kActionButton).GetString());
         a.Click(main, 1000);
@@ -56,6 +83,27 @@ TEST_F(MainWindowTest, NoCountdownWhileAQuestionIsOpenAndOneEndAfterIt) {
     EXPECT_EQ(8u, code);
     EXPECT_EQ(0, apptest::Seams().restarts) << "closed, not restarted";
     EXPECT_EQ(2, Posts()) << "one report";
+}
+
+// The countdown on its own timer: a second at a time, and no restart while
+// it runs.
+TEST_F(MainWindowTest, CountdownGoesDownOnItsOwnTimer) {
+    Run([&](UiAgent& a) {
+        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        int shown = -1;
+        EXPECT_TRUE(a.WaitUntil([&] {
+            shown = SecondsShown(main);
+            return shown > 0 && shown <= VLMainDlg::kCountdownSeconds - 3;
+        }, 15000)) << "the button still shows " << shown;
+        EXPECT_EQ(0, apptest::Seams().restarts);
+        int left = -1, onButton = -2;
+        a.RunOnUi([&] {
+            left = window->GetCountdown();
+            onButton = SecondsShown(main);
+        });
+        EXPECT_EQ(onButton, left);
+    });
+    EXPECT_EQ(0, apptest::Seams().restarts);
 }
 
 TEST_F(MainWindowTest, FinishRestartReportsFirstAndEndsOnce) {

@@ -19,3 +19,6 @@ if(NOT TARGET pages_test_settings)
   target_include_directories(pages_test_settings INTERFACE ${BRENVOX_CONFIG_SETTINGS_DIR})
 endif()
 list(APPEND TEST_LIBS pages_test_settings ws2_32)
+# The restart countdown let run out on its real timer, after a copy that
+# held it past its length.
+set(TEST_LONG_CASES BackupInMainWindow.CountdownWaitsForTheCopyThenRunsOutAndRestartsOnce)

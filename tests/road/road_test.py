@@ -16,6 +16,7 @@ the demo build's executable.
 """
 
 import os
+import re
 import shutil
 import sys
 import time
@@ -257,9 +258,9 @@ class RoadCase(unittest.TestCase):
             self.assertEqual(value, fields[key], "%s in %s" % (key, fields))
         return posts[0]["params"]["tabledata"], fields
 
-    def expect_ended(self, road, restarts=0):
+    def expect_ended(self, road, restarts=0, timeout=60):
         """The program ended by itself with 0, and asked for so many restarts."""
-        self.assertEqual(0, road.program.wait(60), road.program.output())
+        self.assertEqual(0, road.program.wait(timeout), road.program.output())
         self.assertEqual(restarts, road.program.output().count(RESTART_LINE), road.program.output())
 
     def backup_folder(self, kind):
@@ -491,6 +492,31 @@ class SecondCopy(RoadCase):
         self.expect_ended(first)
         self.assertEqual([], self.ghost_files())
         self.expect_one_report(downloadSys="Win7 64位", start="1")
+
+
+class CountdownRunsOut(RoadCase):
+    """The reboot step left alone: the countdown goes down on its own clock,
+    a second at a time, and at its end the program reports and restarts
+    once, by itself."""
+
+    def test_road(self):
+        self.road_catalogue("/road/%s-b.GHO" % self.unique)
+        road = self.start()
+        road.start_install()
+        road.wait_check_end()
+        road.start_download()
+        road.wait_reboot_step()
+        agent = road.agent
+
+        def seconds_left():
+            shown = re.match(r"^立即重启\((\d+)\)$", agent.text(rd.MAIN, rd.ACTION_BUTTON))
+            return int(shown.group(1)) if shown else None
+
+        road.wait(lambda: (seconds_left() or 60) <= 57,
+                  "the countdown going down (it reads %r)" % agent.text(rd.MAIN, rd.ACTION_BUTTON), timeout=15)
+        self.assertEqual(0, road.program.output().count(RESTART_LINE), "a restart before the end of the countdown")
+        self.expect_ended(road, restarts=1, timeout=90)
+        self.expect_one_report(downloadSys="Win10 64位", start="1", result="0")
 
 
 class DownloadFailuresWithRetry(RoadCase):

@@ -3,7 +3,7 @@
 # own (a copy of the p64 prefix, a private Xvfb), driven by real X clicks,
 # against the test server. They share nothing with the other tests but the
 # test server, so they take no resource lock.
-foreach(case MainRoad CloseAtEachStep SecondCopy DownloadFailuresWithRetry)
+foreach(case MainRoad CloseAtEachStep SecondCopy CountdownRunsOut DownloadFailuresWithRetry)
   add_test(NAME road.p64.${case} COMMAND python3 ${dir}/road_test.py ${case})
   set_tests_properties(road.p64.${case} PROPERTIES
     ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED};BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_ROAD_PROGRAM=$<TARGET_FILE:brenvox_demo>"

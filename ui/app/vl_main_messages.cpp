@@ -5,6 +5,7 @@
 #include "core_wrap.h"
 #include "inspect/security_products.h"
 #include "report/vl_report.h"
+#include "vl_backup_restore_dlg.h"
 #include "vl_main_rules.h"
 #include "vl_message_box.h"
 #include "vl_ui_state.h"
@@ -47,8 +48,10 @@ LRESULT VLMainDlg::OnTimer(UINT, WPARAM wParam, LPARAM) {
 
 void VLMainDlg::_OnCountdownTick() {
     // While a question is open the countdown holds: the restart must not
-    // come from under a box the user is answering.
-    if (VLMessageBox::OpenCount() > 0 || m_finished) return;
+    // come from under a box the user is answering. Nor from under a copy of
+    // the user's files: the reinstall empties C:, so every file the copy has
+    // not reached yet would be lost. It goes on once the copy has ended.
+    if (VLMessageBox::OpenCount() > 0 || m_finished || VLBackupRestoreDlg::IsCopyRunning()) return;
     --m_countdown;
     if (m_countdown > 0) {
         CString text;
@@ -79,6 +82,9 @@ LRESULT VLMainDlg::OnSetActionState(UINT, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT VLMainDlg::OnFinish(UINT, WPARAM wParam, LPARAM) {
+    // Restarting now or later, the program ends: a copy of the user's files
+    // still going is the user's to stop, and a "no" keeps both.
+    if (!VLBackupRestoreDlg::ConfirmStopCopy(m_hWnd)) return 0;
     FinishAndClose(wParam == VL_FINISH_RESTART);
     return 0;
 }
