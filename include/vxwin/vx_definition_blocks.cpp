@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "system/xml_depth_guard.h"
 #include "tinyxml.h"
 #include "vx_resource_loader.h"
 
@@ -12,6 +13,8 @@ BOOL ForEachDefinition(UINT id, const char* rootName, const std::function<void(c
     if (!VxResourceLoader::Instance().GetAllResourceData(id, blocks, L"xml")) return FALSE;
     for (size_t i = 0; i < blocks.size(); ++i) {
         const std::string text(blocks[i].begin(), blocks[i].end());
+        // The tables may come from the writable resource folder too.
+        if (!XmlDepthWithin(text.c_str(), TIXML_ENCODING_UTF8, kMaxXmlElementDepth)) continue;
         TiXmlDocument document;
         document.Parse(text.c_str(), NULL, TIXML_ENCODING_UTF8);
         if (document.Error()) continue;

@@ -9,7 +9,7 @@
 #include "vx_layer_layout.h"
 #include "vx_notify.h"
 #include "vx_resource_loader.h"
-#include "vx_xml_depth.h"
+#include "system/xml_depth_guard.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ BOOL CVxDialogHost::LoadLayout(const char* xmlText) {
     DestroyLayout();
 
     // Too deep a layout is refused before the parser (which recurses) sees it.
-    if (VxXmlNestsDeeperThan(xmlText, VX_MAX_XML_DEPTH)) {
+    if (!XmlDepthWithin(xmlText, TIXML_ENCODING_UTF8, kMaxXmlElementDepth)) {
         InvalidateAll();
         return FALSE;
     }

@@ -7,7 +7,7 @@
 #include "host_support.h"
 #include "tinyxml.h"
 #include "vxwin/vx_layer_layout.h"
-#include "vxwin/vx_xml_depth.h"
+#include "system/xml_depth_guard.h"
 
 namespace {
 
@@ -264,9 +264,9 @@ TEST(LayoutDepth, OnlyElementsThatTheParserNestsCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(VxXmlNestsDeeperThan(c.text, 2), c.deeper);
+        EXPECT_EQ(!XmlDepthWithin(c.text, TIXML_ENCODING_UTF8, 2), c.deeper != FALSE);
     }
-    EXPECT_FALSE(VxXmlNestsDeeperThan(NULL, 2));
+    EXPECT_TRUE(XmlDepthWithin(NULL, TIXML_ENCODING_UTF8, 2));
 }
 
 TEST_F(LayerWindows, ALayoutNestedDeeperThanRealOnesStillLoadsAndShows) {
