@@ -30,6 +30,23 @@ protected:
         agent.Start(script);
         EXPECT_TRUE(agent.Join());
     }
+    // The picture fills the view, edge on edge, and no other picture shows
+    // any of itself there.
+    static void ExpectAloneInView(UiAgent& a, HWND page, int index) {
+        for (int other = 0; other < 4; ++other) {
+            const RECT picture = a.Rect(page, VLHelpDlg::PictureIdOfIndex(other));
+            RECT overlap;
+            if (other == index)
+                EXPECT_TRUE(EqualRect(&picture, &kView))
+                    << "picture " << other << " at " << picture.left << "," << picture.top << "," << picture.right
+                    << "," << picture.bottom;
+            else
+                EXPECT_FALSE(IntersectRect(&overlap, &picture, &kView))
+                    << "picture " << other << " shows in the view at " << picture.left << "," << picture.right;
+        }
+    }
+    // The sliding view of the layout, in the page's coordinates.
+    static const RECT kView;
     HWND m_parent = NULL;
     static int Current() { return VLHelpDlg::PeekInstance()->GetCurrent(); }
     static int Offset() { return VLHelpDlg::PeekInstance()->GetOffset(); }
@@ -38,6 +55,8 @@ protected:
         for (UINT id : {1000u, 2000u, 3000u}) KillTimer(page, id);
     }
 };
+
+const RECT HelpPageTest::kView = {87, 45, 543, 273};
 
 }  // namespace
 
@@ -69,6 +88,7 @@ TEST_F(HelpPageTest, AutomaticSlideTakesSixTicksAndMovesTheDot) {
             StopRealTimers(page);
         });
         EXPECT_EQ(1, current);
+        ExpectAloneInView(a, page, 1);
     });
 }
 
@@ -89,6 +109,7 @@ TEST_F(HelpPageTest, DotOfThePictureInViewDoesNothingAndFarDotsSlidePictureByPic
         for (int tick = 0; tick < 18; ++tick) a.PostTimer(page, VLHelpDlg::TimerManualSlide);
         a.RunOnUi([&] { current = Current(); });
         EXPECT_EQ(3, current);
+        ExpectAloneInView(a, page, 3);
         a.Click(page, 31001);
         a.RunOnUi([&] { KillTimer(page, VLHelpDlg::TimerManualSlide); });
         for (int tick = 0; tick < 18; ++tick) a.PostTimer(page, VLHelpDlg::TimerManualSlide);
@@ -97,10 +118,7 @@ TEST_F(HelpPageTest, DotOfThePictureInViewDoesNothingAndFarDotsSlidePictureByPic
             StopRealTimers(page);
         });
         EXPECT_EQ(0, current);
-        RECT first = a.Rect(page, 10000);
-        RECT view = a.Rect(page, 10001);
-        (void)view;
-        EXPECT_EQ(456, first.right - first.left) << "picture 1 fully in view";
+        ExpectAloneInView(a, page, 0);
     });
 }
 

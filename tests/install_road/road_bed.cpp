@@ -34,10 +34,11 @@ const wchar_t* const kBootFiles[] = {L"C:\\tqldr", L"C:\\tqdos.ima", L"C:\\tqldr
                                      L"C:\\bcd.bk", L"C:\\boot.bk",  L"C:\\boot.ini"};
 
 volatile LONG g_restarts = 0;
+BOOL g_restartAnswer = TRUE;
 
 BOOL RecordRestart(UINT) {
     InterlockedIncrement(&g_restarts);
-    return TRUE;
+    return g_restartAnswer;
 }
 
 BOOL RecordShellOpen(LPCWSTR) { return TRUE; }
@@ -206,6 +207,7 @@ void RoadBed::SetUp() {
     }
 
     g_restarts = 0;
+    g_restartAnswer = TRUE;
     SetRestartFunction(&RecordRestart);
     SetShellOpenFunction(&RecordShellOpen);
     SetEmbeddedResources(&g_resources);
@@ -219,6 +221,8 @@ void RoadBed::TearDown() {
     SetShellOpenFunction(nullptr);
     SetEnvironmentVariableW(L"BRENVOX_BCDEDIT_DIR", nullptr);
 }
+
+void RoadBed::RefuseRestarts() { g_restartAnswer = FALSE; }
 
 void RoadBed::UseMachine(const Machine& machine) {
     std::ostringstream text;

@@ -55,6 +55,8 @@ protected:
     void UseMachine(const Machine& machine);
     // bcdedit stand-in rules (settings.txt).
     void BcdeditSettings(const std::string& text);
+    // The restart seam answers FALSE (Windows refused), still counting.
+    void RefuseRestarts();
 
     // Runs the main window modally with the script on the agent; answers
     // DoModal's result.

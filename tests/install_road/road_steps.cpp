@@ -68,6 +68,12 @@ bool RebootPrompt(UiAgent& agent) {
     return prompt;
 }
 
+bool CountdownArmed(UiAgent& agent, HWND main) {
+    bool armed = false;
+    agent.RunOnUi([&] { armed = KillTimer(main, VLMainDlg::kCountdownTimer) != FALSE; });
+    return armed;
+}
+
 bool TrayIconShown(UiAgent& agent) {
     bool shown = false;
     agent.RunOnUi([&] {

@@ -35,6 +35,8 @@ int UiState(UiAgent& agent);
 // The main window's view of the flow.
 bool RebootPrompt(UiAgent& agent);
 bool TrayIconShown(UiAgent& agent);
+// Whether the restart countdown's timer runs (asking stops it).
+bool CountdownArmed(UiAgent& agent, HWND main);
 // Waits until the main window has run its end (report, restart when asked).
 bool WaitForMainEnd(UiAgent& agent, DWORD milliseconds = 60000);
 int MessageBoxesOpen(UiAgent& agent);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../http/http_peers.h"
+#include "engine_events.h"
+#include "event_hub.h"
 #include "road_bed.h"
 #include "road_steps.h"
 #include "vl_install_sys_dlg.h"
@@ -43,6 +45,49 @@ protected:
 };
 
 std::vector<CatalogueImage> OneImage() { return {Image(301, "Win10 64位", "/install_road/road.GHO", "road.GHO", 1024, 0)}; }
+
+// Counts the digest results the windows were given; registered after the
+// download step, it hears each one after the step did.
+class DigestResults : public velmarch::EngineEventListener {
+public:
+    void OnEngineEvent(int, const void*) override { InterlockedIncrement(&m_count); }
+    LONG Count() const { return m_count; }
+
+private:
+    volatile LONG m_count = 0;
+};
+
+// The give-up question opened during a slow download and left open until
+// the image has come and passed its check behind it.
+class GiveUpQuestion : public RoadFaults {
+protected:
+    void SetUp() override {
+        RoadFaults::SetUp();
+        CatalogueImage image = Image(901, "Win10 64位", "/fault/slow/350000/install_road/bad.GHO", "bad.GHO", 1024, 0);
+        UseCatalogue({image});
+    }
+    void TearDown() override {
+        velmarch::EngineEventHub::GetInstance()->RemoveListener(&m_results);
+        RoadFaults::TearDown();
+    }
+    // Answers the download step's window, or null.
+    HWND AskWhileTheImageVerifies(UiAgent& a, HWND& main) {
+        HWND check = nullptr;
+        EXPECT_EQ("下一步", StartAndCheck(a, main, check));
+        a.RunOnUi([&] { velmarch::EngineEventHub::GetInstance()->AddListener(EVT_MD5_RESULT, &m_results); });
+        a.Click(main, kActionButton);
+        const HWND download = a.WaitForHost(HOST_DOWNLOAD);
+        if (!download || !WaitForStep(a, VLInstallSysDlg::StepDownload)) return nullptr;
+        a.Click(download, 31257);
+        EXPECT_NE(std::string::npos, std::string(CW2A(a.MessageBoxText(), CP_UTF8)).find("放弃当前下载"));
+        EXPECT_TRUE(a.WaitUntil([&] { return m_results.Count() > 0; }, 60000)) << "no digest result came";
+        EXPECT_EQ(1, MessageBoxesOpen(a));
+        EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a)) << "the result went on behind the question";
+        EXPECT_TRUE(BcdeditCalls().empty()) << "the boot was prepared behind the question";
+        return download;
+    }
+    DigestResults m_results;
+};
 
 }  // namespace
 
@@ -262,4 +307,78 @@ TEST_F(RoadFaults, RestartLaterKeepsThePreparedBoot) {
     const std::string post = DownloadPost();
     EXPECT_NE(std::string::npos, post.find("\"rebootNow\":\"0\"")) << post;
     EXPECT_NE(std::string::npos, post.find("\"end\":\"1\"")) << post;
+}
+
+// A "yes" to the give-up question gives the download up even when the
+// image verified while the question was open: the choice, nothing written
+// for the boot, no countdown.
+TEST_F(GiveUpQuestion, YesAfterTheImageVerifiedLeadsToTheChoiceWithNothingPrepared) {
+    Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main));
+        ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepSystemChoice));
+        EXPECT_TRUE(a.WaitUntil([&] { return !UiAgent::ElementOf(main, kActionButton)->IsDisabled(TRUE); }));
+        EXPECT_FALSE(DownloadActive(a));
+        EXPECT_FALSE(RebootPrompt(a));
+        EXPECT_EQ(std::string::npos, TextOf(a, main, kActionButton).find("立即重启"));
+        EXPECT_FALSE(CountdownArmed(a, main));
+        Shot(a, main, "give-up-after-verified");
+        Close(a, main);
+    });
+    EXPECT_EQ(0, Restarts());
+    EXPECT_TRUE(BcdeditCalls().empty());
+    EXPECT_FALSE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_EQ(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+}
+
+// A "no" goes on as if the result had just come: the reboot step, the
+// boot prepared and the countdown.
+TEST_F(GiveUpQuestion, NoAfterTheImageVerifiedGoesOnToTheRebootStep) {
+    Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main));
+        ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot));
+        EXPECT_TRUE(ImageVerified(a));
+        EXPECT_TRUE(WaitForText(a, main, kActionButton, L"立即重启(60)"));
+        EXPECT_TRUE(RebootPrompt(a));
+        Close(a, main);
+    });
+    EXPECT_TRUE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_NE(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+}
+
+// Windows refuses the restart: the window stays on the reboot step and says
+// so, the boot stays prepared, and the action button can ask again.
+TEST_F(RoadFaults, RefusedRestartKeepsTheWindowAndThePreparedBoot) {
+    RefuseRestarts();
+    UseCatalogue(OneImage());
+    Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        ASSERT_TRUE(ToRebootStep(a, main));
+        ASSERT_TRUE(WaitForText(a, main, kActionButton, L"立即重启(60)"));
+        a.Click(main, kActionButton);
+        EXPECT_EQ("系统重启失败，重装已准备就绪。\n请重新点击“立即重启”或手动重启电脑。",
+                  std::string(CW2A(a.MessageBoxText(), CP_UTF8)));
+        if (const HWND box = a.FindHost(HOST_MESSAGE_BOX)) Shot(a, box, "fault-restart-refused-box");
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        EXPECT_EQ(1, Restarts());
+        EXPECT_EQ(VLInstallSysDlg::StepReboot, CurrentStep(a));
+        EXPECT_TRUE(IsWindow(main));
+        EXPECT_FALSE(CountdownArmed(a, main));
+        EXPECT_EQ("立即重启", TextOf(a, main, kActionButton));
+        EXPECT_TRUE(a.Enabled(main, kActionButton));
+        Shot(a, main, "fault-restart-refused");
+
+        // Asked again, and refused again.
+        a.Click(main, kActionButton);
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        EXPECT_EQ(2, Restarts());
+        Close(a, main);
+        WaitForMainEnd(a);
+    });
+    EXPECT_TRUE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_NE(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+    EXPECT_EQ(2u, ReportPosts().size()) << "the statistics went more than once";
 }

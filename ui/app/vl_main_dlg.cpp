@@ -53,6 +53,7 @@ VLMainDlg::VLMainDlg()
       m_countdown(kCountdownSeconds),
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
+      m_reported(FALSE),
       m_commandLine(GetCommandLineW()) {
     ZeroMemory(&m_tray, sizeof(m_tray));
     SetShadowPaintHook(this);
@@ -258,14 +259,33 @@ void VLMainDlg::FinishAndClose(BOOL restart) {
     KillTimer(kCountdownTimer);
     // No way out cuts a copy of the user's files off in the middle.
     VLBackupRestoreDlg::StopCopyBeforeExit();
+    _ReportOnce(restart);
+    if (restart && !RebootSystemNow()) {
+        _OnRestartRefused();
+        return;
+    }
+    EndDialog(kEndCode);
+}
+
+void VLMainDlg::_ReportOnce(BOOL restart) {
+    if (m_reported) return;
+    m_reported = TRUE;
     velmarch::VLReport* report = velmarch::VLReport::GetInstance();
     report->SetFieldNumber(L"vrkm_sysDownload", L"end", 1);
     // Before the restart, and quickly: Windows ends the program as soon as
     // it is asked, and the user waits for the restart.
     if (restart) velmarch::SetReportTimeLimit(kRestartReportSeconds);
     report->Report();
-    if (restart) RebootSystemNow();
-    EndDialog(kEndCode);
+}
+
+void VLMainDlg::_OnRestartRefused() {
+    // Windows said no: the window stays, the boot stays prepared, and the
+    // action button asks again without a countdown.
+    m_finished = FALSE;
+    SetItemText(kActionButton, L"立即重启");
+    EnableActionButton(FALSE);
+    VLMessageBox::Show(m_hWnd, L"系统重启失败，重装已准备就绪。", L"请重新点击“立即重启”或手动重启电脑。",
+                       VLMessageBox::OneButton, VLMessageBox::IconInfo);
 }
 
 void VLMainDlg::OpenHelpLink() {

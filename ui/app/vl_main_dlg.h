@@ -108,6 +108,10 @@ private:
     void _DropTrayIcon();
     void _FillTrayRecord(UINT flags);
     void _OnCountdownTick();
+    // The statistics go once per window, even when a refused restart
+    // keeps it open.
+    void _ReportOnce(BOOL restart);
+    void _OnRestartRefused();
 
     HICON m_icon;
     NOTIFYICONDATAW m_tray;
@@ -116,5 +120,6 @@ private:
     int m_countdown;
     int m_currentPage;
     BOOL m_finished;
+    BOOL m_reported;
     CString m_commandLine;
 };

@@ -30,6 +30,7 @@ VLDownloadDlg::VLDownloadDlg()
       m_active(FALSE),
       m_verified(FALSE),
       m_restartTries(0),
+      m_askingGiveUp(FALSE),
       m_figures(*this) {}
 
 VLDownloadDlg::~VLDownloadDlg() { velmarch::EngineEventHub::GetInstance()->RemoveListener(this); }
@@ -114,9 +115,7 @@ LRESULT VLDownloadDlg::OnTimer(UINT, WPARAM wParam, LPARAM) {
     if (--m_restartTries > 0) return 0;
     // The engine keeps refusing: back to the choice, with the button usable.
     KillTimer(TimerRestart);
-    ResetView();
-    _ShowSystemChoice();
-    PostActionState(FALSE);
+    _LeaveForTheChoice();
     return 0;
 }
 
@@ -156,7 +155,11 @@ void VLDownloadDlg::OnEngineEvent(int eventId, const void* data) {
         if (data) m_figures.OnDigestProgress(*static_cast<const velmarch::MD5CheckEvent*>(data));
         break;
     case EVT_MD5_RESULT:
-        if (data) _OnDigestResult(*static_cast<const velmarch::MD5CheckEvent*>(data));
+        if (!data) break;
+        if (m_askingGiveUp)
+            m_heldDigest.reset(new velmarch::MD5CheckEvent(*static_cast<const velmarch::MD5CheckEvent*>(data)));
+        else
+            _OnDigestResult(*static_cast<const velmarch::MD5CheckEvent*>(data));
         break;
     default:
         break;
@@ -166,6 +169,15 @@ void VLDownloadDlg::OnEngineEvent(int eventId, const void* data) {
 void VLDownloadDlg::_OnDigestResult(const velmarch::MD5CheckEvent& event) {
     const CString path = EventPathText(event.path);
     const BOOL matched = event.result == velmarch::MD5_CHECK_MATCHED;
+    if (m_rechoose) {
+        // Given up while the check was finishing: the stop came too late to
+        // end it, and nothing follows from its result.
+        if (_EndsTheDownload(event)) {
+            m_rechoose = FALSE;
+            _GiveUpEndedDownload(matched);
+        }
+        return;
+    }
     _SetResult(matched ? 0 : kResultDigestFailed);
     if (matched) {
         m_active = FALSE;
@@ -211,9 +223,22 @@ LRESULT VLDownloadDlg::OnNotify(LPNMHDR header) {
 }
 
 void VLDownloadDlg::OnRechooseClicked() {
-    if (VLMessageBox::Show(_MainWindow(), L"此操作将导致放弃当前下载。", L"确定要重新选择？", VLMessageBox::TwoButtons,
-                           VLMessageBox::IconInfo) != VLMessageBox::AnswerOk)
+    m_heldDigest.reset();
+    m_askingGiveUp = TRUE;
+    const BOOL giveUp = VLMessageBox::Show(_MainWindow(), L"此操作将导致放弃当前下载。", L"确定要重新选择？",
+                                           VLMessageBox::TwoButtons,
+                                           VLMessageBox::IconInfo) == VLMessageBox::AnswerOk;
+    m_askingGiveUp = FALSE;
+    const std::unique_ptr<velmarch::MD5CheckEvent> held(m_heldDigest.release());
+    if (!giveUp) {
+        if (held) _OnDigestResult(*held);
         return;
+    }
+    // A check that ended the download behind the box leaves nothing to stop.
+    if (held && _EndsTheDownload(*held)) {
+        _GiveUpEndedDownload(held->result == velmarch::MD5_CHECK_MATCHED);
+        return;
+    }
     if (m_active) {
         ResetView();
         m_rechoose = TRUE;
@@ -222,12 +247,29 @@ void VLDownloadDlg::OnRechooseClicked() {
         // Nothing runs yet; the retry waiting for the engine is given up.
         KillTimer(TimerRestart);
         m_restartTries = 0;
-        ResetView();
-        _ShowSystemChoice();
-        PostActionState(FALSE);
+        _LeaveForTheChoice();
     }
-    // Otherwise the download ended while the question was open, and what
+    // Otherwise the download failed while the question was open, and what
     // its end showed stays.
+}
+
+BOOL VLDownloadDlg::_EndsTheDownload(const velmarch::MD5CheckEvent& event) {
+    // Only an image found on disk that failed is fetched anew.
+    return event.result == velmarch::MD5_CHECK_MATCHED || event.phase != velmarch::MD5_PHASE_PRESENT_IMAGE;
+}
+
+void VLDownloadDlg::_GiveUpEndedDownload(BOOL matched) {
+    _SetResult(matched ? 0 : kResultDigestFailed);
+    m_active = FALSE;
+    // The check's look goes with it: the next download shows its buttons.
+    SetPhaseView(FALSE, L"");
+    _LeaveForTheChoice();
+}
+
+void VLDownloadDlg::_LeaveForTheChoice() {
+    ResetView();
+    _ShowSystemChoice();
+    PostActionState(FALSE);
 }
 
 void VLDownloadDlg::OnPauseClicked() {

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "config/system_image_info.h"
 #include "download/download_events.h"
 #include "event_hub.h"
@@ -65,6 +67,12 @@ private:
     void _OnStarted();
     void _ShowSystemChoice();
     void _OnDigestResult(const velmarch::MD5CheckEvent& event);
+    static BOOL _EndsTheDownload(const velmarch::MD5CheckEvent& event);
+    // The user gave up a download whose check has ended: back to the
+    // choice, with nothing prepared.
+    void _GiveUpEndedDownload(BOOL matched);
+    // The step as it is after a given-up download: the choice, the button usable.
+    void _LeaveForTheChoice();
     HWND _MainWindow() const;
     static void _SetResult(int result);
 
@@ -77,6 +85,10 @@ private:
     BOOL m_active;
     BOOL m_verified;
     int m_restartTries;
+    // While the give-up question is open, a digest result waits here for
+    // the answer: a "yes" must not find the boot prepared behind the box.
+    BOOL m_askingGiveUp;
+    std::unique_ptr<velmarch::MD5CheckEvent> m_heldDigest;
     velmarch::SystemImageInfo m_image;
     install_flow::DownloadFigures m_figures;
 };
