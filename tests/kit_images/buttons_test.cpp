@@ -3,6 +3,8 @@
 // their groups in the element registry.
 #include "images_support.h"
 
+#include "../kit_host/host_support.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -21,8 +23,6 @@ const uint32_t kWhite = Rgb(255, 255, 255);
 const uint32_t kFace[] = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(128, 128, 128)};
 const uint32_t kBox[] = {Rgb(200, 0, 0), Rgb(0, 200, 0), Rgb(0, 0, 200), Rgb(100, 100, 100)};
 const uint32_t kCheckedBox[] = {Rgb(200, 200, 0), Rgb(0, 200, 200), Rgb(200, 0, 200), Rgb(50, 50, 50)};
-
-LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
 void Release(CVxWindow& element, int x, int y) { element.SendElementMessage(WM_LBUTTONUP, 0, At(x, y)); }
 
@@ -344,18 +344,54 @@ TEST_F(ButtonsTest, SkinnedDialogButtonDrawsItsStyleSkinInItsState) {
     EXPECT_EQ(plain.GetHandle(), plain.HitTest(5, 5, TRUE));
 }
 
-TEST_F(ButtonsTest, ClickableElementsAskForARedrawOnEveryStateChange) {
-    CVxButton button;
-    CVxStatic text;
-    CVxImageBtnWnd image;
-    CVxImgbtnsized sized;
-    CVxSkinBtnWnd skinned;
-    CVxCheckBox check;
-    CVxRadioBox radio;
-    for (CVxWindow* element : std::initializer_list<CVxWindow*>{&button, &image, &sized, &skinned, &check, &radio}) {
-        EXPECT_TRUE(element->NeedRedrawWhenStateChange()) << element->GetTagName();
+// In a real host, hovering and pressing a clickable element shows its new
+// face at once: what the host shows after the state change is what a full
+// repaint shows, and that differs from the face before. The plain text has
+// no faces and is not redrawn.
+TEST_F(ButtonsTest, TheHostRedrawsAClickableElementWhenItsStateChanges) {
+    ParkTheMouse();
+    const char* const layout =
+        "<layer width=\"400\" height=\"60\" title=\"redraw\"><body crbg=\"FFFFFF\">"
+        "<button id=\"1\" pos=\"10,10,30,30\" class=\"ki_skinned\"/>"
+        "<imgbtn id=\"2\" pos=\"50,10,70,30\" skin=\"ki_states\"/>"
+        "<imgbtnsized id=\"3\" pos=\"90,10,120,30\" skin=\"ki_states\" skinmid=\"ki_mid\" left=\"5\"/>"
+        "<skinbtn id=\"4\" pos=\"140,10,160,30\" class=\"ki_skinned\"/>"
+        "<check id=\"5\" pos=\"180,10,240,30\"/>"
+        "<radio id=\"6\" pos=\"260,10,320,30\" group=\"ki_redraw\"/>"
+        "</body></layer>";
+    TestHost host(nullptr, layout);
+    HWND window = host.Create(NULL);
+    ASSERT_NE(window, nullptr);
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    TestCanvas before(client.right, client.bottom), shown(client.right, client.bottom),
+        repainted(client.right, client.bottom);
+
+    struct Case {
+        const char* what;
+        int x, y;  // a point of the element's face
+    } const cases[] = {
+        {"button", 20, 20},       {"imgbtn", 60, 20},  {"imgbtnsized", 92, 15},
+        {"skinbtn", 150, 20},     {"check", 186, 20},  {"radio", 266, 20},
+    };
+    for (const Case& c : cases) {
+        for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN}) {
+            SCOPED_TRACE(testing::Message() << c.what << (message == WM_MOUSEMOVE ? " hovered" : " pressed"));
+            PrintInto(window, before);
+            SendMessageW(window, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, At(c.x, c.y));
+            PrintInto(window, shown);
+            host.InvalidateAll();
+            PrintInto(window, repainted);
+            EXPECT_FALSE(Near(before.Rgb(c.x, c.y), repainted.Rgb(c.x, c.y), 8)) << "the face changes";
+            EXPECT_EQ(repainted.Rgb(c.x, c.y), shown.Rgb(c.x, c.y)) << "and is shown at once";
+        }
+        SendMessageW(window, WM_LBUTTONUP, 0, At(c.x, c.y));
+        SendMessageW(window, WM_MOUSEMOVE, 0, At(395, 55));
     }
+
+    CVxStatic text;
     EXPECT_FALSE(text.NeedRedrawWhenStateChange());
+    DestroyWindow(window);
 }
 
 }  // namespace

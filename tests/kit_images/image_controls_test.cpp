@@ -182,6 +182,45 @@ TEST_F(ImageControlsTest, ImageEx2CutsToTheCommonSizeUnlessStretched) {
     ExpectPixels<CVxImageEx2>(cases, RECT{0, 0, 20, 20}, 20, 20);
 }
 
+template <class Element>
+CVxWindow* MakeElement() {
+    return new Element;
+}
+
+// Offsets and frame numbers near the ends of the int range name a part far
+// outside the picture (or one too large to draw): nothing is drawn. In
+// 32-bit arithmetic some of them wrapped round to a frame of the picture.
+TEST_F(ImageControlsTest, HugeOffsetsAndFramesDrawNothing) {
+    struct Case {
+        const char* xml;
+        CVxWindow* (*make)();
+    } const cases[] = {
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"2147483640\"/>", &MakeElement<CVxImageScroll>},
+        {"<scrollimg skin=\"ki_hbands\" hscroll=\"1\" hpos=\"-2147483648\"/>", &MakeElement<CVxImageScroll>},
+        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"-2147483648\"/>", &MakeElement<CVxImageScroll>},
+        {"<scrollimg skin=\"ki_vbands\" vscroll=\"1\" vpos=\"2147483647\"/>", &MakeElement<CVxImageScroll>},
+        {"<imgex skin=\"ki_strip\" sub=\"429496730\"/>", &MakeElement<CVxImageEx>},
+        {"<imgex skin=\"ki_strip\" sub=\"-429496729\"/>", &MakeElement<CVxImageEx>},
+        {"<imgex skin=\"ki_strip\" sub=\"2147483647\"/>", &MakeElement<CVxImageEx>},
+        {"<imgex2 skin=\"ki_strip\" sub=\"429496730\"/>", &MakeElement<CVxImageEx2>},
+        {"<imgex2 skin=\"ki_strip\" sub=\"429496730\" stretch=\"1\"/>", &MakeElement<CVxImageEx2>},
+        {"<imgex2 skin=\"ki_strip\" topdraw=\"-2147483648\"/>", &MakeElement<CVxImageEx2>},
+        {"<imgex2 skin=\"ki_strip\" topdraw=\"-2147483648\" stretch=\"1\"/>", &MakeElement<CVxImageEx2>},
+        {"<imgrotale skin=\"ki_strip\" sub=\"429496730\"/>", &MakeElement<CVxImageRotale>},
+        {"<imgrotale skin=\"ki_strip\" sub=\"429496730\" angle=\"90\"/>", &MakeElement<CVxImageRotale>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        std::unique_ptr<CVxWindow> element(c.make());
+        ASSERT_TRUE(LoadFromXml(*element, c.xml));
+        const RECT rect = {5, 5, 35, 35};
+        element->SetRect(&rect);
+        TestCanvas canvas(40, 40, 0xFFFFFFFF);
+        Paint(*element, canvas);
+        EXPECT_EQ(0, canvas.CountDifferent(kWhite, 0, 0, 40, 40));
+    }
+}
+
 // -- imgrotale ---------------------------------------------------------------
 
 TEST_F(ImageControlsTest, QuarterTurnMovesTheTopLeftColourToTheTopRight) {

@@ -99,6 +99,17 @@ TEST_F(NineGridTest, NoMarginsDrawOnlyTheCentre) {
     EXPECT_TRUE(Near(cut.Rgb(45, 45), kCentreCorner));
 }
 
+// Pixels of the canvas outside the rectangle that differ from the background.
+int DrawnOutside(const TestCanvas& canvas, const RECT& inside) {
+    int count = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const POINT point = {x, y};
+            if (!PtInRect(&inside, point) && canvas.Rgb(x, y) != kBackground) ++count;
+        }
+    return count;
+}
+
 TEST_F(NineGridTest, NothingIsDrawnWithoutSkinOrArea) {
     TestCanvas canvas(60, 60);
     std::unique_ptr<CVxExpendImg> missing = Made<CVxExpendImg>("<expendimg skin=\"ki_no_such\"/>", 0, 0, 50, 50);
@@ -106,10 +117,31 @@ TEST_F(NineGridTest, NothingIsDrawnWithoutSkinOrArea) {
     std::unique_ptr<CVxExpendImg> empty = Made<CVxExpendImg>(
         "<expendimg skin=\"ki_nine\" margin_left=\"30\" margin_right=\"30\"/>", 10, 10, 10, 40);
     Paint(*empty, canvas);
-    // Margins wider than the element draw nothing outside it, and nothing breaks.
-    std::unique_ptr<CVxExpendImg> narrow = Grid("", 20, 20);
-    Paint(*narrow, canvas);
-    EXPECT_EQ(0, canvas.CountDifferent(kBackground, 0, 0, 10, 60));
+    EXPECT_EQ(0, canvas.CountDifferent(kBackground, 0, 0, 60, 60));
+}
+
+// Margins wider or taller than the element draw nothing outside it, on any
+// side, and nothing breaks.
+TEST_F(NineGridTest, MarginsLargerThanTheElementDrawNothingOutsideIt) {
+    struct Case {
+        int width, height;
+        const char* extra;
+    } const cases[] = {
+        {20, 20, ""}, {20, 80, ""}, {80, 20, ""}, {59, 59, ""}, {1, 1, ""}, {20, 20, " stretch=\"1\""},
+        {20, 80, " stretch=\"1\""}, {80, 20, " stretch=\"1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << c.extra);
+        TestCanvas canvas(120, 120);
+        std::unique_ptr<CVxExpendImg> grid = Grid(c.extra, c.width, c.height);
+        Paint(*grid, canvas);
+        const RECT target = {10, 10, 10 + c.width, 10 + c.height};
+        EXPECT_EQ(0, DrawnOutside(canvas, target));
+        if (c.width >= 20 && c.height >= 20) {
+            EXPECT_GT(canvas.CountDifferent(kBackground, target.left, target.top, target.right, target.bottom), 0)
+                << "the element itself is drawn";
+        }
+    }
 }
 
 TEST_F(NineGridTest, WindowShadowFillsTheRectangleWithTheShadowSkin) {

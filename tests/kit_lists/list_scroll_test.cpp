@@ -52,6 +52,62 @@ TEST_F(ListScrollTest, TheWheelScrollsSixtyFivePixelsANotch) {
     EXPECT_EQ(-130, rect.top);
 }
 
+// A step of its own ("wheelmove") of either sign moves the rows by that
+// many pixels a notch, and never past either end of the content.
+class WheelStepTest : public ListScrollTest {
+protected:
+    const char* ListXml() override { return m_xml; }
+    const char* m_xml = "<listwnd id=\"77\" pos=\"0,0,-0,-0\" wheelmove=\"-65\"/>";
+};
+
+TEST_F(WheelStepTest, TheRowsStayWithinTheirRangeWhateverTheStepsSign) {
+    const int maximum = list->GetScrollBar()->GetMaxPos();
+    struct Step {
+        int delta;
+        int pos;  // the bar's position afterwards
+    } const steps[] = {
+        {-120, 0},    // the negative step turns the wheel round: at the top already
+        {-120, 0},
+        {120, 65},
+        {240, 130},
+        {-120, 65},
+        {-120, 0},
+        {-120, 0},
+    };
+    for (const Step& step : steps) {
+        Wheel(step.delta);
+        EXPECT_EQ(step.pos, Pos()) << "after " << step.delta;
+        RECT rect;
+        Row(0)->GetRect(&rect);
+        EXPECT_EQ(-Pos(), rect.top) << "the first row where the bar says, after " << step.delta;
+        ExpectRowsShown("a negative step");
+    }
+    list->SetScrollPos(maximum - 10, TRUE);
+    EXPECT_EQ(1, Wheel(120));
+    EXPECT_EQ(maximum, Pos()) << "it stops at the bottom end";
+    EXPECT_EQ(0, Wheel(120));
+    RECT last;
+    Row(199)->GetRect(&last);
+    EXPECT_EQ(+kSize, last.bottom) << "the last row ends at the bottom of the view";
+    ExpectRowsShown("at the bottom");
+
+    for (const char* xml : {"<listwnd id=\"77\" pos=\"0,0,-0,-0\" wheelmove=\"-2147483647\"/>",
+                            "<listwnd id=\"77\" pos=\"0,0,-0,-0\" wheelmove=\"2147483647\"/>"}) {
+        SCOPED_TRACE(xml);
+        list->DeleteAllItems();
+        ASSERT_TRUE(LoadFromXml(*list, xml));
+        Fill(200);
+        Place(*list, kLeft, kTop, kSize, kSize);
+        for (int delta : {-120, 120, -120, 120}) {
+            Wheel(delta);
+            EXPECT_TRUE(Pos() == 0 || Pos() == maximum) << Pos();
+            RECT rect;
+            Row(0)->GetRect(&rect);
+            EXPECT_EQ(-Pos(), rect.top);
+        }
+    }
+}
+
 TEST_F(ListScrollTest, DraggingTheThumbScrollsWithThePointer) {
     // The thumb is 20 long over a travel of 280; press its middle.
     Mouse(WM_MOUSEMOVE, 294, 10);

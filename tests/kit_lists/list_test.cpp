@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "list_fixture.h"
+#include "tombstone.h"
 
 namespace {
 
@@ -26,6 +27,34 @@ TEST_F(ListTest, InsertItemAnswersTheIndexOfTheNewRow) {
     EXPECT_EQ(list->GetMessageWindow(), first->GetContainer());
     EXPECT_EQ(&creator, first->GetControlCreator());
     EXPECT_TRUE(list->FindChildByCmdID(1000) == NULL) << "rows are not found through the host";
+}
+
+// A row belongs to one list once: the same row again, or a row of another
+// list, is refused and stays where it is. The rows are sealed tombstones
+// when deleted, so a row deleted twice faults.
+TEST_F(ListTest, ARowThatAlreadyHasAListIsRefused) {
+    CVxListItem* row = new Tombstoned<CVxListItem>;
+    row->SetAttribute("height", "30", FALSE);
+    EXPECT_EQ(0, list->InsertItem(row, -1, TRUE));
+    EXPECT_EQ(-1, list->InsertItem(row, -1, TRUE)) << "the same row twice";
+    EXPECT_EQ(-1, list->InsertItem(row, 0, FALSE)) << "the same row twice, at the front";
+
+    CVxListWnd* other = static_cast<CVxListWnd*>(creator.CreateControl("listwnd"));
+    ASSERT_TRUE(LoadFromXml(*other, "<listwnd id=\"78\" pos=\"0,0,-0,-0\"/>"));
+    other->SetContainer(host.window());
+    CVxListItem* theirs = new Tombstoned<CVxListItem>;
+    theirs->SetAttribute("height", "30", FALSE);
+    ASSERT_EQ(0, other->InsertItem(theirs, -1, TRUE));
+    EXPECT_EQ(-1, list->InsertItem(theirs, 0, TRUE)) << "a row of another list";
+    EXPECT_EQ(other->GetHandle(), theirs->GetParentHandle()) << "it stays in its list";
+    EXPECT_EQ(other->GetMessageWindow(), theirs->GetContainer());
+    EXPECT_EQ(1, list->GetItemCount());
+    EXPECT_EQ(row, list->GetItem(0));
+
+    other->SendElementMessage(WM_DESTROY, 0, 0);
+    delete other;
+    list->DeleteAllItems();
+    EXPECT_EQ(0, list->GetItemCount());
 }
 
 TEST_F(ListTest, TheItemIndexIsTheRowsPlaceAndMinusOneForAnythingElse) {

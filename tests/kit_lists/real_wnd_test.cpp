@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host_support.h"
+#include "tombstone.h"
 #include "vxwin/controls/vx_real_wnd.h"
 #include "vxwin/vx_control_creator.h"
 #include "vxwin/vx_dialog.h"
@@ -182,6 +183,92 @@ TEST_F(RealWndTest, TheExtendedKindInALayeredHostKeepsItsPopupOverTheElement) {
         element.SendElementMessage(WM_DESTROY, 0, 0);
         EXPECT_FALSE(IsWindow(popup));
         EXPECT_TRUE(IsWindow(page.window()));
+    }
+}
+
+template <class Element>
+CVxRealWnd* MakeTombstoned() {
+    return new Tombstoned<Element>;
+}
+
+// A move report (code 2) whose handler deletes the element, for each kind
+// and each report: the element is a sealed tombstone then, so any touch of
+// it afterwards faults, and the report it would send next is never sent.
+TEST_F(RealWndTest, AMoveReportWhoseHandlerDeletesTheElementEndsThere) {
+    struct Case {
+        const char* xml;
+        CVxRealWnd* (*make)();
+        BOOL layered;
+        UINT_PTR deletingRecord;  // idFrom of the record whose handler deletes
+    } const cases[] = {
+        {"<realwnd id=\"501\" pos=\"0,0,-0,-0\"/>", &MakeTombstoned<CVxRealWnd>, FALSE, 77},
+        {"<realwnd2 id=\"501\" pos=\"0,0,-0,-0\"/>", &MakeTombstoned<CVxRealWnd2>, FALSE, 77},
+        {"<realwndex id=\"501\" pos=\"0,0,-0,-0\"/>", &MakeTombstoned<CVxRealWndEx>, FALSE, 77},
+        {"<realwndex id=\"501\" pos=\"0,0,-0,-0\"/>", &MakeTombstoned<CVxRealWndEx>, TRUE, 77},
+        {"<realwndex id=\"501\" pos=\"0,0,-0,-0\"/>", &MakeTombstoned<CVxRealWndEx>, TRUE,
+         static_cast<UINT_PTR>(-1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.xml << (c.layered ? " layered, record " : " plain, record ")
+                                        << static_cast<INT_PTR>(c.deletingRecord));
+        host.layered = c.layered;
+        host.Clear();
+        CVxRealWnd* doomed = c.make();
+        if (CVxRealWndEx* extended = dynamic_cast<CVxRealWndEx*>(doomed)) {
+            extended->AttachPopup(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10,
+                                                  10, host.window(), NULL, GetModuleHandleW(NULL), NULL));
+        }
+        ASSERT_TRUE(LoadFromXml(*doomed, c.xml));
+        doomed->SetContainer(host.window());
+        size_t heard = 0;
+        host.onNotify = [&](const Notice& notice, LPARAM) {
+            if (notice.code != NM_VX_REALWND_MOVED || notice.idFrom != c.deletingRecord || !doomed) return;
+            delete doomed;
+            doomed = NULL;
+            heard = host.notices.size();
+        };
+        Place(*doomed, 5, 5, 100, 100);
+        host.onNotify = nullptr;
+        EXPECT_TRUE(doomed == NULL) << "the handler ran";
+        EXPECT_EQ(heard, host.notices.size()) << "nothing more is heard of the deleted element";
+        EXPECT_TRUE(IsWindow(page.window()));
+        delete doomed;
+    }
+}
+
+template <class Element>
+CVxRealWnd* MakePlain() {
+    return new Element;
+}
+
+// Without an id the element stands for no window: the host's children
+// without an id of their own (id 0) are left where and as they are.
+TEST_F(RealWndTest, AnElementWithoutAnIdMovesAndHidesNoWindow) {
+    CountingChild unrelated(host.window(), 0, TRUE);
+    SetWindowPos(unrelated.window(), NULL, 300, 200, 30, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+    struct Case {
+        const char* xml;
+        CVxRealWnd* (*make)();
+    } const cases[] = {
+        {"<realwnd pos=\"0,0,-0,-0\"/>", &MakePlain<CVxRealWnd>},
+        {"<realwnd2 pos=\"0,0,-0,-0\"/>", &MakePlain<CVxRealWnd2>},
+        {"<realwndex pos=\"0,0,-0,-0\"/>", &MakePlain<CVxRealWndEx>},
+        {"<realwnd id=\"0\" pos=\"0,0,-0,-0\"/>", &MakePlain<CVxRealWnd>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        CVxRealWnd* element = c.make();
+        ASSERT_TRUE(LoadFromXml(*element, c.xml));
+        element->SetContainer(host.window());
+        EXPECT_TRUE(element->GetRealWindow() == NULL);
+        Place(*element, 10, 10, 100, 100);
+        element->SendElementMessage(WM_SHOWWINDOW, FALSE, 0);
+        element->SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
+        element->ShowRealWindow(FALSE);
+        element->SendElementMessage(WM_DESTROY, 0, 0);
+        delete element;
+        EXPECT_TRUE(RectIs(unrelated.Placement(), 300, 200, 330, 220)) << "not moved";
+        EXPECT_TRUE(IsWindowVisible(unrelated.window())) << "not hidden";
     }
 }
 

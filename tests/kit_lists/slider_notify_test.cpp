@@ -50,9 +50,22 @@ TEST_F(SliderNotifyTest, ADragReportsEveryChangeAndTheRelease) {
     EXPECT_EQ(NM_VX_SLIDER_CHANGED, host.notices.back().code);
 }
 
-TEST_F(SliderNotifyTest, AChangeWhoseHandlerDeletesTheSliderEndsThere) {
-    for (bool drag : {false, true}) {
-        SCOPED_TRACE(drag ? "a drag" : "a press on the track");
+// Each way the slider calls its host, with a handler that deletes it: the
+// slider is a sealed tombstone then, so any touch of it afterwards (its
+// handled flag included) faults.
+TEST_F(SliderNotifyTest, AHandlerThatDeletesTheSliderEndsItsMessage) {
+    enum Gesture { kTrackPress, kDrag, kRelease };
+    struct Case {
+        const char* what;
+        Gesture gesture;
+        UINT code;
+    } const cases[] = {
+        {"a press on the track (code 11)", kTrackPress, NM_VX_SLIDER_CHANGING},
+        {"a drag (code 11)", kDrag, NM_VX_SLIDER_CHANGING},
+        {"the end of the press (code 12)", kRelease, NM_VX_SLIDER_CHANGED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         VxSlider* doomed = new Tombstoned<VxSlider>;
         ASSERT_TRUE(LoadFromXml(*doomed, "<slider id=\"33\" pos=\"0,0,-0,-0\" skin=\"fx_thumb20\"/>"));
         doomed->SetContainer(host.window());
@@ -60,21 +73,28 @@ TEST_F(SliderNotifyTest, AChangeWhoseHandlerDeletesTheSliderEndsThere) {
         host.Clear();
         size_t heard = 0;
         host.onNotify = [&](const Notice& notice, LPARAM) {
-            if (notice.code != NM_VX_SLIDER_CHANGING || !doomed) return;
+            if (notice.code != c.code || !doomed) return;
             delete doomed;
             doomed = NULL;
             heard = host.notices.size();
         };
-        if (drag) {
+        switch (c.gesture) {
+        case kTrackPress:
+            doomed->SendElementMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(110, 45));
+            break;
+        case kDrag:
             doomed->SendElementMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 45));  // on the thumb
             doomed->SendElementMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(105, 45));
-        } else {
-            doomed->SendElementMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(110, 45));
+            break;
+        case kRelease:
+            doomed->SendElementMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 45));
+            doomed->ModifyState(0, VX_STATE_PUSHED);
+            break;
         }
         host.onNotify = nullptr;
         EXPECT_TRUE(doomed == NULL) << "the handler ran";
         EXPECT_EQ(heard, host.notices.size()) << "nothing more is heard of the deleted slider";
-        EXPECT_EQ(0, testbed::DisturbedTombstones()) << "nothing is written to it";
+        EXPECT_EQ(0, testbed::DisturbedTombstones());
         delete doomed;
     }
 }

@@ -3,6 +3,9 @@
 // tests through to the current page, titles and pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "richtext_support.h"
 #include "vxwin/controls/vx_richtext_ex.h"
 #include "vxwin/controls/vx_tab_ctrl.h"
@@ -212,16 +215,89 @@ TEST_F(TabsTest, PagesCreateTheLayoutsExtendedTags) {
     EXPECT_TRUE(dialog.FindChildByCmdID(61) != NULL);
 }
 
-// The title format carries no DT_TABSTOP: with it DrawText would read the
-// high byte as a tab size and give up the ellipsis.
-TEST_F(TabsTest, LongTitlesEndInAnEllipsis) {
-    EXPECT_EQ(0x8825u, CVxTabCtrl::kTitleFormat);
-    TestCanvas canvas(100, 30);
+// A title too long for its tab is drawn inside the tab and ends in an
+// ellipsis: the last ink of the drawn title is three dots on the baseline,
+// not the cut strokes of a letter.
+TEST_F(TabsTest, ALongTitleIsDrawnEndingInAnEllipsis) {
+    ASSERT_TRUE(LoadFromXml(dialog, "<dlg pos=\"0,0,-0,-0\"><tabctrl id=\"40\" class=\"rt_tabs\" pos=\"0,0,-0,-0\" "
+                                    "tabwidth=\"60\" tabheight=\"24\" tabtext=\"FF0000\">"
+                                    "<tab title=\"HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH\"/><tab title=\"H\"/></tabctrl></dlg>"));
+    dialog.SetContainer(host.window());
+    WINDOWPOS place = {};
+    place.cx = 400;
+    place.cy = 300;
+    dialog.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
+    CVxTabCtrl* tabs = dynamic_cast<CVxTabCtrl*>(dialog.FindChildByCmdID(40));
+    ASSERT_TRUE(tabs != NULL);
+    const RECT tab = tabs->GetItemRect(0);
+    ASSERT_TRUE(RectIs(tab, 0, 0, 60, 24));
+
+    TestCanvas canvas(400, 300, 0xFFFFFFFF);
     SelectObject(canvas.dc(), VxFontPool::Instance().GetFont(0));
-    wchar_t title[64] = L"Brenvox reinstalls the system and keeps your folders";
-    RECT rect = MakeRect(0, 0, 60, 24);
-    DrawTextW(canvas.dc(), title, -1, &rect, CVxTabCtrl::kTitleFormat | DT_MODIFYSTRING);
-    EXPECT_TRUE(wcsstr(title, L"...") != NULL) << "the drawn title ends in an ellipsis";
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    ASSERT_TRUE(tabs->RedrawRegion(canvas.dc(), NULL));
+    // Ink of each column of the first tab: its height, from the topmost to
+    // the lowest inked row.
+    int tallest = 0, lowest = 0;
+    std::vector<int> height(60, 0);
+    for (int x = 0; x < 60; ++x) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 24; ++y) {
+            if (canvas.Rgb(x, y) == 0xFFFFFF) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        if (top < 0) continue;
+        height[x] = bottom - top + 1;
+        tallest = std::max(tallest, height[x]);
+        lowest = std::max(lowest, bottom);
+    }
+    ASSERT_GT(tallest, 4) << "the title is drawn";
+    EXPECT_EQ(0, canvas.CountDifferent(0xFFFFFF, 60, 0, 64, 24)) << "nothing of it beyond its tab";
+    // From the right: three runs of short ink (the dots), then a letter.
+    int x = 59, dots = 0;
+    while (x >= 0 && dots < 3) {
+        while (x >= 0 && height[x] == 0) --x;
+        if (x < 0) break;
+        int runHeight = 0;
+        while (x >= 0 && height[x] > 0) runHeight = std::max(runHeight, height[x--]);
+        EXPECT_LE(runHeight * 2, tallest) << "dot " << dots + 1 << " from the right is a dot, not a letter";
+        ++dots;
+    }
+    EXPECT_EQ(3, dots);
+}
+
+// A "cursel" set at run time shows that page, as at load: the page it
+// names when it exists and is not hidden, else the first visible one,
+// placed in the frame and redrawn.
+TEST_F(TabsTest, CurselSetAtRunTimeShowsThePageItNames) {
+    struct Case {
+        const char* middle;
+        const char* cursel;
+        int current;
+    } const cases[] = {
+        {"", "2", 2},
+        {"", "1", 1},
+        {"hide=\"1\"", "1", 0},  // a hidden page gives way to the first visible one
+        {"", "9", 0},
+        {"", "-1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursel " << c.cursel << " " << c.middle);
+        CVxTabCtrl* tabs = Load("tabwidth=\"80\" cursel=\"1\"", c.middle);
+        ASSERT_TRUE(tabs != NULL);
+        EXPECT_EQ(S_OK, tabs->SetAttribute("cursel", c.cursel, FALSE));
+        EXPECT_EQ(c.current, tabs->GetCurSel());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(i == c.current, Shown(tabs, i)) << "page " << i;
+        EXPECT_FALSE(host.Of(NM_VX_INVALIDATE).empty()) << "the control is redrawn";
+        EXPECT_TRUE(host.Of(NM_VX_TAB_SELCHANGE).empty()) << "as at load, the host is not asked";
+        if (c.current == 2) {
+            RECT content;
+            tabs->FindChildByCmdID(53)->GetRect(&content);
+            EXPECT_TRUE(RectIs(content, 20, 44, 70, 64)) << "the page is placed in the frame";
+            EXPECT_EQ(tabs->FindChildByCmdID(53)->GetHandle(), dialog.HitTest(30, 50, TRUE)) << "and hit";
+        }
+    }
 }
 
 TEST_F(TabsTest, TheStripAndTheCurrentPagePaint) {

@@ -1,6 +1,7 @@
 #include "vx_image_elements.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "vxwin/vx_attribute_table.h"
 #include "vxwin/vx_png_skin.h"
@@ -13,10 +14,44 @@ HRESULT SetNumbers(const CStringA& name, const CStringA& value, const VxNumberAt
     return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
 }
 
+// A part of a picture computed from attribute values, in 64 bits: values
+// near the ends of the int range must not overflow.
+struct WideRect {
+    long long left, top, right, bottom;
+};
+
+bool FitsInt(long long value) { return value >= INT_MIN && value <= INT_MAX; }
+
+// The source as the drawing calls take it; false (nothing to draw) when it
+// is empty, lies wholly outside the picture or is too large to draw.
+bool SourceInPicture(const WideRect& source, const WideRect& picture, RECT* narrowed) {
+    if (source.right <= source.left || source.bottom <= source.top) return false;
+    if (source.right <= picture.left || source.left >= picture.right) return false;
+    if (source.bottom <= picture.top || source.top >= picture.bottom) return false;
+    if (!FitsInt(source.left) || !FitsInt(source.top) || !FitsInt(source.right) || !FitsInt(source.bottom) ||
+        !FitsInt(source.right - source.left) || !FitsInt(source.bottom - source.top)) {
+        return false;
+    }
+    narrowed->left = static_cast<LONG>(source.left);
+    narrowed->top = static_cast<LONG>(source.top);
+    narrowed->right = static_cast<LONG>(source.right);
+    narrowed->bottom = static_cast<LONG>(source.bottom);
+    return true;
+}
+
 // Frame sub of a strip of frames as wide as the skin size.
-RECT FrameRect(SIZE skinSize, int sub) {
-    const RECT frame = {sub * skinSize.cx, 0, sub * skinSize.cx + skinSize.cx, skinSize.cy};
+WideRect FrameRect(SIZE skinSize, int sub) {
+    const long long left = static_cast<long long>(sub) * skinSize.cx;
+    const WideRect frame = {left, 0, left + skinSize.cx, skinSize.cy};
     return frame;
+}
+
+// Where a source may lie: the skin's height, and a width that the skin
+// alone knows (a strip of sub-images is wider than its skin size), so a
+// source right of the picture is left to the skin, which draws nothing of it.
+WideRect StripOf(SIZE skinSize) {
+    const WideRect strip = {0, 0, INT_MAX, skinSize.cy};
+    return strip;
 }
 
 // The base measurement, then a fixed size.
@@ -66,17 +101,19 @@ HRESULT CVxImageScroll::SetAttribute(const CStringA& name, const CStringA& value
 
 RECT CVxImageScroll::SourceRect(SIZE skinSize) const {
     const VxElementBox box(*this);
-    RECT source = {0, 0, 0, 0};
+    WideRect wide = {0, 0, 0, 0};
     if (m_hscroll) {
-        source.left = m_hpos;
-        source.right = m_hpos + box.width;
-        source.bottom = box.height;
+        wide.left = m_hpos;
+        wide.right = static_cast<long long>(m_hpos) + box.width;
+        wide.bottom = box.height;
     } else if (m_vscroll) {
         // vpos counts from the bottom of the picture.
-        source.top = skinSize.cy - m_vpos - box.height;
-        source.right = box.width;
-        source.bottom = skinSize.cy - m_vpos;
+        wide.top = static_cast<long long>(skinSize.cy) - m_vpos - box.height;
+        wide.right = box.width;
+        wide.bottom = static_cast<long long>(skinSize.cy) - m_vpos;
     }
+    RECT source = {0, 0, 0, 0};
+    if (!SourceInPicture(wide, StripOf(skinSize), &source)) SetRectEmpty(&source);
     return source;
 }
 
@@ -105,9 +142,11 @@ HRESULT CVxImageEx::SetAttribute(const CStringA& name, const CStringA& value, BO
 void CVxImageEx::Paint(HDC dc) {
     CVxSkinBase* skin = Skin();
     if (!skin) return;
-    const RECT source = FrameRect(skin->GetSkinSize(), m_sub);
+    const SIZE skinSize = skin->GetSkinSize();
+    RECT source;
+    if (!SourceInPicture(FrameRect(skinSize, m_sub), StripOf(skinSize), &source)) return;
     const VxElementBox box(*this);
-    if (IsEmptyRect(source) || IsEmptyRect(box.rect)) return;
+    if (IsEmptyRect(box.rect)) return;
     skin->DrawPartAlpha(dc, &box.rect, &source, static_cast<BYTE>(m_alpha));
 }
 
@@ -124,20 +163,21 @@ void CVxImageEx2::Paint(HDC dc) {
     CVxSkinBase* skin = Skin();
     if (!skin) return;
     const SIZE skinSize = skin->GetSkinSize();
-    const int top = std::min(m_topDraw, static_cast<int>(skinSize.cy));
-    RECT source = FrameRect(skinSize, m_sub);
-    source.top = top;
+    const long long top = std::min(m_topDraw, static_cast<int>(skinSize.cy));
+    WideRect wide = FrameRect(skinSize, m_sub);
+    wide.top = top;
     RECT destination;
     GetRect(&destination);
     if (!m_stretch) {
-        const int width = std::min(destination.right - destination.left, source.right - source.left);
-        const int height = std::min(destination.bottom - destination.top, source.bottom - source.top);
-        destination.right = destination.left + width;
-        destination.bottom = destination.top + height;
-        source.right = source.left + width;
-        source.bottom = top + height;
+        const long long width = std::min<long long>(destination.right - destination.left, wide.right - wide.left);
+        const long long height = std::min<long long>(destination.bottom - destination.top, wide.bottom - wide.top);
+        destination.right = destination.left + static_cast<LONG>(width);
+        destination.bottom = destination.top + static_cast<LONG>(height);
+        wide.right = wide.left + width;
+        wide.bottom = top + height;
     }
-    if (IsEmptyRect(source) || IsEmptyRect(destination)) return;
+    RECT source;
+    if (!SourceInPicture(wide, StripOf(skinSize), &source) || IsEmptyRect(destination)) return;
     skin->DrawPartAlpha(dc, &destination, &source, static_cast<BYTE>(m_alpha));
 }
 
@@ -161,7 +201,9 @@ HRESULT CVxImageRotale::SetAttribute(const CStringA& name, const CStringA& value
 void CVxImageRotale::Paint(HDC dc) {
     CVxSkinBase* skin = Skin();
     if (!skin) return;
-    const RECT source = FrameRect(skin->GetSkinSize(), m_sub);
+    const SIZE skinSize = skin->GetSkinSize();
+    RECT source;
+    if (!SourceInPicture(FrameRect(skinSize, m_sub), StripOf(skinSize), &source)) return;
     const VxElementBox box(*this);
     if (m_angle && skin->IsClass(CVxPngSkin::StaticTagName())) {
         static_cast<CVxPngSkin*>(skin)->DrawRotated(dc, &box.rect, &source, m_angle);

@@ -1,5 +1,6 @@
 #include "vx_list_wnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tinyxml.h"
@@ -169,7 +170,9 @@ BOOL CVxListWnd::LoadChildren(const TiXmlElement* first) {
 }
 
 int CVxListWnd::InsertItem(CVxListItem* item, int index, BOOL relayout) {
-    if (!item) return -1;
+    // A row with a parent is owned already (by this list or another one):
+    // taking it too would delete it twice.
+    if (!item || item->GetParentHandle() != 0) return -1;
     item->SetParentHandle(GetHandle());
     item->SetContainer(GetMessageWindow());
     item->SetControlCreator(GetControlCreator());
@@ -327,17 +330,16 @@ BOOL CVxListWnd::ForwardMessage(int, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CVxListWnd::OnMouseWheel(WPARAM wParam) {
     if (!m_scrollBar || !m_scrollBar->IsVisible(FALSE)) return 0;
     const int delta = static_cast<short>(HIWORD(wParam));
-    int step = m_wheelStep ? m_wheelStep : (abs(delta) / kWheelNotch) * kPixelsPerNotch;
+    const int step = m_wheelStep ? m_wheelStep : (abs(delta) / kWheelNotch) * kPixelsPerNotch;
     const int pos = m_scrollBar->GetPos();
-    const int maximum = m_scrollBar->GetMaxPos();
-    if (delta <= 0) {
-        step = pos + step < maximum ? -step : pos - maximum;
-    } else if (pos - step < 0) {
-        step = pos;
-    }
-    if (step == 0) return 0;
-    m_scrollBar->SetPos(pos - step);
-    PlaceRows(step, FALSE);
+    // Towards the user (delta <= 0) the content goes up by the step; a step
+    // of its own may be negative or huge, and the position stays in range.
+    const long long wanted = delta <= 0 ? static_cast<long long>(pos) + step : static_cast<long long>(pos) - step;
+    const int target =
+        static_cast<int>(std::min(std::max(wanted, 0LL), static_cast<long long>(m_scrollBar->GetMaxPos())));
+    if (target == pos) return 0;
+    m_scrollBar->SetPos(target);
+    PlaceRows(pos - target, FALSE);
     return 1;
 }
 

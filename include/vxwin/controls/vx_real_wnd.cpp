@@ -2,6 +2,7 @@
 
 #include "vxwin/vx_kit_messages.h"
 #include "vxwin/vx_notify.h"
+#include "vxwin/vx_window_registry.h"
 
 namespace {
 
@@ -19,24 +20,28 @@ void SendMoved(HWND host, UINT_PTR idFrom, UINT id, const RECT& rect) {
     SendMessageW(host, WM_NOTIFY, idFrom, reinterpret_cast<LPARAM>(&notify));
 }
 
+// The window class's code, run by a report or a query, may delete the element.
+bool Alive(DWORD element) { return VxWindowRegistry::Instance().GetWindow(element) != NULL; }
+
 }  // namespace
 
 HWND CVxRealWnd::GetRealWindow() const {
+    // GetDlgItem with 0 would answer any child that has no id either.
     HWND host = GetContainer();
-    return host ? GetDlgItem(host, GetCmdID()) : NULL;
+    return host && GetCmdID() != 0 ? GetDlgItem(host, GetCmdID()) : NULL;
 }
 
 void CVxRealWnd::ShowRealWindow(BOOL show) {
     if (HWND real = GetRealWindow()) ShowWindow(real, show ? SW_SHOW : SW_HIDE);
 }
 
-BOOL CVxRealWnd::OnRealWndPosChanged(WINDOWPOS* position) {
+CVxRealWnd::Placement CVxRealWnd::OnRealWndPosChanged(WINDOWPOS* position) {
     RECT before;
     GetRect(&before);
     OnWindowPosChanged(position);
     RECT rect;
     GetRect(&rect);
-    if (EqualRect(&before, &rect)) return FALSE;
+    if (EqualRect(&before, &rect)) return kRectKept;
 
     HWND real = GetRealWindow();
     if (real) {
@@ -44,12 +49,14 @@ BOOL CVxRealWnd::OnRealWndPosChanged(WINDOWPOS* position) {
                      SWP_NOREDRAW);
     }
     HWND host = GetContainer();
+    const DWORD self = GetHandle();
     SendMoved(host, static_cast<UINT_PTR>(GetDlgCtrlID(host)), static_cast<UINT>(GetCmdID()), rect);
+    // The real window is shown again whatever became of the element.
     if (real && IsWindow(real) && IsWindowVisible(real)) {
         InvalidateRect(real, NULL, TRUE);
         SetWindowPos(real, NULL, 0, 0, 0, 0, kReshowFlags);
     }
-    return TRUE;
+    return Alive(self) ? kRectMoved : kElementGone;
 }
 
 void CVxRealWnd::OnRealWndShow(BOOL show) {
@@ -66,6 +73,7 @@ void CVxRealWnd::OnRealWndDestroy() {
 }
 
 BOOL CVxRealWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const DWORD self = GetHandle();
     switch (message) {
     case WM_PAINT:
         SetMessageHandled(TRUE);
@@ -86,16 +94,17 @@ BOOL CVxRealWnd::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
     }
     result = 0;
-    if (IsMessageHandled()) return TRUE;
+    if (!Alive(self) || IsMessageHandled()) return TRUE;
     return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
 }
 
 BOOL CVxRealWnd2::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_PAINT) {
+        const DWORD self = GetHandle();
         SetMessageHandled(TRUE);
         if (HWND real = GetRealWindow()) SendMessageW(real, WM_PAINT, 0, 0);
         result = 0;
-        if (IsMessageHandled()) return TRUE;
+        if (!Alive(self) || IsMessageHandled()) return TRUE;
     }
     return CVxRealWnd::ProcessMessage(window, message, wParam, lParam, result);
 }
@@ -114,6 +123,7 @@ void CVxRealWndEx::MovePopup(int x, int y, int width, int height) {
 }
 
 BOOL CVxRealWndEx::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const DWORD self = GetHandle();
     switch (message) {
     case WM_WINDOWPOSCHANGED: {
         SetMessageHandled(TRUE);
@@ -123,18 +133,19 @@ BOOL CVxRealWndEx::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPAR
             SetMessageHandled(FALSE);
             break;
         }
-        if (!IsWindow(host) || !OnRealWndPosChanged(reinterpret_cast<WINDOWPOS*>(lParam))) break;
+        if (!IsWindow(host) || OnRealWndPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)) != kRectMoved) break;
         RECT rect;
         GetRect(&rect);
         if (HasLivePopup()) {
             HWND topLevel = NULL;
             SendMessageW(host, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&topLevel));
+            if (!Alive(self)) break;
             POINT corner = {rect.left, rect.top};
             if (topLevel) ClientToScreen(topLevel, &corner);
             MovePopup(corner.x, corner.y, rect.right - rect.left, rect.bottom - rect.top);
         }
         SendMoved(host, static_cast<UINT_PTR>(-1), static_cast<UINT>(GetCmdID()), rect);
-        if (HasLivePopup() && IsWindowVisible(m_popup)) SetWindowPos(m_popup, NULL, 0, 0, 0, 0, kReshowFlags);
+        if (Alive(self) && HasLivePopup() && IsWindowVisible(m_popup)) SetWindowPos(m_popup, NULL, 0, 0, 0, 0, kReshowFlags);
         break;
     }
     case WM_SHOWWINDOW:
@@ -166,7 +177,7 @@ BOOL CVxRealWndEx::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPAR
     default:
         return CVxRealWnd::ProcessMessage(window, message, wParam, lParam, result);
     }
-    if (IsMessageHandled()) {
+    if (!Alive(self) || IsMessageHandled()) {
         result = 0;
         return TRUE;
     }

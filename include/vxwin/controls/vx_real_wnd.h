@@ -30,14 +30,17 @@ public:
     BOOL NeedRedrawWhenStateChange() override { return FALSE; }
     BOOL ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    // The host's child window with the element's command id, or null.
+    // The host's child window with the element's command id; null without
+    // an id, which stands for no window.
     HWND GetRealWindow() const;
     void ShowRealWindow(BOOL show);
 
 protected:
+    enum Placement { kRectKept, kRectMoved, kElementGone };
     // Places the element; when its rectangle changed, moves the real window
-    // onto it and reports the move. Answers whether the rectangle changed.
-    BOOL OnRealWndPosChanged(WINDOWPOS* position);
+    // onto it and reports the move. The report's handler may delete the
+    // element: nothing of it may be touched after kElementGone.
+    Placement OnRealWndPosChanged(WINDOWPOS* position);
     void OnRealWndShow(BOOL show);
     void OnRealWndDestroy();
 };

@@ -63,6 +63,8 @@ DWORD VxSlider::ModifyState(DWORD add, DWORD remove) {
 }
 
 BOOL VxSlider::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    // A press or a drag reports to the host, whose code may delete the slider.
+    const DWORD self = GetHandle();
     switch (message) {
     case WM_PAINT:
         SetMessageHandled(TRUE);
@@ -93,7 +95,7 @@ BOOL VxSlider::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
     }
     result = 0;
-    if (IsMessageHandled()) return TRUE;
+    if (!VxWindowRegistry::Instance().GetWindow(self) || IsMessageHandled()) return TRUE;
     return CVxWindow::ProcessMessage(window, message, wParam, lParam, result);
 }
 

@@ -41,6 +41,15 @@ HRESULT CVxTabCtrl::SetAttribute(const CStringA& name, const CStringA& value, BO
         {"tabspacing", &m_tabSpacing}, {"vertfont", &m_vertFont}, {"framepos", &m_framePos}, {"icon-x", &m_iconX},
         {"icon-y", &m_iconY},     {"text-x", &m_textX},      {"text-y", &m_textY},
     };
+    if (name == "cursel" && !loading) {
+        // At run time the page is shown at once; at load, Load shows it once
+        // the pages are read.
+        m_current = DecimalToInt(value);
+        ShowCurrentPage();
+        PlaceCurrentPage();
+        NotifyInvalidate();
+        return S_OK;
+    }
     for (size_t i = 0; i < sizeof(numbers) / sizeof(numbers[0]); ++i) {
         if (name == numbers[i].name) {
             *numbers[i].member = DecimalToInt(value);
@@ -92,6 +101,11 @@ BOOL CVxTabCtrl::Load(const TiXmlElement* element) {
         page->SetAttribute("pos", "0,0,-0,-0", TRUE);
         m_children.push_back(page);
     }
+    ShowCurrentPage();
+    return TRUE;
+}
+
+void CVxTabCtrl::ShowCurrentPage() {
     // The page "cursel" names is the one shown and current, so that the
     // strip and the frame agree; a page that is missing or hidden gives way
     // to the first visible page.
@@ -104,7 +118,17 @@ BOOL CVxTabCtrl::Load(const TiXmlElement* element) {
     for (int i = 0; i < GetTabCount(); ++i) {
         GetTab(i)->SendElementMessage(WM_SHOWWINDOW, i == m_current && !GetTab(i)->IsHiddenTab(), 0);
     }
-    return TRUE;
+}
+
+void CVxTabCtrl::PlaceCurrentPage() {
+    CVxTab* page = GetTab(m_current);
+    if (!page) return;
+    WINDOWPOS place = {};
+    place.x = m_frame.left;
+    place.y = m_frame.top;
+    place.cx = m_frame.right - m_frame.left;
+    place.cy = m_frame.bottom - m_frame.top;
+    page->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
 }
 
 SIZE CVxTabCtrl::TabSize() const {
@@ -222,12 +246,7 @@ BOOL CVxTabCtrl::SelectTab(int index) {
     if (CVxTab* old = GetTab(m_current)) old->SendElementMessage(WM_SHOWWINDOW, FALSE, 0);
     m_current = index;
     page->SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
-    WINDOWPOS place = {};
-    place.x = m_frame.left;
-    place.y = m_frame.top;
-    place.cx = m_frame.right - m_frame.left;
-    place.cy = m_frame.bottom - m_frame.top;
-    page->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
+    PlaceCurrentPage();
     NotifyInvalidateRect(&m_frame);
     return TRUE;
 }

@@ -54,6 +54,11 @@ private:
     // less the style's margins).
     RECT FrameArea() const;
     void PlacePages(const WINDOWPOS* position);
+    // Makes the page "cursel" named current (or the first visible one) and
+    // shows it alone.
+    void ShowCurrentPage();
+    // The current page over the frame.
+    void PlaceCurrentPage();
     void Paint(HDC dc);
     void PaintTab(HDC dc, int index, DWORD skinState, HFONT titleFont);
     void DrawTitle(HDC dc, const CString& title, const RECT& rect);
