@@ -115,6 +115,10 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         // The action of the download step leads nowhere without a verified image.
         a.RunOnUi([] { VLInstallSysDlg::PeekInstance()->DoAction(); });
         EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a));
+        // Nor does a person's click on its button.
+        a.Click(main, kActionButton);
+        EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a));
+        EXPECT_EQ(0, MessageBoxesOpen(a));
 
         a.Click(download, 31258);
         EXPECT_EQ("继续下载", TextOf(a, download, 31258));
