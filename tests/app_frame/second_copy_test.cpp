@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app_support.h"
+#include "ui_agent.h"
 #include "cstring.h"
 #include "vl_application.h"
 #include "vl_main_dlg.h"
@@ -61,6 +62,9 @@ HWND WaitForWindowOf(DWORD processId, const wchar_t* className, DWORD millisecon
 }
 
 void ClickAt(HWND window, POINT point) {
+    // Posted, it would reach the window whatever lay over it.
+    const std::string unreachable = UnreachableBecause(window, point);
+    ASSERT_EQ("", unreachable) << "a person could not click there";
     const LPARAM at = MAKELPARAM(point.x, point.y);
     PostMessageW(window, WM_MOUSEMOVE, 0, at);
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);

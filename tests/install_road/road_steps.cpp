@@ -149,10 +149,7 @@ void ClickRow(UiAgent& agent, HWND check, int row) {
         centre.y = listRect.top + (rowRect.top + rowRect.bottom) / 2;
     });
     ASSERT_GE(centre.x, 0) << "no row " << row;
-    const LPARAM at = MAKELPARAM(centre.x, centre.y);
-    agent.PostAndWait(check, WM_MOUSEMOVE, 0, at);
-    agent.PostAndWait(check, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    agent.PostAndWait(check, WM_LBUTTONUP, 0, at);
+    agent.ClickAt(check, centre);
 }
 
 int SelectedImageId(UiAgent& agent) {

@@ -115,6 +115,10 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         // The action of the download step leads nowhere without a verified image.
         a.RunOnUi([] { VLInstallSysDlg::PeekInstance()->DoAction(); });
         EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a));
+        // Nor does a person's click on its button.
+        a.Click(main, kActionButton);
+        EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a));
+        EXPECT_EQ(0, MessageBoxesOpen(a));
 
         a.Click(download, 31258);
         EXPECT_EQ("继续下载", TextOf(a, download, 31258));
@@ -173,8 +177,16 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         EXPECT_NE(std::string::npos, store.find("entry " + id + "\t")) << store;
         EXPECT_NE(std::string::npos, store.find(id + "\tbootsector\tRerOra Rorudura")) << store;
 
+        // One tick of the countdown, ours alone: its own one-second timer
+        // has ticked meanwhile on a loaded machine, and would again.
+        a.RunOnUi([&] { KillTimer(main, 100); });
+        const std::string left = TextOf(a, main, kActionButton);
+        const size_t open = left.find('(');
+        ASSERT_NE(std::string::npos, open) << left;
+        const int seconds = atoi(left.c_str() + open + 1);
+        EXPECT_GT(seconds, 1) << left;
         a.PostTimer(main, 100);
-        EXPECT_EQ("立即重启(59)", TextOf(a, main, kActionButton));
+        EXPECT_EQ("立即重启(" + std::to_string(seconds - 1) + ")", TextOf(a, main, kActionButton));
         Shot(a, main, "5-countdown");
 
         // The way to the backup page stops the countdown for good; coming

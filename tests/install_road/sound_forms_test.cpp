@@ -279,6 +279,11 @@ TEST_F(RoadFaults, FailedBootPreparationArmsNothing) {
         EXPECT_EQ(calls, BcdeditCalls().size()) << "prepared again";
         a.RunOnUi([] { VLInstallSysDlg::PeekInstance()->DoAction(); });
         EXPECT_EQ(0, Restarts());
+        // Nor does a person's click on the action button.
+        a.Click(main, kActionButton);
+        EXPECT_EQ(0, Restarts());
+        EXPECT_TRUE(IsWindow(main));
+        EXPECT_EQ(0, MessageBoxesOpen(a));
         Close(a, main);
     });
     EXPECT_EQ(0, Restarts());

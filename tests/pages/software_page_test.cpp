@@ -144,14 +144,8 @@ protected:
         return picture ? CStringW(picture->GetFilePath()) : CStringW(L"<no picture>");
     }
 
-    static void MoveTo(UiAgent& a, HWND page, POINT point) {
-        a.PostAndWait(page, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
-    }
-    static void ClickAt(UiAgent& a, HWND page, POINT point) {
-        MoveTo(a, page, point);
-        a.PostAndWait(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
-        a.PostAndWait(page, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
-    }
+    static void MoveTo(UiAgent& a, HWND page, POINT point) { a.HoverAt(page, point); }
+    static void ClickAt(UiAgent& a, HWND page, POINT point) { a.ClickAt(page, point); }
     static BOOL ButtonShown(UiAgent& a, size_t program) {
         BOOL shown = FALSE;
         a.RunOnUi([&] {

@@ -93,6 +93,14 @@ def system_entry(image_id, title, url, md5, min_memory):
             'is32="0"/>\n' % (image_id, title, title, url, md5, IMAGE_BYTES, min_memory))
 
 
+def wait_configuration_result(road):
+    """The code the program's first engine run ended with (0: the machine
+    inspected and the configuration read), as the program prints it."""
+    pattern = re.compile(r"^initialisation result: (\d+) ", re.MULTILINE)
+    found = road.wait(lambda: pattern.search(road.program.output()), "the configuration's result", timeout=90)
+    return int(found.group(1))
+
+
 class RoadCase(unittest.TestCase):
     """One program's road in a session of its own."""
 
@@ -430,6 +438,9 @@ class CloseAtEachStep(RoadCase):
                 posts = len(self.posts())
                 road = self.start(name="close-%d" % len(self.programs))
                 walk(road)
+                # The report's address comes with the configuration: a close
+                # before it has arrived has nowhere to report to.
+                self.assertEqual(0, wait_configuration_result(road))
                 self.assertEqual("确定要退出程序吗？", road.close())
                 self.expect_ended(road)
                 self.assertEqual(posts + 2, len(self.posts()), "one report")

@@ -7,6 +7,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <string>
 #include <vector>
 
 #include "vl_host_registry.h"
@@ -51,6 +52,57 @@ void CollectById(CVxWindow* element, UINT id, std::vector<CVxWindow*>& found) {
 }
 
 }  // namespace
+
+namespace {
+
+// How long a window of another program may lie over the point before the
+// agent gives up: the window tests share one screen, and another test's
+// window passes.
+const DWORD kForeignCoverMs = 15000;
+
+// The kit never asks whether its window takes input, so a posted click
+// would reach a window disabled behind a modal box, hidden, minimised or
+// lying under another window. On the window's own thread Wine hit-tests
+// its windows with WM_NCHITTEST, as Windows does for every window.
+std::string Unreachable(HWND host, POINT client, bool* byAnotherProgram) {
+    *byAnotherProgram = false;
+    if (!IsWindow(host)) return "its window is gone";
+    if (!IsWindowVisible(host)) return "its window is hidden";
+    const HWND root = GetAncestor(host, GA_ROOT);
+    if (IsIconic(root)) return "its window is minimised";
+    for (HWND window = host; window; window = GetAncestor(window, GA_PARENT)) {
+        if (!IsWindowEnabled(window))
+            return window == root ? "its window is disabled (a modal window is open over it)"
+                                  : "a window that holds it is disabled";
+        if (window == root) break;
+    }
+    POINT screen = client;
+    ClientToScreen(host, &screen);
+    const RECT desktop = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    if (!PtInRect(&desktop, screen)) return "the point lies off the screen";
+    const HWND top = WindowFromPoint(screen);
+    if (top == host) return std::string();
+    wchar_t className[64] = L"", title[64] = L"";
+    GetClassNameW(top, className, 64);
+    GetWindowTextW(top, title, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(top, &process);
+    *byAnotherProgram = process != GetCurrentProcessId();
+    char described[320];
+    _snprintf(described, sizeof(described) - 1, "another window lies on top there: class \"%ls\" titled \"%ls\"%s",
+              className, title, *byAnotherProgram ? " of another program" : "");
+    described[sizeof(described) - 1] = 0;
+    return described;
+}
+
+}  // namespace
+
+std::string UnreachableBecause(HWND window, POINT client) {
+    bool byAnotherProgram = false;
+    return Unreachable(window, client, &byAnotherProgram);
+}
 
 void UiAgent::SetFailureSink(FailureSink sink) { g_failureSink = sink ? sink : &DefaultFailureSink; }
 
@@ -250,25 +302,62 @@ BOOL UiAgent::_ClientCentre(HWND host, UINT id, const char* what, POINT* centre)
     return TRUE;
 }
 
-void UiAgent::Hover(HWND host, UINT id) {
-    POINT centre;
-    if (!_ClientCentre(host, id, "hover", &centre)) return;
-    _PostMouse(host, WM_MOUSEMOVE, centre, 0);
-    _WaitDispatched();
+BOOL UiAgent::_Pointable(HWND host, POINT client, const char* what) {
+    std::string why;
+    UINT layout = 0;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        bool byAnotherProgram = false;
+        RunOnUi([&] {
+            why = Unreachable(host, client, &byAnotherProgram);
+            const std::vector<VLHostEntry> entries = VLHostRegistry::Entries();
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].window == host) layout = entries[i].layoutId;
+        });
+        if (why.empty()) return TRUE;
+        // What this program shows is what the test is about; another
+        // program's window is waited out, as a person would.
+        if (!byAnotherProgram || GetTickCount() - start >= kForeignCoverMs) break;
+        Sleep(kPollMs);
+    }
+    _Fail("refused to %s in the window of layout %u: %s", what, layout, why.c_str());
+    return FALSE;
 }
+
+BOOL UiAgent::_Point(HWND host, POINT client, BOOL press, const char* what) {
+    if (!_Pointable(host, client, what)) return FALSE;
+    _PostMouse(host, WM_MOUSEMOVE, client, 0);
+    if (press) {
+        _PostMouse(host, WM_LBUTTONDOWN, client, MK_LBUTTON);
+        _PostMouse(host, WM_LBUTTONUP, client, 0);
+    }
+    _WaitDispatched();
+    return TRUE;
+}
+
+BOOL UiAgent::_PointAtElement(HWND host, UINT id, BOOL press) {
+    const char* verb = press ? "click" : "hover over";
+    POINT centre;
+    if (!_ClientCentre(host, id, verb, &centre)) return FALSE;
+    char what[48];
+    _snprintf(what, sizeof(what), "%s element %u", verb, id);
+    return _Point(host, centre, press, what);
+}
+
+BOOL UiAgent::_PointAtClient(HWND host, POINT client, BOOL press) {
+    char what[48];
+    _snprintf(what, sizeof(what), "%s (%ld, %ld)", press ? "click at" : "hover over", client.x, client.y);
+    return _Point(host, client, press, what);
+}
+
+BOOL UiAgent::Hover(HWND host, UINT id) { return _PointAtElement(host, id, FALSE); }
+BOOL UiAgent::Click(HWND host, UINT id) { return _PointAtElement(host, id, TRUE); }
+BOOL UiAgent::HoverAt(HWND host, POINT client) { return _PointAtClient(host, client, FALSE); }
+BOOL UiAgent::ClickAt(HWND host, POINT client) { return _PointAtClient(host, client, TRUE); }
 
 void UiAgent::Leave(HWND host) {
     // Wine reports the leave late; the host learns it from us.
     PostMessageW(host, WM_MOUSELEAVE, 0, 0);
-    _WaitDispatched();
-}
-
-void UiAgent::Click(HWND host, UINT id) {
-    POINT centre;
-    if (!_ClientCentre(host, id, "click", &centre)) return;
-    _PostMouse(host, WM_MOUSEMOVE, centre, 0);
-    _PostMouse(host, WM_LBUTTONDOWN, centre, MK_LBUTTON);
-    _PostMouse(host, WM_LBUTTONUP, centre, 0);
     _WaitDispatched();
 }
 

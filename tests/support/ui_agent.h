@@ -22,7 +22,9 @@
 //   wait until the interface thread has dispatched them: a marker posted
 //   behind them to the agent's window is taken from the same queue in order.
 //   A handler that opens a message box counts as dispatched once the box's
-//   loop runs.
+//   loop runs. Posting skips the window manager, so Click and Hover first
+//   ask it what a person's mouse would meet at that point, and refuse what
+//   they could not reach (see Click).
 // - Hosts are found in VLHostRegistry by layout id (the newest window of
 //   that layout); an element by its command id, taking the visible one when
 //   several share the id (the message box's 31271).
@@ -50,6 +52,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 
 #include "cstring.h"
 
@@ -93,9 +96,19 @@ public:
     RECT Rect(HWND host, UINT id);
     POINT ScreenCentre(HWND host, UINT id);
 
-    void Hover(HWND host, UINT id);
+    // Hover and Click refuse (a test failure, FALSE, nothing posted) what a
+    // person could not point at: an element whose window is hidden,
+    // minimised or disabled (a modal box is open over it), or whose centre
+    // another window covers (WindowFromPoint there is not the host). A
+    // window of another program (another test on the shared screen) is
+    // waited out for a while first.
+    BOOL Hover(HWND host, UINT id);
     void Leave(HWND host);
-    void Click(HWND host, UINT id);
+    BOOL Click(HWND host, UINT id);
+    // The same at a point of the host's client area (an element the agent
+    // has no id for: inside a row of a list).
+    BOOL HoverAt(HWND host, POINT client);
+    BOOL ClickAt(HWND host, POINT client);
     void PostTimer(HWND window, UINT timerId);
     // Posts any message and waits until it has been dispatched.
     void PostAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -124,6 +137,14 @@ private:
     // The element's centre in the host's client coordinates; a test
     // failure naming the action when there is no such element.
     BOOL _ClientCentre(HWND host, UINT id, const char* what, POINT* centre);
+    // TRUE when a person could put the mouse there; else a test failure
+    // that says why.
+    BOOL _Pointable(HWND host, POINT client, const char* what);
+    // The mouse moved there (and pressed and let go when asked), once
+    // dispatched; FALSE, nothing posted, when refused.
+    BOOL _Point(HWND host, POINT client, BOOL press, const char* what);
+    BOOL _PointAtElement(HWND host, UINT id, BOOL press);
+    BOOL _PointAtClient(HWND host, POINT client, BOOL press);
     void _WaitDispatched();
     HWND _NextUnansweredBox(DWORD milliseconds);
     void _Fail(const char* format, ...);
@@ -135,6 +156,12 @@ private:
     std::set<HWND> m_answered;
     volatile LONG m_failures;
 };
+
+// Why a person could not put the mouse on the point of the window's client
+// area now: "" when they could. The window, its parents and its top-level
+// window must be shown, not minimised and enabled, and the window must be
+// the one WindowFromPoint finds there. Best called on the window's thread.
+std::string UnreachableBecause(HWND window, POINT client);
 
 // The window as it paints itself, with its visible child windows (the
 // pages) on top, on a grey mat, as a 32-bit BMP file (Wine's GDI+ has no
