@@ -54,6 +54,11 @@ DWORD VLCoreWrap::_ThreadRealWork(DWORD) {
     int code = CORE_INIT_OK;
     if (m_redetect) {
         code = _InitEnvAndConfig();
+        // A module whose initialisation failed is tried again: the user's
+        // re-detect is the way out the check step offers for it. Every
+        // module's initialisation is safe to repeat (it keeps what an
+        // earlier one made), so those that succeeded before only answer again.
+        if (m_moduleCode != CORE_INIT_OK) InterlockedExchange(&m_moduleCode, _InitModules());
         if (code == CORE_INIT_OK) code = m_moduleCode;
     } else {
         InterlockedExchange(&m_redetect, 0);

@@ -29,7 +29,8 @@ public:
     // still going (no second run is started) or when the thread cannot start.
     // Each run ends with EVT_INIT_RESULT carrying its CoreInitCode.
     BOOL Init();
-    // Set before Init: the run repeats inspection and configuration only.
+    // Set before Init: the run repeats inspection and configuration, and
+    // the other modules' initialisation only when it failed before.
     void SetRedetect(int flag);
 
     // FALSE (nothing started) until the image downloader is initialised.
@@ -99,8 +100,8 @@ private:
     CMemberThread<VLCoreWrap> m_thread;
     volatile LONG m_redetect;
     volatile LONG m_downloaderReady;
-    // The module step's code of the first run, carried by the re-detect
-    // runs, which do not repeat that step.
+    // The module step's code of the last run that made that step, carried
+    // by the re-detect runs, which repeat it only after a failure.
     volatile LONG m_moduleCode;
     // Written by the engine thread; read only after it has ended.
     std::vector<VLEventDispatcher*> m_sources;

@@ -64,6 +64,7 @@ BOOL SystemEnvDetector::_Inspect() {
         g_log.PrintA("<failed> check disk style[mbr/gpt] failed");
         return FALSE;
     }
+    m_environment.diskStyleRead = TRUE;
     m_environment.osVersion = GetOsVersionId();
     m_environment.isNative64 = _IsNative64();
     m_environment.isWow64 = _IsWow64();

@@ -4,6 +4,6 @@ namespace velmarch {
 
 SystemEnvInfo::SystemEnvInfo()
     : cpu(), memory(), networkCard(), osVersion(0), isNative64(FALSE), isWow64(FALSE), isMbr(FALSE),
-      networkOk(FALSE) {}
+      diskStyleRead(FALSE), networkOk(FALSE) {}
 
 }  // namespace velmarch

@@ -33,6 +33,9 @@ struct SystemEnvInfo {
     BOOL isNative64;  // the processor architecture is 64-bit
     BOOL isWow64;     // a 32-bit process on 64-bit Windows
     BOOL isMbr;       // physical drive 0 has the MBR partition style
+    // isMbr holds the style an inspection read (this run's or an earlier
+    // one's); FALSE while none could, when isMbr means nothing.
+    BOOL diskStyleRead;
     BOOL networkOk;   // the network probe got an answer
     CStringW ip;      // first IPv4 address of the host name, dotted
     CStringW hostName;

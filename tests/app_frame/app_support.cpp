@@ -17,6 +17,7 @@ AppModules::AppModules() {
     facts.osVersion = velmarch::OS_VERSION_WIN7;
     facts.isWow64 = TRUE;
     facts.isMbr = TRUE;
+    facts.diskStyleRead = TRUE;
     facts.networkOk = TRUE;
     lstrcpynW(facts.memory.totalMB, L"4095.700", 200);
     facts.ip = L"127.0.0.1";

@@ -64,28 +64,52 @@ TEST(MainRules, CheckFlagsFromTheInitialisationResult) {
     struct Case {
         int code;
         BOOL mbr, network;
-        BOOL hardware, config, networkOk;
+        BOOL hardware, inspection, config, networkOk, software;
+        int failedModule;
     };
     const Case cases[] = {
-        {0, TRUE, TRUE, TRUE, TRUE, TRUE},
-        {0, TRUE, FALSE, TRUE, TRUE, FALSE},
+        {0, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, 0},
+        {0, TRUE, FALSE, TRUE, TRUE, TRUE, FALSE, TRUE, 0},
         // Inspection failed, or a GPT disk: hardware fails, configuration is
-        // not reported on top of it.
-        {1, TRUE, TRUE, FALSE, TRUE, TRUE},
-        {0, FALSE, TRUE, FALSE, TRUE, TRUE},
-        {2, FALSE, TRUE, FALSE, TRUE, TRUE},
-        {2, TRUE, TRUE, TRUE, FALSE, TRUE},
-        // Later module failures leave the check as it is.
-        {4, TRUE, TRUE, TRUE, TRUE, TRUE},
+        // not reported on top of it. A failed inspection is told as such,
+        // whatever partition style the facts still hold.
+        {1, TRUE, TRUE, FALSE, FALSE, TRUE, TRUE, TRUE, 0},
+        {1, FALSE, TRUE, FALSE, FALSE, TRUE, TRUE, TRUE, 0},
+        {0, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, 0},
+        {2, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, 0},
+        {2, TRUE, TRUE, TRUE, TRUE, FALSE, TRUE, TRUE, 0},
+        // A module of the program's own that could not be initialised
+        // fails the software item.
+        {3, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, 3},
+        {4, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, 4},
+        {5, TRUE, FALSE, TRUE, TRUE, TRUE, FALSE, FALSE, 5},
+        {4, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, FALSE, 4},
     };
     for (const Case& c : cases) {
         velmarch::SystemEnvInfo facts;
         facts.isMbr = c.mbr;
+        facts.diskStyleRead = TRUE;
         facts.networkOk = c.network;
         const VLCheckFlags flags = VLComputeCheckFlags(c.code, facts);
         EXPECT_EQ(c.hardware, flags.hardwareOk) << "code " << c.code << " mbr " << c.mbr;
+        EXPECT_EQ(c.inspection, flags.inspectionOk) << "code " << c.code << " mbr " << c.mbr;
         EXPECT_EQ(c.config, flags.configOk) << "code " << c.code << " mbr " << c.mbr;
         EXPECT_EQ(c.networkOk, flags.networkOk) << "code " << c.code;
+        EXPECT_EQ(c.software, flags.softwareOk) << "code " << c.code;
+        EXPECT_EQ(c.failedModule, flags.failedModule) << "code " << c.code;
+    }
+}
+
+TEST(MainRules, TheDiskTypeIsOnlyOneTheInspectionRead) {
+    struct Case {
+        BOOL read, mbr;
+        const wchar_t* text;
+    } cases[] = {{TRUE, TRUE, L"mbr"}, {TRUE, FALSE, L"gpt"}, {FALSE, FALSE, L""}, {FALSE, TRUE, L""}};
+    for (const Case& c : cases) {
+        velmarch::SystemEnvInfo facts;
+        facts.diskStyleRead = c.read;
+        facts.isMbr = c.mbr;
+        EXPECT_STREQ(c.text, VLDiskTypeText(facts).GetString()) << "read " << c.read << " mbr " << c.mbr;
     }
 }
 

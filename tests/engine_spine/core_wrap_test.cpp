@@ -149,37 +149,59 @@ TEST_F(CoreWrapTest, FirstRunInitialisesModulesAndEveryFailureReachesTheWindows)
     }
 }
 
-TEST_F(CoreWrapTest, RedetectRepeatsOnlyInspectionAndConfiguration) {
+// A re-detect repeats inspection and configuration; the other modules are
+// initialised again only when their initialisation failed before, which is
+// the way out the check step offers for such a failure.
+TEST_F(CoreWrapTest, RedetectRepeatsInspectionAndConfigurationAndRetriesOnlyAFailedModule) {
+    const char kEnvAndConfig[] = "EnvDetectorInit ConfigInit";
     struct Case {
         const char* name;
-        BOOL firstDownloader;
-        BOOL redetectConfig;
+        BOOL firstDownloader, firstReboot;
+        BOOL redetectConfig, redetectDownloader;
+        const char* calls;
         int code;
+        BOOL downloaderReady;
     } cases[] = {
-        {"both runs succeed", TRUE, TRUE, CORE_INIT_OK},
-        {"configuration fails on re-detect", TRUE, FALSE, CORE_INIT_CONFIG_FAILED},
-        {"downloader failure of the first run still reported", FALSE, TRUE, CORE_INIT_DOWNLOADER_FAILED},
+        {"both runs succeed", TRUE, TRUE, TRUE, TRUE, kEnvAndConfig, CORE_INIT_OK, TRUE},
+        {"configuration fails on re-detect", TRUE, TRUE, FALSE, TRUE, kEnvAndConfig, CORE_INIT_CONFIG_FAILED, TRUE},
+        {"a failed downloader is ready after the re-detect", FALSE, TRUE, TRUE, TRUE, kFirstRunAllCalls, CORE_INIT_OK,
+         TRUE},
+        {"a downloader that fails again is reported again", FALSE, TRUE, TRUE, FALSE,
+         "EnvDetectorInit ConfigInit BackupInit DownloaderInit", CORE_INIT_DOWNLOADER_FAILED, FALSE},
+        {"a failed boot preparation is tried again, the configuration's failure first", TRUE, FALSE, FALSE, TRUE,
+         kFirstRunAllCalls, CORE_INIT_CONFIG_FAILED, TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VLCoreWrap::ReleaseInstance();
         modules.configInit = TRUE;
         modules.downloaderInit = c.firstDownloader;
+        modules.rebootInit = c.firstReboot;
         const LONG envAdds = modules.envEvents.adds, downloaderAdds = modules.downloaderEvents.adds,
                    backupAdds = modules.backupEvents.adds;
         ASSERT_TRUE(RunToResult());
 
         modules.ResetCalls();
-        modules.downloaderInit = TRUE;
+        modules.downloaderInit = c.redetectDownloader;
+        modules.rebootInit = TRUE;
         modules.configInit = c.redetectConfig;
         VLCoreWrap::GetInstance()->SetRedetect(1);
         ASSERT_TRUE(RunToResult());
 
-        EXPECT_EQ(modules.Calls(), "EnvDetectorInit ConfigInit");
+        EXPECT_EQ(modules.Calls(), c.calls);
         EXPECT_EQ(LastInitResult(), c.code);
+        EXPECT_EQ(VLCoreWrap::GetInstance()->IsDownloaderReady(), c.downloaderReady);
         EXPECT_EQ(modules.envEvents.adds - envAdds, 1);
         EXPECT_EQ(modules.downloaderEvents.adds - downloaderAdds, 1);
         EXPECT_EQ(modules.backupEvents.adds - backupAdds, 1);
+
+        // Once ready, a further re-detect leaves the modules alone.
+        modules.ResetCalls();
+        modules.configInit = TRUE;
+        modules.downloaderInit = TRUE;
+        ASSERT_TRUE(RunToResult());
+        EXPECT_EQ(modules.Calls(), c.downloaderReady ? std::string(kEnvAndConfig) : std::string(kFirstRunAllCalls));
+        EXPECT_EQ(LastInitResult(), CORE_INIT_OK);
     }
 }
 

@@ -190,24 +190,25 @@ MachineDescription EarlierMachine() {
     return machine;
 }
 
+const FailureCase kFailureCases[] = {
+    {"WMI does not connect", kMemory, [](MachineDescription& m) { m.wmiConnectResult = WBEM_E_ACCESS_DENIED; }},
+    {"memory query fails", kMemory,
+     [](MachineDescription& m) { m.wmi[L"Win32_MemoryDevice"].execResult = WBEM_E_FAILED; }},
+    {"adapter query fails", kNetwork,
+     [](MachineDescription& m) { m.wmi[L"Win32_NetworkAdapter"].execResult = WBEM_E_FAILED; }},
+    {"disk query fails", kDisks,
+     [](MachineDescription& m) { m.wmi[L"Win32_DiskDrive"].execResult = WBEM_E_INVALID_CLASS; }},
+    {"volume query fails", kVolumes,
+     [](MachineDescription& m) { m.wmi[L"Win32_LogicalDisk"].execResult = WBEM_E_FAILED; }},
+    {"first disk does not open (no administrator rights)", kPartitionStyle,
+     [](MachineDescription& m) { m.diskOpens = FALSE; }},
+    {"nothing fails", kNone, [](MachineDescription&) {}},
+};
+
 }  // namespace
 
 TEST_F(Inspection, AFailingStepEndsTheRunAndLeavesLaterFieldsAsTheyWere) {
-    const FailureCase cases[] = {
-        {"WMI does not connect", kMemory, [](MachineDescription& m) { m.wmiConnectResult = WBEM_E_ACCESS_DENIED; }},
-        {"memory query fails", kMemory,
-         [](MachineDescription& m) { m.wmi[L"Win32_MemoryDevice"].execResult = WBEM_E_FAILED; }},
-        {"adapter query fails", kNetwork,
-         [](MachineDescription& m) { m.wmi[L"Win32_NetworkAdapter"].execResult = WBEM_E_FAILED; }},
-        {"disk query fails", kDisks,
-         [](MachineDescription& m) { m.wmi[L"Win32_DiskDrive"].execResult = WBEM_E_INVALID_CLASS; }},
-        {"volume query fails", kVolumes,
-         [](MachineDescription& m) { m.wmi[L"Win32_LogicalDisk"].execResult = WBEM_E_FAILED; }},
-        {"first disk does not open (no administrator rights)", kPartitionStyle,
-         [](MachineDescription& m) { m.diskOpens = FALSE; }},
-        {"nothing fails", kNone, [](MachineDescription&) {}},
-    };
-    for (const FailureCase& c : cases) {
+    for (const FailureCase& c : kFailureCases) {
         SystemEnvDetector::ReleaseInstance();
         detector = SystemEnvDetector::GetInstance();
         detector->SetNetworkProbe(&ScriptedProbe);
@@ -232,11 +233,27 @@ TEST_F(Inspection, AFailingStepEndsTheRunAndLeavesLaterFieldsAsTheyWere) {
         EXPECT_EQ(disks, info.diskDrives.size()) << c.name;
         EXPECT_EQ(c.failing > kVolumes ? 2u : 1u, info.logicalDisks.size()) << c.name;
         EXPECT_EQ(c.failing > kPartitionStyle, info.isMbr) << c.name;
+        EXPECT_TRUE(info.diskStyleRead) << c.name << ": the earlier run read it";
         EXPECT_EQ(c.failing > kPartitionStyle ? OS_VERSION_WIN7 : OS_VERSION_WINXP, info.osVersion) << c.name;
         EXPECT_EQ(c.failing > kPartitionStyle, info.isNative64) << c.name;
         EXPECT_EQ(c.failing > kPartitionStyle, info.isWow64) << c.name;
         EXPECT_EQ(c.failing > kPartitionStyle, info.networkOk) << c.name;
         EXPECT_EQ(c.failing > kPartitionStyle ? 1 : 0, g_probe.runs) << c.name;
+    }
+}
+
+// A first run that fails before the partition style, or on it, has read
+// no style: nothing may take the record's isMbr for the disk's.
+TEST_F(Inspection, AFirstRunThatFailsBeforeTheDiskStyleHasReadNone) {
+    for (const FailureCase& c : kFailureCases) {
+        SystemEnvDetector::ReleaseInstance();
+        detector = SystemEnvDetector::GetInstance();
+        detector->SetNetworkProbe(&ScriptedProbe);
+        MachineDescription broken = HealthyMachine();
+        c.breakMachine(broken);
+        Install(broken);
+        EXPECT_EQ(c.failing == kNone, detector->Init()) << c.name;
+        EXPECT_EQ(c.failing > kPartitionStyle, Info().diskStyleRead) << c.name;
     }
 }
 

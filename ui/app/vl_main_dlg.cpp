@@ -332,7 +332,7 @@ void VLMainDlg::OnInitResult(int code) {
     SetAccelStatus(FALSE);
     SetServerStatus(FALSE);
     if (VLInstallSysDlg* install = VLInstallSysDlg::PeekInstance())
-        install->SetCheckResult(flags.hardwareOk, flags.configOk, flags.networkOk);
+        install->SetCheckResult(flags);
     EnableActionButton(TRUE);
     if (VLSoftwareDlg* software = VLSoftwareDlg::PeekInstance()) {
         software->ShowList();

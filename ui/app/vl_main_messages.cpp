@@ -213,7 +213,7 @@ void VLMainDlg::UpdateSystemStatus(BOOL ready) {
     report->SetFieldText(L"public", L"ip", facts.ip);
     report->SetFieldText(L"public", L"id", facts.hostName);
     report->SetFieldNumber(L"public", L"memory", VLIntegerPart(facts.memory.totalMB));
-    report->SetFieldText(L"public", L"diskType", facts.isMbr ? L"mbr" : L"gpt");
+    report->SetFieldText(L"public", L"diskType", VLDiskTypeText(facts));
     report->SetFieldNumber(L"public", L"is360", velmarch::Is360Installed() ? 1 : 0);
     report->SetFieldNumber(L"public", L"isQGuan", velmarch::IsQGuanInstalled() ? 1 : 0);
     report->SetFieldNumber(L"public", L"isDornwell", velmarch::IsDornwellAvInstalled() ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "engine_events.h"
 #include "inspect/os_version.h"
 #include "vxwin/vx_string_table.h"
 
@@ -36,13 +37,27 @@ CString VLSystemText(int osVersion, BOOL isWow64) {
 }
 
 VLCheckFlags VLComputeCheckFlags(int initCode, const velmarch::SystemEnvInfo& facts) {
-    VLCheckFlags flags = {TRUE, TRUE, TRUE};
-    if (initCode == 1 || !facts.isMbr)
+    VLCheckFlags flags = {TRUE, TRUE, TRUE, TRUE, TRUE, 0};
+    if (initCode == CORE_INIT_ENV_FAILED) {
+        // Whatever the facts hold was not read by this inspection.
         flags.hardwareOk = FALSE;
-    else if (initCode == 2)
+        flags.inspectionOk = FALSE;
+    } else if (!facts.isMbr) {
+        flags.hardwareOk = FALSE;
+    } else if (initCode == CORE_INIT_CONFIG_FAILED) {
         flags.configOk = FALSE;
+    }
+    if (initCode >= CORE_INIT_BACKUP_FAILED && initCode <= CORE_INIT_REBOOT_FAILED) {
+        flags.softwareOk = FALSE;
+        flags.failedModule = initCode;
+    }
     flags.networkOk = facts.networkOk ? TRUE : FALSE;
     return flags;
+}
+
+CString VLDiskTypeText(const velmarch::SystemEnvInfo& facts) {
+    if (!facts.diskStyleRead) return CString();
+    return facts.isMbr ? L"mbr" : L"gpt";
 }
 
 std::string VLReadmeBytes() {

@@ -18,15 +18,29 @@ CString VLGetOsName(int osVersion);
 // 64-bit Windows); "unknown" alone.
 CString VLSystemText(int osVersion, BOOL isWow64);
 
+// What the check step shows for one initialisation result.
 struct VLCheckFlags {
     BOOL hardwareOk;
+    // FALSE when the hardware failed because the inspection itself did (not
+    // the disk's partition style).
+    BOOL inspectionOk;
     BOOL configOk;
     BOOL networkOk;
+    // The program's own modules (backup, image downloader, boot
+    // preparation) are ready; when not, failedModule is the CoreInitCode
+    // of the one that failed, else 0.
+    BOOL softwareOk;
+    int failedModule;
 };
 // From the initialisation result code and the machine facts: hardware
 // fails for code 1 or a disk that is not MBR; only then is a
-// configuration failure (code 2) not reported as well.
+// configuration failure (code 2) not reported as well. Codes 3 to 5 fail
+// the software, whose modules nothing may use then.
 VLCheckFlags VLComputeCheckFlags(int initCode, const velmarch::SystemEnvInfo& facts);
+
+// The statistics' disk type: "mbr" or "gpt" as the inspection read it, the
+// empty text while it has read none.
+CString VLDiskTypeText(const velmarch::SystemEnvInfo& facts);
 
 // The read-me's name in the data folder and its content: the fixed text in
 // code page 936 (GBK) whatever the system's code page, with the

@@ -30,7 +30,20 @@ const wchar_t* const kErrorTexts[] = {
     L"网络连接测试失败，请检查网络！",
     L"云服务器连接失败，请访问官网联系客服！",
     L"未找到适合本机的推荐系统，请点击“更换系统”手动选择！",
+    L"本机硬件信息检测失败，请点击“重新检测”再试！",
+    L"备份模块初始化失败，请重新检测或重启本程序后再试！",
+    L"下载模块初始化失败，请重新检测或重启本程序后再试！",
+    L"重装准备模块初始化失败，请重新检测或重启本程序后再试！",
 };
+
+// The error line of a module whose initialisation failed (a CoreInitCode).
+int ModuleError(int failedModule) {
+    switch (failedModule) {
+    case CORE_INIT_BACKUP_FAILED: return VLCheckEnvDlg::ErrorBackupModule;
+    case CORE_INIT_DOWNLOADER_FAILED: return VLCheckEnvDlg::ErrorDownloaderModule;
+    }
+    return VLCheckEnvDlg::ErrorBootModule;
+}
 
 void SetAttr(CVxWindow* element, const char* name, const char* value) { element->SetAttribute(name, value, FALSE); }
 
@@ -63,9 +76,7 @@ CVxImageWnd* RowImage(const char* pos, const char* skin, const char* transparent
 VLCheckEnvDlg::VLCheckEnvDlg()
     : VLAppDialog<VLCheckEnvDlg>(kLayoutId),
       m_selectedRow(-1),
-      m_hardwareOk(FALSE),
-      m_configOk(FALSE),
-      m_networkOk(FALSE),
+      m_result(),
       m_visibleMark(FALSE),
       m_resultPending(FALSE),
       m_errorShown(0) {}
@@ -101,10 +112,8 @@ LRESULT VLCheckEnvDlg::OnShowWindow(UINT, WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void VLCheckEnvDlg::SetCheckResult(BOOL hardwareOk, BOOL configOk, BOOL networkOk) {
-    m_hardwareOk = hardwareOk;
-    m_configOk = configOk;
-    m_networkOk = networkOk;
+void VLCheckEnvDlg::SetCheckResult(const VLCheckFlags& result) {
+    m_result = result;
     m_resultPending = TRUE;
     StartAnimationIfReady(0);
 }
@@ -153,7 +162,7 @@ void VLCheckEnvDlg::_ArmStageTimer() {
 
 LRESULT VLCheckEnvDlg::OnTimer(UINT, WPARAM wParam, LPARAM) {
     if (wParam == TimerStart) {
-        if (m_hardwareOk && m_configOk && m_networkOk) SetSelectedSystem(GetSuggestedSystem());
+        if (_Passed()) SetSelectedSystem(GetSuggestedSystem());
         KillTimer(TimerStart);
         _ArmStageTimer();
     } else if (wParam == TimerStage) {
@@ -164,23 +173,31 @@ LRESULT VLCheckEnvDlg::OnTimer(UINT, WPARAM wParam, LPARAM) {
     return 0;
 }
 
+BOOL VLCheckEnvDlg::_Passed() const {
+    return m_result.hardwareOk && m_result.softwareOk && m_result.configOk && m_result.networkOk;
+}
+
 void VLCheckEnvDlg::_RunStage() {
-    const BOOL mbr = velmarch::VLCoreWrap::GetInstance()->GetEnvInfo().isMbr;
     switch (s_checkStage) {
     case 0:
-        SetItemAttribute(ItemHardwareMark, "skin", m_hardwareOk ? kSkinRight : kSkinWrong);
-        if (!mbr) {
+        SetItemAttribute(ItemHardwareMark, "skin", m_result.hardwareOk ? kSkinRight : kSkinWrong);
+        if (!m_result.hardwareOk) {
             m_errorShown = 1;
-            ShowError(ErrorGpt);
+            // An inspection that failed read no partition style to blame.
+            ShowError(m_result.inspectionOk ? ErrorGpt : ErrorInspection);
         }
         _ArmStageTimer();
         break;
     case 1:
-        SetItemAttribute(ItemSoftwareMark, "skin", kSkinRight);
+        SetItemAttribute(ItemSoftwareMark, "skin", m_result.softwareOk ? kSkinRight : kSkinWrong);
         KillTimer(TimerStage);
         _PostToMain(WM_VL_SYSTEM_CHECKED, 0, 0);
         _ArmStageTimer();
-        if (m_errorShown == 0 && !m_networkOk) {
+        if (m_errorShown == 0 && !m_result.softwareOk) {
+            ShowError(ModuleError(m_result.failedModule));
+            m_errorShown = 3;
+        }
+        if (m_errorShown == 0 && !m_result.networkOk) {
             ShowError(ErrorNetwork);
             m_errorShown = 2;
         }
@@ -194,18 +211,18 @@ void VLCheckEnvDlg::_RunStage() {
 }
 
 void VLCheckEnvDlg::_EndCheck() {
-    if (m_networkOk && m_configOk) {
+    const BOOL passed = _Passed();
+    if (m_result.networkOk && m_result.configOk) {
         SetItemAttribute(ItemServiceMark, "skin", kSkinRight);
         _PostToMain(WM_VL_SERVICES_READY, 0, 0);
-        // An empty suggestion has no title to show.
-        SetSuggestionVisible(HasDownloadableSelection());
+        // An empty suggestion has no title to show, and a check that failed
+        // suggests nothing to download.
+        SetSuggestionVisible(passed && HasDownloadableSelection());
     } else {
         SetItemAttribute(ItemServiceMark, "skin", kSkinWrong);
     }
-    if (m_errorShown == 0 && !m_configOk) ShowError(ErrorCloud);
+    if (m_errorShown == 0 && !m_result.configOk) ShowError(ErrorCloud);
 
-    const BOOL mbr = velmarch::VLCoreWrap::GetInstance()->GetEnvInfo().isMbr;
-    const BOOL passed = m_hardwareOk && m_configOk && m_networkOk && mbr;
     // With nothing that suits the machine the user chooses an image, or
     // checks again when the catalogue is empty: "下一步" never means a
     // download of nothing.

@@ -13,6 +13,7 @@
 
 #include "config/system_image_info.h"
 #include "vl_app_dialog.h"
+#include "vl_main_rules.h"
 
 class CVxListWnd;
 
@@ -32,7 +33,16 @@ public:
     };
     enum Timer { TimerStart = 100, TimerStage = 101 };
     // Error lines (ShowError).
-    enum Error { ErrorGpt = 0, ErrorNetwork = 1, ErrorCloud = 2, ErrorNoSuitableImage = 3 };
+    enum Error {
+        ErrorGpt = 0,
+        ErrorNetwork = 1,
+        ErrorCloud = 2,
+        ErrorNoSuitableImage = 3,
+        ErrorInspection = 4,
+        ErrorBackupModule = 5,
+        ErrorDownloaderModule = 6,
+        ErrorBootModule = 7,
+    };
     // The row child that carries the check mark.
     enum { kRowMarkId = 10 };
 
@@ -48,7 +58,7 @@ public:
     END_MSG_MAP()
 
     // The initialisation result; animated once the step is visible.
-    void SetCheckResult(BOOL hardwareOk, BOOL configOk, BOOL networkOk);
+    void SetCheckResult(const VLCheckFlags& result);
     void StartAnimationIfReady(UINT delayMs);
     // Back to the look before a check: marks empty, no suggestion, no error.
     void ResetView();
@@ -75,6 +85,8 @@ public:
 private:
     void OnChangeClicked();
     void OnRowSelected(int row);
+    // Every item of the result passed: only then may a download follow.
+    BOOL _Passed() const;
     void _RunStage();
     void _EndCheck();
     void _ArmStageTimer();
@@ -85,10 +97,8 @@ private:
 
     int m_selectedRow;
     velmarch::SystemImageInfo m_selected;
-    BOOL m_hardwareOk;
-    BOOL m_configOk;
-    BOOL m_networkOk;
+    VLCheckFlags m_result;
     BOOL m_visibleMark;
     BOOL m_resultPending;
-    int m_errorShown;  // 0 none, 1 the GPT error, 2 the network error
+    int m_errorShown;  // 0 none, 1 the hardware error, 2 the network error, 3 a module's error
 };

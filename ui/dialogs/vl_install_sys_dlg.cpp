@@ -96,8 +96,8 @@ void VLInstallSysDlg::MoveCheckStep(int x) {
     SetItemAttribute(ItemCheckHost, "pos", pos);
 }
 
-void VLInstallSysDlg::SetCheckResult(BOOL hardwareOk, BOOL configOk, BOOL networkOk) {
-    if (VLCheckEnvDlg* check = VLCheckEnvDlg::PeekInstance()) check->SetCheckResult(hardwareOk, configOk, networkOk);
+void VLInstallSysDlg::SetCheckResult(const VLCheckFlags& result) {
+    if (VLCheckEnvDlg* check = VLCheckEnvDlg::PeekInstance()) check->SetCheckResult(result);
 }
 
 BOOL VLInstallSysDlg::ConfirmXpImage() {

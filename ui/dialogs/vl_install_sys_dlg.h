@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "vl_app_dialog.h"
+#include "vl_main_rules.h"
 
 class VLInstallSysDlg : public VLAppDialog<VLInstallSysDlg>, public VLPageSingleton<VLInstallSysDlg> {
 public:
@@ -39,7 +40,7 @@ public:
     int GetCurrentStep() const { return m_currentStep; }
     BOOL IsListShown() const { return m_listShown; }
     // Passed on to the check step.
-    void SetCheckResult(BOOL hardwareOk, BOOL configOk, BOOL networkOk);
+    void SetCheckResult(const VLCheckFlags& result);
     // The main window's action button, by step.
     void DoAction();
     // The XP question; TRUE to go on.
