@@ -51,6 +51,9 @@ configure() {  # <tree> <toolchain> <deps> [cmake args...]
 }
 phase "configure shipped tree" configure ship toolchain-i686-win32.cmake "$SHIP_DEPS"
 phase "build shipped tree" cmake --build "$BUILD/ship"
+# The demo program is built in the test tree only; a shipped tree made
+# before that may still hold one.
+rm -f "$BUILD/ship/bin/brenvox_demo.exe"
 phase "configure test tree" configure test "toolchain-$ARCH-posix.cmake" "$TEST_DEPS" \
       -DBRENVOX_BUILD_TESTS=ON -DBRENVOX_SHIP_DIR="$BUILD/ship"
 phase "build test tree" cmake --build "$BUILD/test"

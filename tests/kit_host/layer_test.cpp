@@ -256,8 +256,8 @@ TEST(LayoutDepth, OnlyElementsThatTheParserNestsCount) {
         {"<a x=\"/>\"><b y='/>'><c/></b></a>", FALSE},
         {"<a x = \"<b><c>\"><b/></a>", FALSE},
         {"<a x=\"/>\"><b y=\"/>\"><c z=\"/>\"></c></b></a>", TRUE},
-        // A quote that opens no value hides nothing.
-        {"<a \"><b><c>\"></c></b></a>", TRUE},
+        // A quote that opens no value ends the parse there: nothing nests.
+        {"<a \"><b><c>\"></c></b></a>", FALSE},
         // What the parser reads as markup ends at the first '>'.
         {"<?x><a><b><c>?>", TRUE},
         {"<1 x=\"><a><b><c>\">", TRUE},
