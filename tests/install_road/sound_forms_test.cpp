@@ -364,7 +364,7 @@ TEST_F(RoadFaults, RefusedRestartKeepsTheWindowAndThePreparedBoot) {
         ASSERT_TRUE(ToRebootStep(a, main));
         ASSERT_TRUE(WaitForText(a, main, kActionButton, L"立即重启(60)"));
         a.Click(main, kActionButton);
-        EXPECT_EQ("系统重启失败，重装已准备就绪。\n请重新点击“立即重启”或手动重启电脑。",
+        EXPECT_EQ("系统重启失败，重装已准备就绪。\n请重试，或手动重启电脑。",
                   std::string(CW2A(a.MessageBoxText(), CP_UTF8)));
         if (const HWND box = a.FindHost(HOST_MESSAGE_BOX)) Shot(a, box, "fault-restart-refused-box");
         EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));

@@ -284,7 +284,7 @@ void VLMainDlg::_OnRestartRefused() {
     m_finished = FALSE;
     SetItemText(kActionButton, L"立即重启");
     EnableActionButton(FALSE);
-    VLMessageBox::Show(m_hWnd, L"系统重启失败，重装已准备就绪。", L"请重新点击“立即重启”或手动重启电脑。",
+    VLMessageBox::Show(m_hWnd, L"系统重启失败，重装已准备就绪。", L"请重试，或手动重启电脑。",
                        VLMessageBox::OneButton, VLMessageBox::IconInfo);
 }
 
