@@ -324,8 +324,9 @@ class MainRoad(RoadCase):
         road.start_download()
         road.wait_state(downloading=1)
         self.assertEqual("Win7 64位", agent.text(rd.DOWNLOAD, rd.DOWNLOAD_TITLE))
-        # The action button is off, and looks it.
-        self.assertFalse(agent.enabled(rd.MAIN, rd.ACTION_BUTTON))
+        # The action button is off, and looks it. The step turns it off by a
+        # message of its own, which may come a moment after the state.
+        road.wait(lambda: not agent.enabled(rd.MAIN, rd.ACTION_BUTTON), "the action button off while downloading")
         self.assertEqual("btn_bottom_dis", agent.ask("style", rd.MAIN, rd.ACTION_BUTTON))
         # Minimised to the tray and back by its icon while the image comes.
         road.minimise_to_tray()
