@@ -84,6 +84,9 @@ protected:
     void WaitForInitResult(UiAgent& a) {
         ASSERT_TRUE(a.WaitUntil([&] { return (UiAgent::ElementOf(main, 4001)->GetState() & 0x10) != 0; }))
             << "no initialisation result";
+        // What the result's handling posted (the steps' own word on the
+        // action button) is taken before the test goes on.
+        a.PostAndWait(main, WM_NULL, 0, 0);
     }
     int Posts() { return reportName.empty() ? -1 : httptest::RecordCount(reportName); }
     std::string DecodedPost(int n) {
