@@ -153,8 +153,20 @@ std::string RecordHead(const std::string& name, int number) {
 }
 
 std::string UniqueName(const char* stem) {
+    // Process ids and clocks repeat across the test beds' Wine sessions,
+    // which share the test server: only random bits keep names apart.
+    HCRYPTPROV provider = 0;
+    unsigned char bytes[8] = {0};
+    bool random = CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT) &&
+                  CryptGenRandom(provider, sizeof(bytes), bytes);
+    if (provider) CryptReleaseContext(provider, 0);
+    if (!random) {
+        fprintf(stderr, "UniqueName: no random bytes (error %lu)\n", GetLastError());
+        abort();
+    }
     std::ostringstream name;
-    name << stem << '-' << GetCurrentProcessId() << '-' << GetTickCount();
+    name << stem << '-' << std::hex;
+    for (unsigned char byte : bytes) name << (byte >> 4) << (byte & 15);
     return name.str();
 }
 

@@ -52,6 +52,20 @@ is answered as for the plain file, so a download's length query still works.
     record/<NAME>       any method: the request line and headers are stored as
                         a record of NAME (see Reports), so a test can check
                         what a client sent, e.g. its Range headers
+    hold/<NAME>         the body stops halfway (at least one byte is sent)
+                        and waits there until the test releases NAME; then
+                        the rest follows. Once NAME is released, later
+                        answers with it are not held. A transfer that lasts
+                        exactly as long as the test needs, however loaded
+                        the machine is.
+    holdat/<N>          with hold: the body stops after N bytes instead
+                        (at most the whole body)
+
+Holds (for tests that act while a transfer is under way)
+    GET|POST /release/<NAME>    releases NAME (answers "released")
+    GET /holds/<NAME>           "held=<H> waiting=<W> released=<0|1>": how
+                                many answers reached their stop so far, how
+                                many wait there now, whether NAME is released
 
 Reports (for the statistics tests)
     POST /report/<name>[?reply=<path>]
@@ -86,7 +100,8 @@ NAME_RE = re.compile(r"^[A-Za-z0-9_.-]+$")
 RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 HEAD_ONLY_KINDS = {"headstatus", "headlength", "xlength", "headstall"}
-KNOWN_KINDS = {"close", "plainclose", "length", "pad", "nolength", "status", "plainstatus", "range416", "range200", "slow", "stall", "record"} | HEAD_ONLY_KINDS
+KNOWN_KINDS = {"close", "plainclose", "length", "pad", "nolength", "status", "plainstatus", "range416", "range200",
+               "slow", "stall", "record", "hold", "holdat"} | HEAD_ONLY_KINDS
 
 
 class BadRequest(Exception):
@@ -223,6 +238,10 @@ class Handler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length > 0 else b""
         parts = rest.split("/")
+        if len(parts) == 2 and parts[0] == "release" and NAME_RE.match(parts[1]):
+            self.server.holds.release(parts[1])
+            self.send_text(200, "released\n")
+            return
         if len(parts) != 2 or parts[0] != "report" or not NAME_RE.match(parts[1]):
             self.send_text(404, "no such report path\n", faults)
             return
@@ -255,6 +274,9 @@ class Handler(BaseHTTPRequestHandler):
         self.record_if_asked(faults)
         if rest.startswith("posts/"):
             self.serve_record(rest, faults, head)
+            return
+        if rest.startswith("release/") or rest.startswith("holds/"):
+            self.serve_hold(rest, head)
             return
         file_path = self.server.resolve(rest)
         if file_path is None:
@@ -335,23 +357,58 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.pace(faults)
         file_left = min(to_send, true_length - pad)
+        hold = self.hold_point(faults, to_send)
+        sent = 0
         with open(file_path, "rb") as source:
             source.seek(start)
             left = file_left
             while left > 0:
-                data = source.read(min(CHUNK, left))
+                data = source.read(min(CHUNK, left, hold - sent) if sent < hold else min(CHUNK, left))
                 if not data:
                     break
                 self.write_paced(data, faults)
                 left -= len(data)
+                sent += len(data)
+                if sent == hold:
+                    self.wait_for_release(faults["hold"])
         filler = b" " * CHUNK
         left = to_send - file_left
         while left > 0:
-            piece = filler[:min(CHUNK, left)]
+            piece = filler[:min(CHUNK, left, hold - sent) if sent < hold else min(CHUNK, left)]
             self.write_paced(piece, faults)
             left -= len(piece)
+            sent += len(piece)
+            if sent == hold:
+                self.wait_for_release(faults["hold"])
         if cut or unlimited or announced != true_length:
             self.drop_connection()
+
+    def hold_point(self, faults, to_send):
+        """The byte count after which this answer waits, or -1 for none."""
+        if "hold" not in faults:
+            return -1
+        name = faults["hold"]
+        if not NAME_RE.match(name):
+            raise BadRequest("bad hold name %r" % name)
+        if self.server.holds.is_released(name) or to_send <= 0:
+            return -1
+        point = int_arg(faults, "holdat") if "holdat" in faults else to_send // 2
+        return min(to_send, max(1, point))
+
+    def wait_for_release(self, name):
+        self.wfile.flush()
+        self.server.holds.wait(name)
+
+    def serve_hold(self, rest, head):
+        parts = rest.split("/")
+        if len(parts) != 2 or not NAME_RE.match(parts[1]):
+            self.send_text(404, "no such hold\n", head_only=head)
+            return
+        if parts[0] == "release":
+            self.server.holds.release(parts[1])
+            self.send_text(200, "released\n", head_only=head)
+            return
+        self.send_text(200, self.server.holds.describe(parts[1]) + "\n", head_only=head)
 
     def serve_record(self, rest, faults, head):
         parts = rest.split("/")
@@ -388,6 +445,39 @@ def decoded_report(body):
         return ("bad %s\n" % error).encode("utf-8")
 
 
+class Holds:
+    """Named stops that answers wait at until a test releases them."""
+
+    def __init__(self):
+        self.condition = threading.Condition()
+        self.held = {}
+        self.waiting = {}
+        self.released = set()
+
+    def is_released(self, name):
+        with self.condition:
+            return name in self.released
+
+    def wait(self, name):
+        with self.condition:
+            self.held[name] = self.held.get(name, 0) + 1
+            self.waiting[name] = self.waiting.get(name, 0) + 1
+            self.condition.notify_all()
+            while name not in self.released:
+                self.condition.wait()
+            self.waiting[name] -= 1
+
+    def release(self, name):
+        with self.condition:
+            self.released.add(name)
+            self.condition.notify_all()
+
+    def describe(self, name):
+        with self.condition:
+            return "held=%d waiting=%d released=%d" % (self.held.get(name, 0), self.waiting.get(name, 0),
+                                                        1 if name in self.released else 0)
+
+
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -397,6 +487,7 @@ class Server(ThreadingHTTPServer):
         self.root = os.path.realpath(root)
         self.posts = posts
         self.posts_lock = threading.Lock()
+        self.holds = Holds()
 
     def resolve(self, relative):
         """The real path of an existing file below the root, or None."""
