@@ -2,16 +2,28 @@
 # Runs one Windows program (Chinese locale: code page 936) of the project under Wine in a test prefix.
 # Used by CTest as the cross-compiling emulator; never falls back to ~/.wine.
 #   BRENVOX_TESTBED      the test bed folder (made by tools/testbed.sh)
+#   BRENVOX_BED          the bed to run in (default: the one CTest allotted
+#                        the test, see tools/lib/bed.sh); the program sees
+#                        it as its BRENVOX_TESTBED
 #   BRENVOX_PREFIX_NAME  p64 (default) or p32
-#   BRENVOX_XVFB_DISPLAY  the session's display (every program gets it)
+#   BRENVOX_XVFB_DISPLAY  the session's display (every program gets it; a
+#                        bed's own display wins)
 #   BRENVOX_NEEDS_DISPLAY=1  the program shows windows: refuse to run without a display
 #   BRENVOX_WINE_RUN_RETRY_LOG  where retried starts are counted (default:
 #                        wine-run-retries.log in the test bed)
+# Whenever the program ends with a status other than 0, one line on
+# standard error names it, its status and how long it ran, and says so when
+# it printed nothing at all.
 set -u
 if [ -z "${BRENVOX_TESTBED:-}" ] || [ ! -f "$BRENVOX_TESTBED/ready" ]; then
   echo "wine-run: no test bed at '${BRENVOX_TESTBED:-}' (run tools/testbed.sh)" >&2
   exit 97
 fi
+# shellcheck source=lib/bed.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/bed.sh"
+bed_resolve || exit 97
+retry_log=${BRENVOX_WINE_RUN_RETRY_LOG:-$BRENVOX_TESTBED/wine-run-retries.log}
+export BRENVOX_TESTBED=$BRENVOX_BED
 prefix_name=${BRENVOX_PREFIX_NAME:-p64}
 export WINEPREFIX="$BRENVOX_TESTBED/$prefix_name"
 [ -d "$WINEPREFIX/drive_c" ] || { echo "wine-run: missing prefix $WINEPREFIX" >&2; exit 97; }
@@ -61,9 +73,13 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 # short (of file descriptors, of address space): the loader ends before the
 # program's first thread exists, with one of the messages below on standard
 # error and status 1 (or 134, an assertion of its own start-up). Only such
-# a start is tried again, and every retry is said on standard error and
-# counted in the retry log (tools/test.sh reports the run's number). A
-# program that ran and failed, however early, is reported as it ended.
+# a start is tried again, and only when the program never started: the
+# project's test programs leave a start mark (BRENVOX_START_MARK, a file
+# they create before anything else), so a child process whose Wine start
+# failed inside a test that ran never counts as the test's own. Every retry
+# is said on standard error and counted in the retry log (tools/test.sh
+# reports the run's number). A program that ran and failed, however early,
+# is reported as it ended.
 #   "wine client error:0: ..."  the server connection failed before the
 #                                 process had a thread (thread id 0)
 #   "wine64: dlls/ntdll/unix/virtual.c:...: virtual_init: Assertion ..."
@@ -74,29 +90,50 @@ wine_start_failure() {  # <status> <stderr file>: prints the message when Wine f
   grep -m1 -E '^wine client error:0: |^wine(64)?: dlls/ntdll/unix/[a-z_]+\.c:[0-9]+: [a-z_]*init[a-z_]*: Assertion|^wine: (could not exec|failed to start|failed to load start\.exe|failed to map the shared user data)|the wine server failed to run' "$2"
 }
 
-retry_log=${BRENVOX_WINE_RUN_RETRY_LOG:-$BRENVOX_TESTBED/wine-run-retries.log}
 errors=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+output=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+# The mark lies in the prefix's own C:, where the program can make it.
+mark_name="wine-run-$$-$RANDOM$RANDOM.started"
+mark_folder="$WINEPREFIX/drive_c/ProgramData/wine-run"
+mkdir -p "$mark_folder"
+export BRENVOX_START_MARK="C:\\ProgramData\\wine-run\\$mark_name"
 child=
-follower=
+followers=()
 trap '[ -n "$child" ] && kill -TERM "$child" 2>/dev/null' TERM INT HUP
-trap 'rm -f "$errors"' EXIT
+trap 'rm -f "$errors" "$output" "$mark_folder/$mark_name"' EXIT
+started_at=$(date +%s%N)
 starts=3
 for attempt in $(seq "$starts"); do
   : > "$errors"
-  # Standard error goes to a file to be read afterwards, and on to the
-  # caller as it comes.
-  "$loader" "$@" 2>"$errors" &
+  : > "$output"
+  rm -f "$mark_folder/$mark_name"
+  # Both outputs go to files to be read afterwards, and on to the caller as
+  # they come.
+  "$loader" "$@" >"$output" 2>"$errors" &
   child=$!
+  tail -s 0.1 --pid="$child" -c +1 -f "$output" &
+  followers=($!)
   tail -s 0.1 --pid="$child" -c +1 -f "$errors" >&2 &
-  follower=$!
+  followers+=($!)
   wait "$child"
   status=$?
   child=
-  wait "$follower"
-  if [ "$attempt" -lt "$starts" ] && message=$(wine_start_failure "$status" "$errors"); then
+  wait "${followers[@]}"
+  if [ "$attempt" -lt "$starts" ] && [ ! -e "$mark_folder/$mark_name" ] &&
+     message=$(wine_start_failure "$status" "$errors"); then
     echo "wine-run: retry $attempt: Wine failed to start $1 (status $status: $message); starting it again" >&2
     echo "$(date -u +%FT%TZ) $1 status $status: $message" >> "$retry_log"
     continue
   fi
-  exit "$status"
+  break
 done
+if [ "$status" -ne 0 ]; then
+  ran_ms=$(( ($(date +%s%N) - started_at) / 1000000 ))
+  said="printed $(stat -c %s "$output") bytes on standard output and $(stat -c %s "$errors") on standard error"
+  [ -s "$output" ] || [ -s "$errors" ] || said="printed nothing at all"
+  mark="it left its start mark"
+  [ -e "$mark_folder/$mark_name" ] || mark="it left no start mark"
+  printf 'wine-run: %s ended with status %d after %d.%03d s in %s; it %s; %s\n' "$1" "$status" \
+         $((ran_ms / 1000)) $((ran_ms % 1000)) "$WINEPREFIX" "${said#it }" "$mark" >&2
+fi
+exit "$status"

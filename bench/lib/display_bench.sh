@@ -12,21 +12,22 @@ display_bench_run() (
   [ -f "$BRENVOX_TESTBED/ready" ] || die "no test bed at $BRENVOX_TESTBED (run tools/test.sh first)"
   cmake --build "$BUILD/test" --target "$target" >/dev/null 2>&1 || die "building the benchmark failed"
   XVFB_PID=
+  local xvfb_state
+  xvfb_state=$(mktemp -d)
   cleanup() {
     WINEPREFIX="$BRENVOX_TESTBED/${BRENVOX_PREFIX_NAME:-p64}" wineserver -k >/dev/null 2>&1 || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$xvfb_state"
   }
   trap cleanup EXIT
   if [ -z "${BRENVOX_XVFB_DISPLAY:-}" ]; then
-    for display in $(seq 150 199); do
-      [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-      Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export BRENVOX_XVFB_DISPLAY=":$display"
-      break
-    done
-    # Wine keeps the display it first meets for the whole session.
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${BRENVOX_XVFB_DISPLAY#:}" ] && break; sleep 0.1; done
+    # Wine keeps the display it first meets for the whole session: the
+    # display is up before the program starts.
+    # shellcheck source=../../tools/lib/session.sh
+    source "$ROOT/tools/lib/session.sh"
+    BRENVOX_XVFB_DISPLAY=$(session_start_xvfb "$xvfb_state") || die "no Xvfb display could be started"
+    XVFB_PID=$(cat "$xvfb_state/xvfb.pid")
+    export BRENVOX_XVFB_DISPLAY
   fi
   BRENVOX_NEEDS_DISPLAY=1 bash "$ROOT/tools/wine-run.sh" "$BUILD/test/bin/$target.exe" "$@" | tr -d '\r'
 )

@@ -18,7 +18,7 @@ TB=$(cd "$TB" && pwd)
 
 source "$ROOT/tools/lib/session.sh"
 trap session_stop EXIT
-session_start_display
+session_start_single "$TB"
 [ -n "${BRENVOX_XVFB_DISPLAY:-}" ] || { echo "render_sheet: no Xvfb display could be started" >&2; exit 1; }
 export BRENVOX_TESTBED="$TB"
 

@@ -2,23 +2,19 @@
 # the engine behind them is the façade over module doubles (tests/engine_spine)
 # and the statistics go to the project's test server (tests/http peers). The
 # second-copy tests run this tree's brenvox.exe twice. The icon comes with
-# the application resources. The windows share the instance mutex, the data
-# folder and the tray, and like every modal host they take the foreground,
-# so these tests take turns with each other and with the modal host's.
+# the application resources.
 set(TEST_DISPLAY ON)
 set(TEST_RESOURCES ON)
 set(TEST_LIBS brenvox_uiagent brenvox_app_res ws2_32 advapi32)
 set(TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../engine_spine/module_doubles.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/../http/http_peers.cpp)
 set(TEST_DEPENDS brenvox)
-set(TEST_RESOURCE_LOCK foreground)
 
 # The same program driven through X (xdotool), a test of its own.
 add_test(NAME app_frame.p64.WholeStack.RealClicksThroughX
          COMMAND bash ${dir}/whole_stack.sh $<TARGET_FILE:brenvox>)
 set_tests_properties(app_frame.p64.WholeStack.RealClicksThroughX PROPERTIES
-  ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED}" LABELS "app_frame;p64" TIMEOUT 180
-  RESOURCE_LOCK "foreground.p64")
+  ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED};BRENVOX_IN_CTEST=1" LABELS "app_frame;p64" TIMEOUT 180)
 
 # The review sheet: `cmake --build <test tree> --target app_frame_review_sheet`
 # after tools/test.sh has made the test bed writes app_frame/review_sheet.png.

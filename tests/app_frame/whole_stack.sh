@@ -7,6 +7,9 @@
 set -euo pipefail
 EXE=${1:?usage: whole_stack.sh <brenvox.exe>}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../tools/lib/bed.sh
+source "$ROOT/tools/lib/bed.sh"
+bed_resolve || exit 1
 [ -n "${BRENVOX_XVFB_DISPLAY:-}" ] || { echo "whole_stack: no Xvfb display (run through tools/test.sh)"; exit 1; }
 export DISPLAY=$BRENVOX_XVFB_DISPLAY
 work=$(mktemp -d)
@@ -25,9 +28,9 @@ wait_for() {
   for _ in $(seq $((limit * 10))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
   return 1
 }
-# window_named <pattern>: the first visible window of that title. The display
-# is shared with other tests, whose windows may go while xdotool looks at
-# them (an X error that ends the search): a search that ends so is retried.
+# window_named <pattern>: the first visible window of that title. The
+# program's own windows may go while xdotool looks at them (an X error that
+# ends the search): a search that ends so is made again.
 window_named() {
   local found
   for _ in 1 2 3 4 5; do
@@ -47,7 +50,7 @@ pixel() {
 }
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 # shot <name> <x> <y> <w> <h>: that part of the X screen for the review sheet.
-shots="$BRENVOX_TESTBED/p64-d/tests/app_frame_shots"
+shots="$BRENVOX_BED/p64-d/tests/app_frame_shots"
 shot() {
   mkdir -p "$shots"
   import -window root "$work/screen.png"

@@ -19,7 +19,7 @@ PICTURE=${5:-tests/kit_host_sheet/host_sheet.png}
 
 source "$ROOT/tools/lib/session.sh"
 trap session_stop EXIT
-session_start_display
+session_start_single "$TB"
 [ -n "${BRENVOX_XVFB_DISPLAY:-}" ] || { echo "render_sheet: no Xvfb display could be started" >&2; exit 1; }
 
 sheet="$TB/p64-d/$PICTURE"

@@ -3,10 +3,7 @@
 # drive, the configuration step and the picture downloader against the
 # project's test server. The backup tests' tree and manifest helpers are
 # shared with tests/backup.
-# The main window's tests share its data folder and tray with the main
-# window's own, so they take turns with them.
 set(TEST_DISPLAY ON)
-set(TEST_RESOURCE_LOCK foreground)
 set(TEST_RESOURCES ON)
 set(TEST_LIBS brenvox_uiagent brenvox_bin_res advapi32)
 set(TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/backup/tree_files.cpp

@@ -1,9 +1,7 @@
-"""The end-to-end test's own Wine session: a copy of the test bed's p64
-prefix (its drives in a bed of their own), a private Xvfb display and the
-prefix's wineserver. The road's windows, their tray and their foreground
-are then the only ones on that display: the window tests of the suite's
-shared session, running at the same time, cannot lie over a button the
-real mouse clicks.
+"""The end-to-end test's own Wine session: a copy of the prepared test bed's
+p64 prefix (never of a bed that tests are using: its files change while it
+is copied), its drives in a bed of their own, a private Xvfb display and
+the prefix's wineserver.
 
     session = RoadSession(source_testbed, folder)
     session.start()      # copies, starts Xvfb and the wineserver
@@ -21,7 +19,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import road_driver  # noqa: E402
 
 # Files a boot preparation leaves on C:, which the copied prefix must not
-# bring along from the suite's other tests.
+# bring along from a review sheet or a benchmark that ran in it.
 BOOT_FILES = ("tqldr", "tqdos.ima", "tqldr.mbr", "tqgo.dat", "bcd.bk", "boot.bk", "boot.ini")
 
 

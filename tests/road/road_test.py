@@ -19,7 +19,6 @@ import os
 import re
 import shutil
 import sys
-import time
 import unittest
 import uuid
 
@@ -125,6 +124,12 @@ class RoadCase(unittest.TestCase):
         self.addCleanup(self._remove_served)
         self.programs = []
         self.addCleanup(self._end_programs)
+        # A transfer the server holds halfway until the case lets it go
+        # (/fault/hold/<name>): it lasts as long as the case's steps need,
+        # however loaded the machine is. Released at the end in any case, so
+        # no server thread waits on after the case.
+        self.hold = self.unique + "-hold"
+        self.addCleanup(rd.release_hold, PORT, self.hold)
 
     def run(self, result=None):
         """After a failed case, what its programs printed (the rest of what
@@ -291,9 +296,10 @@ class MainRoad(RoadCase):
         record = self.unique + "-requests"
         self.serve("good.GHO", self.unique + "-b.GHO")
         # The engine's request is cut after 3 MB; the program's own HTTP
-        # transfer is cut there too and resumes with a range.
-        self.road_catalogue("/fault/record/%s/fault/slow/1500000/fault/plainclose/3000000/road/%s-b.GHO"
-                            % (record, self.unique))
+        # transfer is cut there too and resumes with a range, which the
+        # server holds halfway until the tray has been tried.
+        self.road_catalogue("/fault/record/%s/fault/slow/1500000/fault/plainclose/3000000/fault/rangehold/%s/road/%s-b.GHO"
+                            % (record, self.hold, self.unique))
         manifest = self.fill_user_folders()
         road = self.start()
         agent = road.agent
@@ -321,6 +327,10 @@ class MainRoad(RoadCase):
         self.assertEqual([(SUGGESTED, "frame_uncheck"), (CHOSEN, "frame_check")],
                          [(row["image"], row["mark"]) for row in agent.rows()])
 
+        # The engine is given two seconds to be ready before the program
+        # turns to HTTP: the download starts once it is, so a slow start of
+        # its host process cannot make this an HTTP download.
+        road.wait(lambda: agent.state()["engine"] == 1, "the download engine ready", timeout=60)
         road.start_download()
         road.wait_state(downloading=1)
         self.assertEqual("Win7 64位", agent.text(rd.DOWNLOAD, rd.DOWNLOAD_TITLE))
@@ -340,7 +350,9 @@ class MainRoad(RoadCase):
         self.assertEqual(self.screen.windows_named("^Brenvox$"),
                          [self.screen.window_at(window["left"] + 200, window["top"] + 300)])
         self.assertEqual(rd.STEP_DOWNLOAD, agent.state()["step"])
+        road.wait(lambda: "waiting=1" in rd.http_get(PORT, "/holds/" + self.hold).decode(), "the resumed transfer held")
         done = agent.text(rd.DOWNLOAD, rd.DOWNLOAD_DONE)
+        rd.release_hold(PORT, self.hold)
         road.wait(lambda: agent.text(rd.DOWNLOAD, rd.DOWNLOAD_DONE) != done, "the download moving on")
 
         road.wait_reboot_step()
@@ -381,7 +393,10 @@ class MainRoad(RoadCase):
         # restart is the user's click.
         road.click(rd.MAIN, rd.TAB_INSTALL)
         road.wait_state(page=0, step=rd.STEP_REBOOT)
-        time.sleep(1.5)
+        # A countdown started again would show at once ("立即重启(60)"), by a
+        # message the step posts: once the interface thread has taken what
+        # was posted, the button tells.
+        agent.settle()
         self.assertEqual("立即重启", agent.text(rd.MAIN, rd.ACTION_BUTTON), "the countdown came back")
         self.assertEqual(calls, len(self.bcdedit_calls()), "the boot was prepared again")
         road.click(rd.MAIN, rd.ACTION_BUTTON)
@@ -402,8 +417,8 @@ class CloseAtEachStep(RoadCase):
 
     def test_road(self):
         self.serve("good.GHO", self.unique + "-b.GHO")
-        # Slow enough that the download is still going when the close comes.
-        self.road_catalogue("/fault/slow/700000/road/%s-b.GHO" % self.unique)
+        # Held halfway: the download is still going when the close comes.
+        self.road_catalogue("/fault/hold/%s/road/%s-b.GHO" % (self.hold, self.unique))
         image = self.unique + "-a.GHO"
 
         def at_start_page(road):
@@ -481,7 +496,8 @@ class SecondCopy(RoadCase):
 
     def test_road(self):
         self.serve("good.GHO", self.unique + "-b.GHO")
-        self.road_catalogue("/fault/slow/400000/road/%s-b.GHO" % self.unique)
+        # Held halfway: the first is still downloading when the second comes.
+        self.road_catalogue("/fault/hold/%s/road/%s-b.GHO" % (self.hold, self.unique))
         first = self.start(name="first")
         first.start_install()
         first.wait_check_end()

@@ -1,7 +1,9 @@
 // Linked into every test program: a crash, even one after the last test
 // (in static destructors or a thread ending with the process), names the
 // faulting module and offset on standard error, so a rare crash can be
-// traced to its code with addr2line, and ends the program at once.
+// traced to its code with addr2line, and ends the program at once. Before
+// that, the program leaves the start mark tools/wine-run.sh asked for: it
+// started, so a failure is its own and never a start to be tried again.
 #include <windows.h>
 
 #include <cstdio>
@@ -28,8 +30,19 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+void LeaveStartMark() {
+    wchar_t path[MAX_PATH] = {0};
+    const DWORD length = GetEnvironmentVariableW(L"BRENVOX_START_MARK", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    HANDLE mark = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
+}
+
 struct CrashReporter {
-    CrashReporter() { SetUnhandledExceptionFilter(&ReportCrash); }
+    CrashReporter() {
+        LeaveStartMark();
+        SetUnhandledExceptionFilter(&ReportCrash);
+    }
 } g_crashReporter;
 
 }  // namespace

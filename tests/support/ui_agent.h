@@ -38,11 +38,11 @@
 // GoogleTest's; the demo build carries the same agent without GoogleTest
 // (ui/demo), whose failures go to a sink it installs.
 //
-// In a test folder: TEST_LIBS brenvox_uiagent, TEST_DISPLAY ON,
-// TEST_RESOURCES ON, and TEST_RESOURCE_LOCK foreground (modal windows take
-// the foreground; tests that do must take turns). Run one main window per
-// test process: ctest runs every TEST in a process of its own, and the
-// engine's event hub keeps its listeners for the process's life.
+// In a test folder: TEST_LIBS brenvox_uiagent, TEST_DISPLAY ON and
+// TEST_RESOURCES ON (every test has a bed, and so a display and a
+// foreground, of its own). Run one main window per test process: ctest
+// runs every TEST in a process of its own, and the engine's event hub
+// keeps its listeners for the process's life.
 // tests/app_frame shows the whole pattern (main_window_fixture.h: module
 // doubles behind the façade, recorders behind the restart and link seams,
 // a script that leaves its window open has it ended).
@@ -112,6 +112,10 @@ public:
     void PostTimer(HWND window, UINT timerId);
     // Posts any message and waits until it has been dispatched.
     void PostAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Waits until the interface thread has dispatched every message posted
+    // to it before now: what a test checks for absence after an action is
+    // then what the action's own messages left.
+    void Settle() { _WaitDispatched(); }
     // Waits for the next message box not answered yet (layout 3127) and
     // clicks OK for 1 or Cancel for 2. FALSE when none came.
     BOOL AnswerMessageBox(int answer, DWORD milliseconds = 20000);

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""A test that GoogleTest skips reads as skipped in CTest's summary.
+"""CTest's verdict on a test program is the program's own.
 
 Takes the case TestReport.SkipsWhenAsked as the test tree registered it
 (its command and properties, from `ctest -N --show-only=json-v1`), runs it
-with CTest in a test tree of its own (so this run's logs stay untouched),
-once asked to skip and once not, and reads CTest's verdict. Prints
-"N passed, N failed".
+with CTest in a test tree of its own (so this run's logs stay untouched)
+and reads CTest's verdict, for each row of CASES: asked to skip, it reads
+"Skipped"; not asked, "Passed"; asked to skip and then ending with a
+failure status after GoogleTest printed its skip text, "Failed"; with a
+filter that selects no case (a case compiled out under #if, or misnamed),
+"Failed". Prints "N passed, N failed".
 """
 
 import json
@@ -17,6 +20,14 @@ import tempfile
 
 BINARY = os.environ.get("BRENVOX_BINARY", "")
 NAME = "testbed.p64.TestReport.SkipsWhenAsked"
+
+# (what, BRENVOX_SKIP_PROBE or None, the filter's new case name or None, CTest's verdict)
+CASES = (
+    ("asked to skip", "1", None, "Skipped"),
+    ("not asked to skip", None, None, "Passed"),
+    ("asked to skip, then ending with status 3", "then-fail", None, "Failed"),
+    ("a filter that selects no case", None, "TestReport.NotCompiledIn", "Failed"),
+)
 
 
 def registration():
@@ -36,19 +47,36 @@ def cmake_value(value):
     return bracket(";".join(value) if isinstance(value, list) else str(value))
 
 
+def refiltered(command, case):
+    """The command with its --gtest_filter naming another case."""
+    changed = [re.sub(r"^--gtest_filter=.*$", "--gtest_filter=" + case, word) for word in command]
+    if changed == list(command):
+        raise RuntimeError("the registered command has no --gtest_filter: %s" % command)
+    return changed
+
+
+def this_bed():
+    """The test bed CTest gave this test, for the inner run's program."""
+    group = os.environ.get("CTEST_RESOURCE_GROUP_0_BED", "")
+    found = re.match(r"^id:(\d+),", group)
+    if not found:
+        raise RuntimeError("CTest gave this test no bed (CTEST_RESOURCE_GROUP_0_BED=%r)" % group)
+    return os.path.join(os.environ["BRENVOX_TESTBED"], "beds", found.group(1))
+
+
 def verdict(folder, command, properties, skip):
     """CTest's word on the case: Passed, Skipped, Failed..."""
-    kept = ("ENVIRONMENT", "SKIP_REGULAR_EXPRESSION", "WORKING_DIRECTORY", "TIMEOUT")
+    kept = ("ENVIRONMENT", "SKIP_REGULAR_EXPRESSION", "SKIP_RETURN_CODE", "WORKING_DIRECTORY", "TIMEOUT")
     with open(os.path.join(folder, "CTestTestfile.cmake"), "w") as tests:
         tests.write("add_test(probe %s)\n" % " ".join(bracket(word) for word in command))
         settings = " ".join("%s %s" % (name, cmake_value(value)) for name, value in properties.items()
                             if name in kept)
         if settings:
             tests.write("set_tests_properties(probe PROPERTIES %s)\n" % settings)
-    env = dict(os.environ)
+    env = dict(os.environ, BRENVOX_BED=this_bed())
     env.pop("BRENVOX_SKIP_PROBE", None)
     if skip:
-        env["BRENVOX_SKIP_PROBE"] = "1"
+        env["BRENVOX_SKIP_PROBE"] = skip
     run = subprocess.run(["ctest", "--test-dir", folder, "--output-on-failure"], env=env, capture_output=True,
                          text=True)
     found = re.search(r"Test +#1: probe[ .*]*(\w+)", run.stdout)
@@ -61,10 +89,10 @@ def main():
         return 1
     command, properties = registration()
     passed = failed = 0
-    for skip, expected in ((True, "Skipped"), (False, "Passed")):
+    for what, skip, case, expected in CASES:
         with tempfile.TemporaryDirectory() as folder:
-            said, output = verdict(folder, command, properties, skip)
-        title = "%s: CTest says %s" % ("asked to skip" if skip else "not asked to skip", said)
+            said, output = verdict(folder, refiltered(command, case) if case else command, properties, skip)
+        title = "%s: CTest says %s" % (what, said)
         if said == expected:
             passed += 1
             print("ok: " + title)

@@ -1,18 +1,24 @@
 #!/bin/bash
 # tools/wine-run.sh starts a program again only when Wine itself could not
 # start it. A program that ends at once with a failure status, even Wine's
-# own status 1, ran once and its status is reported. A start that Wine's
-# loader cannot make (here: too few file descriptors for its server pipe,
-# or for starting the server)
-# is tried again, each retry said on standard error and counted in the
-# retry log, and the last failure is reported.
+# own status 1, ran once and its status is reported, with a line that names
+# it, its status and its time (and says so when it printed nothing). A
+# program that started (it left its start mark) and printed Wine's start
+# message, as a child process whose start failed would, ran once too. A
+# start that Wine's loader cannot make (here: too few file descriptors for
+# its server pipe, or for starting the server) is tried again, each retry
+# said on standard error and counted in the retry log, and the last failure
+# is reported.
 #   wine_run_test.sh <probe.exe>   (tests/testbed/programs/exit_with.c)
 set -u
 PROBE=${1:?usage: wine_run_test.sh <probe.exe>}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WINE_RUN="$ROOT/tools/wine-run.sh"
+# shellcheck source=../../tools/lib/bed.sh
+source "$ROOT/tools/lib/bed.sh"
+bed_resolve || exit 1
 name="wine_run.$$"
-work="$BRENVOX_TESTBED/p64-d/tests/$name"
+work="$BRENVOX_BED/p64-d/tests/$name"
 rm -rf "$work" && mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 export BRENVOX_WINE_RUN_RETRY_LOG="$work/retries.log"
@@ -25,21 +31,36 @@ expect() {  # <what> <command...>: the command must succeed
 lines() { if [ -f "$1" ]; then wc -l < "$1"; else echo 0; fi; }
 retries_said() { grep -c '^wine-run: retry' "$1"; }
 
-# A program that fails at once: one start, its own status.
-for status in 3 1; do
-  "$WINE_RUN" "$PROBE" "D:\\tests\\$name\\starts-$status.txt" "$status" 2>"$work/err-$status.txt"
+# A program that fails at once: one start, its own status, a line that
+# names it. The third case printed Wine's own start message after it
+# started, as a child process whose start failed would.
+wine_message='wine client error:0: write: Bad file descriptor'
+for case in 3 1 wine-child; do
+  status=$case message=()
+  [ "$case" = wine-child ] && status=1 message=("$wine_message")
+  "$WINE_RUN" "$PROBE" "D:\\tests\\$name\\starts-$case.txt" "$status" "${message[@]}" 2>"$work/err-$case.txt"
   code=$?
-  expect "a program ending at once with $status is reported with $code" [ "$code" = "$status" ]
-  expect "it was started once ($(lines "$work/starts-$status.txt") starts)" [ "$(lines "$work/starts-$status.txt")" = 1 ]
-  expect "no retry was said" [ "$(retries_said "$work/err-$status.txt")" = 0 ]
-  expect "no retry was counted" [ "$(lines "$work/retries.log")" = 0 ]
+  expect "$case: a program ending at once with $status is reported with $code" [ "$code" = "$status" ]
+  expect "$case: it was started once ($(lines "$work/starts-$case.txt") starts)" [ "$(lines "$work/starts-$case.txt")" = 1 ]
+  expect "$case: no retry was said" [ "$(retries_said "$work/err-$case.txt")" = 0 ]
+  expect "$case: no retry was counted" [ "$(lines "$work/retries.log")" = 0 ]
+  expect "$case: its end is named with status and time" \
+    grep -qE "^wine-run: .*wine_run_probe[^ ]* ended with status $status after [0-9]+\.[0-9]{3} s" "$work/err-$case.txt"
 done
+expect "a program that printed nothing is said to have printed nothing" \
+  grep -q "it printed nothing at all; it left its start mark" "$work/err-3.txt"
+expect "a program that printed is not" bash -c "! grep -q 'printed nothing' '$work/err-wine-child.txt'"
+
+# A program that ends well: no line.
+"$WINE_RUN" "$PROBE" "D:\\tests\\$name\\starts-0.txt" 0 2>"$work/err-0.txt"
+expect "a program ending with 0 gets no line" bash -c "! grep -q '^wine-run:' '$work/err-0.txt'"
 
 # Wine cannot start the program at all: two retries, said and counted.
 (ulimit -n 8; "$WINE_RUN" "$PROBE" "D:\\tests\\$name\\starts-wine.txt" 0) 2>"$work/err-wine.txt"
 code=$?
 expect "a start Wine could not make is reported with its status 1 (got $code)" [ "$code" = 1 ]
 expect "each retry names Wine's own message" grep -qE '^wine-run: retry 2: .*\(status 1: wine' "$work/err-wine.txt"
+expect "the last end says the program left no start mark" grep -q "it left no start mark" "$work/err-wine.txt"
 expect "the program never ran" [ ! -e "$work/starts-wine.txt" ]
 expect "two retries were said ($(retries_said "$work/err-wine.txt"))" [ "$(retries_said "$work/err-wine.txt")" = 2 ]
 expect "two retries were counted ($(lines "$work/retries.log"))" [ "$(lines "$work/retries.log")" = 2 ]

@@ -159,6 +159,12 @@ class Agent:
     def state(self):
         return {key: int(value) for key, value in (pair.split("=") for pair in self.ask("state").split())}
 
+    def settle(self):
+        """Returns once the program's interface thread has dispatched every
+        message posted to it before the call: what is checked for absence
+        afterwards is what the last action left."""
+        self.ask("settle")
+
     def rows(self):
         rows = []
         for row in self.ask("rows").split():
@@ -215,7 +221,8 @@ class Program:
         self.log_path = os.path.join(folder, name + ".log")
         environment = dict(os.environ)
         environment.update({
-            "BRENVOX_TESTBED": bed.testbed, "BRENVOX_PREFIX_NAME": "p64", "BRENVOX_NEEDS_DISPLAY": "1",
+            "BRENVOX_TESTBED": bed.testbed, "BRENVOX_BED": bed.testbed, "BRENVOX_PREFIX_NAME": "p64",
+            "BRENVOX_NEEDS_DISPLAY": "1",
             "BRENVOX_XVFB_DISPLAY": bed.display, "BRENVOX_AGENT_FILE": "D:\\road\\%s.port" % name,
         })
         environment.update(env)
@@ -442,6 +449,11 @@ def http_post(port, path, body):
     request = urllib.request.Request("http://127.0.0.1:%d%s" % (port, path), data=body, method="POST")
     with urllib.request.urlopen(request, timeout=30) as answer:
         return answer.status
+
+
+def release_hold(port, name):
+    """Lets the test server's transfers held under the name go on."""
+    http_get(port, "/release/" + name)
 
 
 def report_posts(port, name):

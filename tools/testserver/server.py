@@ -60,6 +60,8 @@ is answered as for the plain file, so a download's length query still works.
                         the machine is.
     holdat/<N>          with hold: the body stops after N bytes instead
                         (at most the whole body)
+    rangehold/<NAME>    hold, only for a request with a Range header (a
+                        download that resumes)
 
 Holds (for tests that act while a transfer is under way)
     GET|POST /release/<NAME>    releases NAME (answers "released")
@@ -101,7 +103,7 @@ RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 HEAD_ONLY_KINDS = {"headstatus", "headlength", "xlength", "headstall"}
 KNOWN_KINDS = {"close", "plainclose", "length", "pad", "nolength", "status", "plainstatus", "range416", "range200",
-               "slow", "stall", "record", "hold", "holdat"} | HEAD_ONLY_KINDS
+               "slow", "stall", "record", "hold", "holdat", "rangehold"} | HEAD_ONLY_KINDS
 
 
 class BadRequest(Exception):
@@ -293,6 +295,8 @@ class Handler(BaseHTTPRequestHandler):
         range_header = self.headers.get("Range")
         if not range_header and "plainclose" in faults:
             faults["close"] = faults["plainclose"]
+        if range_header and "rangehold" in faults:
+            faults["hold"] = faults["rangehold"]
         if not range_header and "plainstatus" in faults:
             self.send_text(int_arg(faults, "plainstatus"), "fault status\n", faults)
             return

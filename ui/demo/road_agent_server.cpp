@@ -263,6 +263,9 @@ std::string RoadAgentServer::Answer(UiAgent& agent, const std::string& request) 
         out << "ok " << reinterpret_cast<UINT_PTR>(host);
     } else if (verb == "state") {
         out << "ok " << RoadStateLine(agent);
+    } else if (verb == "settle") {
+        agent.Settle();
+        out << "ok";
     } else if (verb == "rows") {
         out << "ok " << RoadRowsLine(agent);
     } else if (verb == "boxtext") {

@@ -11,6 +11,7 @@
 #include "vl_message_box.h"
 #include "vl_reboot_dlg.h"
 #include "vl_ui_state.h"
+#include "download/xl_downloader.h"
 #include "vxwin/controls/vx_image_wnd.h"
 #include "vxwin/controls/vx_list_item.h"
 #include "vxwin/controls/vx_list_wnd.h"
@@ -50,6 +51,7 @@ std::string RoadStateLine(UiAgent& agent) {
              << " prepared=" << (reboot ? Flag(reboot->IsRebootPrepared()) : -1)
              << " preparefailed=" << (reboot ? Flag(reboot->HasPreparationFailed()) : -1)
              << " copying=" << Flag(VLBackupRestoreDlg::IsCopyRunning()) << " boxes=" << VLMessageBox::OpenCount()
+             << " engine=" << Flag(DxlDownloader::Instance().IsReady())
              << " selected=" << (check ? check->GetSelectedSystem().id : -1)
              << " shown=" << (main && main->m_hWnd ? Flag(main->IsWindowVisible()) : -1)
              << " front=" << (main && main->m_hWnd ? Flag(GetForegroundWindow() == main->m_hWnd) : -1);
