@@ -31,7 +31,7 @@ for run in $(seq "$runs"); do
     failed_runs=$((failed_runs + 1))
     # Each failed test's result line and the output CTest printed with it.
     awk '
-      /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { keep = ($0 ~ /\*\*\*|Failed|Timeout|Exception|Not Run/) }
+      /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { keep = ($0 ~ /\*\*\*(Failed|Timeout|Exception)|\*\*\*Not Run/) }
       /^ *Start +[0-9]+: / { keep = 0 }
       /^[0-9]+% tests passed/ { keep = 0 }
       keep { print "   | " $0 }

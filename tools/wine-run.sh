@@ -11,6 +11,8 @@
 #   BRENVOX_NEEDS_DISPLAY=1  the program shows windows: refuse to run without a display
 #   BRENVOX_WINE_RUN_RETRY_LOG  where retried starts are counted (default:
 #                        wine-run-retries.log in the test bed)
+#   BRENVOX_START_MARKS=1  the program leaves a start mark (every test
+#                        program of the project does, see below)
 # Whenever the program ends with a status other than 0, one line on
 # standard error names it, its status and how long it ran, and says so when
 # it printed nothing at all.
@@ -71,15 +73,18 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 
 # Wine itself now and then fails to start a process when the machine runs
 # short (of file descriptors, of address space): the loader ends before the
-# program's first thread exists, with one of the messages below on standard
-# error and status 1 (or 134, an assertion of its own start-up). Only such
-# a start is tried again, and only when the program never started: the
-# project's test programs leave a start mark (BRENVOX_START_MARK, a file
-# they create before anything else), so a child process whose Wine start
-# failed inside a test that ran never counts as the test's own. Every retry
-# is said on standard error and counted in the retry log (tools/test.sh
-# reports the run's number). A program that ran and failed, however early,
-# is reported as it ended.
+# program's first thread exists, mostly with one of the messages below on
+# standard error and status 1 (or 134, an assertion of its own start-up),
+# and now and then with status 1 and no word at all. Only a program that
+# never started is started again. The project's test programs leave a
+# start mark (BRENVOX_START_MARK, a file they create before anything else)
+# and say so (BRENVOX_START_MARKS=1): such a program that failed without
+# its mark never started, whatever Wine printed, and one that left it ran,
+# even if a child process whose Wine start failed printed Wine's message.
+# A program without marks is started again only on Wine's own message.
+# Every retry is said on standard error and counted in the retry log
+# (tools/test.sh reports the run's number). A program that ran and failed,
+# however early, is reported as it ended.
 #   "wine client error:0: ..."  the server connection failed before the
 #                                 process had a thread (thread id 0)
 #   "wine64: dlls/ntdll/unix/virtual.c:...: virtual_init: Assertion ..."
@@ -119,11 +124,17 @@ for attempt in $(seq "$starts"); do
   status=$?
   child=
   wait "${followers[@]}"
-  if [ "$attempt" -lt "$starts" ] && [ ! -e "$mark_folder/$mark_name" ] &&
-     message=$(wine_start_failure "$status" "$errors"); then
-    echo "wine-run: retry $attempt: Wine failed to start $1 (status $status: $message); starting it again" >&2
-    echo "$(date -u +%FT%TZ) $1 status $status: $message" >> "$retry_log"
-    continue
+  if [ "$attempt" -lt "$starts" ] && [ "$status" -ne 0 ] && [ ! -e "$mark_folder/$mark_name" ]; then
+    message=$(wine_start_failure "$status" "$errors")
+    if [ -z "$message" ] && [ "${BRENVOX_START_MARKS:-0}" = 1 ]; then
+      message="it left no start mark"
+      [ -s "$errors" ] || [ -s "$output" ] || message="it left no start mark and printed nothing"
+    fi
+    if [ -n "$message" ]; then
+      echo "wine-run: retry $attempt: Wine failed to start $1 (status $status: $message); starting it again" >&2
+      echo "$(date -u +%FT%TZ) $1 status $status: $message" >> "$retry_log"
+      continue
+    fi
   fi
   break
 done

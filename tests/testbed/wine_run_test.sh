@@ -8,7 +8,8 @@
 # start that Wine's loader cannot make (here: too few file descriptors for
 # its server pipe, or for starting the server) is tried again, each retry
 # said on standard error and counted in the retry log, and the last failure
-# is reported.
+# is reported; so is a start that ended silently without the program's start
+# mark, for a program that leaves one.
 #   wine_run_test.sh <probe.exe>   (tests/testbed/programs/exit_with.c)
 set -u
 PROBE=${1:?usage: wine_run_test.sh <probe.exe>}
@@ -22,6 +23,8 @@ work="$BRENVOX_BED/p64-d/tests/$name"
 rm -rf "$work" && mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 export BRENVOX_WINE_RUN_RETRY_LOG="$work/retries.log"
+# The probe leaves wine-run's start mark, as every test program does.
+export BRENVOX_START_MARKS=1
 
 failures=0
 expect() {  # <what> <command...>: the command must succeed
@@ -64,6 +67,22 @@ expect "the last end says the program left no start mark" grep -q "it left no st
 expect "the program never ran" [ ! -e "$work/starts-wine.txt" ]
 expect "two retries were said ($(retries_said "$work/err-wine.txt"))" [ "$(retries_said "$work/err-wine.txt")" = 2 ]
 expect "two retries were counted ($(lines "$work/retries.log"))" [ "$(lines "$work/retries.log")" = 2 ]
+
+# A start that ended with status 1 before the program made its mark, and
+# printed nothing: tried again too, each retry said and counted.
+: > "$work/retries.log"
+BRENVOX_PROBE_NO_MARK=1 "$WINE_RUN" "$PROBE" "D:\\tests\\$name\\starts-silent.txt" 1 2>"$work/err-silent.txt"
+code=$?
+expect "a silent start without a mark is reported with its status 1 (got $code)" [ "$code" = 1 ]
+expect "it was started three times ($(lines "$work/starts-silent.txt") starts)" [ "$(lines "$work/starts-silent.txt")" = 3 ]
+expect "each retry says the mark is missing" grep -qE '^wine-run: retry 2: .*\(status 1: it left no start mark' "$work/err-silent.txt"
+expect "two retries were counted ($(lines "$work/retries.log"))" [ "$(lines "$work/retries.log")" = 2 ]
+# A program that leaves no marks at all (the product) is not: it may have
+# run.
+BRENVOX_START_MARKS=0 BRENVOX_PROBE_NO_MARK=1 "$WINE_RUN" "$PROBE" "D:\\tests\\$name\\starts-nomarks.txt" 1 \
+  2>"$work/err-nomarks.txt"
+expect "a program without marks that failed silently ran once ($(lines "$work/starts-nomarks.txt") starts)" \
+  [ "$(lines "$work/starts-nomarks.txt")" = 1 ]
 if [ "$failures" -ne 0 ]; then
   for err in "$work"/err-*.txt; do echo "---- $(basename "$err"):"; cat "$err"; done
   exit 1

@@ -1,8 +1,9 @@
 /* A program that ends at once: it leaves the start mark tools/wine-run.sh
-   asked for, adds a line to the file named first (so a test can count its
-   starts), writes the text named third (if any) on standard error, as a
-   child process whose Wine start failed would, and ends with the status
-   named second. */
+   asked for (unless BRENVOX_PROBE_NO_MARK is set: a start that failed
+   before the program ran, as Wine's now and then do), adds a line to the
+   file named first (so a test can count its starts), writes the text named
+   third (if any) on standard error, as a child process whose Wine start
+   failed would, and ends with the status named second. */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return 2;
     wchar_t mark[MAX_PATH];
     DWORD length = GetEnvironmentVariableW(L"BRENVOX_START_MARK", mark, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) {
+    if (length > 0 && length < MAX_PATH && !getenv("BRENVOX_PROBE_NO_MARK")) {
         HANDLE file = CreateFileW(mark, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     }
