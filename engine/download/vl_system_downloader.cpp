@@ -57,6 +57,7 @@ VLSystemDownloader::VLSystemDownloader()
       m_engineActive(0),
       m_workerThreadId(0),
       m_lastCode(kOk),
+      m_pausesHeld(0),
       m_recordDuration(nullptr),
       m_handOverHook(nullptr),
       m_handOverData(nullptr) {}
@@ -226,7 +227,10 @@ HRESULT VLSystemDownloader::OnDownloadProgress(LONGLONG total, LONGLONG done, do
     // Only the HTTP transfer on the worker thread is paused here; the
     // engine pauses its own tasks, and its threads must never block on us.
     if (GetCurrentThreadId() == m_workerThreadId) {
-        WaitForSingleObject(m_pauseEvent, INFINITE);
+        if (WaitForSingleObject(m_pauseEvent, 0) == WAIT_TIMEOUT) {
+            InterlockedIncrement(&m_pausesHeld);
+            WaitForSingleObject(m_pauseEvent, INFINITE);
+        }
         if (_IsExit()) return E_FAIL;
     }
     DownloadProgressEvent event;

@@ -87,6 +87,9 @@ public:
     // How often ending the worker had to terminate it (never, when every
     // transfer answers its stop in time).
     LONG WorkerTerminations() const { return m_worker.Terminations(); }
+    // How often an HTTP transfer has come to rest at a pause: it then waits
+    // in its progress report, and reports nothing, until the resume.
+    LONG PausesHeld() const { return m_pausesHeld; }
 
     // IDownloadCallback: called by the transfer, on its thread.
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
@@ -127,6 +130,7 @@ private:
     volatile LONG m_engineActive;    // 1 while the engine holds the transfer
     volatile DWORD m_workerThreadId;
     volatile LONG m_lastCode;
+    volatile LONG m_pausesHeld;
     CString m_imageFolderOverride;
     CString m_engineFolderOverride;
     DurationRecorder m_recordDuration;

@@ -82,6 +82,12 @@ public:
     // The command line the firewall exception ran (empty when none ran).
     CStringW LastFirewallCommand() const { return m_lastFirewallCommand; }
     BOOL IsReady() const { return m_ready != 0; }
+    // Waits until the engine's initialisation has run its course (at most
+    // milliseconds) and tells whether the engine is ready. Tasks never wait
+    // this long: CreateTask gives the engine kReadyWaitMs.
+    BOOL WaitUntilReady(DWORD milliseconds) const {
+        return m_initThread.IsFinished(milliseconds) && IsReady();
+    }
     // Hosts the stall branch pings (loopback in tests).
     void SetProbeHosts(const char* first, const char* second);
 

@@ -243,8 +243,11 @@ TEST_F(ImageDownloadTest, StopWithoutWorkerRaisesStoppedAlone) {
 }
 
 TEST_F(ImageDownloadTest, StopDuringHttpTransferLeavesNoPartialImage) {
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/slow/300000/http/" + std::string(kStep), kStep)));
-    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 3, 30000));
+    // The server holds the body halfway: the transfer is under way when the
+    // stop comes, however slow the machine.
+    httptest::HeldTransfer hold("stop");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kStep, kStep)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000)) << "the transfer never reported progress";
     EXPECT_TRUE(m_downloader->Stop());
     WaitForEnd();
 
@@ -260,29 +263,40 @@ TEST_F(ImageDownloadTest, StopDuringHttpTransferLeavesNoPartialImage) {
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
 }
 
+// The server holds the body halfway, so the pause comes while the transfer
+// is under way; once the transfer has come to rest at the pause it reports
+// nothing, although the rest of the body is there to take, until the resume.
 TEST_F(ImageDownloadTest, PausedHttpTransferStandsStillAndResumesToAVerifiedImage) {
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/slow/500000/http/" + std::string(kStep), kStep)));
-    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 2, 30000));
+    httptest::HeldTransfer hold("pause");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kStep, kStep)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000)) << "the transfer never reported progress";
     EXPECT_TRUE(m_downloader->Pause());
-    Sleep(300);
+    ASSERT_TRUE(httptest::WaitUntil([this] { return m_downloader->PausesHeld() == 1; }, 30000))
+        << "the transfer never came to rest at the pause";
     const int progressAtPause = m_events.CountOf(EVT_DOWNLOAD_PROGRESS);
     const LONGLONG lastDone = m_events.Events().back().progress.progress.done;
-    Sleep(1500);
+    ASSERT_TRUE(hold.Release());
+    ASSERT_TRUE(httptest::WaitUntil([&hold] { return hold.Waiting() == 0; }, 30000))
+        << "the server still holds the rest of the body";
     EXPECT_EQ(progressAtPause, m_events.CountOf(EVT_DOWNLOAD_PROGRESS)) << "no progress while paused";
     EXPECT_LT(lastDone, 1536000);
     EXPECT_TRUE(m_downloader->IsWorkerRunning());
+    EXPECT_FALSE(httptest::FileExists(ImagePath(L"step-1536000.bin")));
 
     EXPECT_TRUE(m_downloader->Resume());
     WaitForEnd();
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
+    EXPECT_EQ(1, m_downloader->PausesHeld());
     EXPECT_EQ(HostDigest(kStep), FileMd5(ImagePath(L"step-1536000.bin")));
 }
 
 TEST_F(ImageDownloadTest, StopWhilePausedLiftsThePauseAndStops) {
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/slow/300000/http/" + std::string(kStep), kStep)));
-    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 2, 30000));
+    httptest::HeldTransfer hold("pausestop");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kStep, kStep)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000)) << "the transfer never reported progress";
     EXPECT_TRUE(m_downloader->Pause());
-    Sleep(300);
+    ASSERT_TRUE(httptest::WaitUntil([this] { return m_downloader->PausesHeld() == 1; }, 30000))
+        << "the transfer never came to rest at the pause";
     EXPECT_TRUE(m_downloader->Stop());
     WaitForEnd();
     EXPECT_EQ("P STOPPED FAILED(14)", m_events.Sequence());
@@ -313,8 +327,9 @@ TEST_F(ImageDownloadTest, StopDuringTheDigestAfterTransferLeavesNoImage) {
 }
 
 TEST_F(ImageDownloadTest, SecondStartIsRefusedWhileAWorkerIsAlive) {
-    // During a transfer.
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/slow/300000/http/" + std::string(kStep), kStep)));
+    // During a transfer (the server holds it halfway).
+    httptest::HeldTransfer hold("second");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kStep, kStep)));
     ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000));
     const CStringW target = m_downloader->TargetPath();
     EXPECT_FALSE(m_downloader->Start(Entry(kSmallPath, kSmall)));

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "cstring.h"
 #include "download/download_callback.h"
 #include "download/dt_manager.h"
@@ -22,15 +26,29 @@ void WriteEngineSettings(const EngineBed& bed, const char* lines);
 // Removes the registration flag, so a fresh set-up writes it.
 void ClearRegistrationFlag();
 // Held by every test while it sets the engine up: the registration flag is
-// one value of the prefix's registry, shared by the test processes.
+// one value of the prefix's registry, shared by the test processes. A test
+// goes on only with the lock: ASSERT_TRUE(lock.Held()) fails it, saying so,
+// when the lock could not be had within kRegistrationLockWaitMs.
+const DWORD kRegistrationLockWaitMs = 60000;
 class RegistrationFlagLock {
 public:
     RegistrationFlagLock();
     ~RegistrationFlagLock();
+    RegistrationFlagLock(const RegistrationFlagLock&) = delete;
+    RegistrationFlagLock& operator=(const RegistrationFlagLock&) = delete;
+    ::testing::AssertionResult Held() const;
 
 private:
     HANDLE m_mutex;
+    bool m_held;
 };
+
+// The engine's initialisation has run and the engine is ready, so a task
+// made now goes to the engine and not to HTTP (it would wait only the
+// program's own 2000 ms for it).
+::testing::AssertionResult EngineReady(DWORD milliseconds = 30000);
+// The stand-in engine's record of the task calls it was given.
+std::string EngineCalls(const EngineBed& bed);
 
 class CountingCallback : public IDownloadCallback {
 public:
