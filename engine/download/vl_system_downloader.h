@@ -27,7 +27,8 @@ namespace velmarch {
 class VLSystemDownloader : public IDownloadCallback, public VLEventDispatcher, public ICheckMD5Notify {
 public:
     // The codes of the log, of the worker's exit and of EVT_DOWNLOAD_FAILED
-    // (with the HTTP downloader's own 86 to 92).
+    // (with the HTTP downloader's own 86 to 93; 93, a file larger than the
+    // catalogue's size, comes from the engine's transfer too).
     enum Code {
         kOk = 0,
         kWorkerNotStarted = 11,   // Start: no thread, or an earlier worker has not ended
@@ -37,6 +38,7 @@ public:
         kNoLocalFile = 15,        // a transfer reported success, but its file is missing
         kDigestMismatch = 16,     // the digest does not match, or the entry has none
         kImageNotPlaced = 17,     // the verified file could not take the image's name
+        kNoImageSize = 18,        // the entry gives no size to hold the transfer to
         kAlreadyRunning = 23,     // Start: a transfer is running
         kEntryRefused = 24,       // Start: the entry's URL cannot name an image here
     };

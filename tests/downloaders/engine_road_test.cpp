@@ -84,6 +84,45 @@ TEST_F(EngineRoadTest, EngineTransferIsVerifiedAndPlaced) {
     EXPECT_EQ(0, RequestsBy(record, kHttpAgent)) << "the engine did the whole transfer";
 }
 
+// The catalogue's size holds the engine's transfer too: a body announced or
+// sent past it ends the download as failed (93) at the engine's first look,
+// while the server still holds the answer after the image and 64 KiB of
+// filler, with nothing kept, no figure past the size and no HTTP attempt.
+// A little filler that arrives within one look ends the same way.
+TEST_F(EngineRoadTest, EngineTransferPastTheCataloguesSizeFailsAtOnce) {
+    struct Case {
+        const char* faults;  // in front of the image's path
+        bool held;           // the server holds the answer after 128 KiB
+    } cases[] = {
+        {"/fault/pad/1073741824", true},
+        {"/fault/nolength/0/fault/pad/1073741824", true},
+        {"/fault/pad/1000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
+        m_events.Clear();
+        httptest::HeldTransfer hold("road-large");
+        const std::string record = httptest::UniqueName("road-large");
+        const std::string path = (c.held ? hold.Fault(131072) : std::string()) + "/fault/record/" + record + c.faults +
+                                 "/http/small-64k.bin";
+        ASSERT_TRUE(m_downloader->Start(Entry(path, "small-64k.bin")));
+        WaitForEnd();
+        if (c.held) EXPECT_EQ(1, hold.Waiting()) << "the download went on past the catalogue's size";
+        const std::string sequence = m_events.Sequence();
+        EXPECT_EQ("FAILED(93)", sequence.substr(sequence.rfind(' ') + 1)) << sequence;
+        EXPECT_EQ(0, m_events.CountOf(EVT_DOWNLOAD_DONE));
+        EXPECT_EQ(0, m_events.CountOf(EVT_MD5_BEGIN));
+        for (const LoggedEvent& event : m_events.Events()) {
+            if (event.id != EVT_DOWNLOAD_PROGRESS) continue;
+            EXPECT_LE(event.progress.progress.total, 65536) << "a figure past the catalogue's size was shown";
+            EXPECT_LE(event.progress.progress.done, 65536) << "a figure past the catalogue's size was shown";
+        }
+        EXPECT_TRUE(OtherFilesThan({}).empty()) << "nothing of the transfer is kept";
+        EXPECT_GE(RequestsBy(record, kEngineAgent), 1);
+        EXPECT_EQ(0, RequestsBy(record, kHttpAgent)) << "a file past the size was tried over HTTP as well";
+    }
+}
+
 TEST_F(EngineRoadTest, EngineTransferWithWrongDigestIsNotPlaced) {
     velmarch::SystemImageInfo image = Entry(std::string("/http/") + kFile, kFile);
     image.md5 = L"00000000000000000000000000000000";

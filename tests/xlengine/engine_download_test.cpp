@@ -49,8 +49,8 @@ protected:
     }
     CStringW Url(const char* path) { return httptest::UrlOn(httptest::TestServerPort(), path); }
     // Runs one download; fails the test on a hang.
-    int Download(const CStringW& url) {
-        BoundedDownload run(m_manager, url, m_target, m_exit);
+    int Download(const CStringW& url, LONGLONG sizeLimit = 0) {
+        BoundedDownload run(m_manager, url, m_target, m_exit, sizeLimit);
         EXPECT_TRUE(run.Finished(kHangGuardMs)) << "the download did not end";
         return run.Result();
     }
@@ -209,6 +209,45 @@ TEST_F(EngineDownloadTest, PauseAndResumeContinueFromTheBytesHeld) {
     ASSERT_EQ(2, httptest::RecordCount(record)) << "the paused request did not end, or no request resumed it";
     EXPECT_NE(std::string::npos, httptest::RecordHead(record, 2).find("bytes=" + std::to_string(held) + "-"))
         << httptest::RecordHead(record, 2);
+}
+
+// A task held to a size ends its wait as too large at the first look that
+// shows it past the size (announced or received), while the server still
+// holds the answer after the file and 64 KiB of filler; nothing of it is
+// kept and no figure past the size is reported. Filler that arrives within
+// one look ends the same way; the exact size passes.
+TEST_F(EngineDownloadTest, TaskPastItsSizeEndsTheWaitAtOnceWithNothingKept) {
+    ASSERT_NO_FATAL_FAILURE(Start("limit", nullptr));
+    struct Case {
+        const char* faults;  // in front of /http/small-64k.bin
+        bool held;           // the server holds the answer after 128 KiB
+        int result;
+    } cases[] = {
+        {"/fault/pad/1073741824", true, CDTManager::kTooLarge},
+        {"/fault/nolength/0/fault/pad/1073741824", true, CDTManager::kTooLarge},
+        {"/fault/pad/1000", false, CDTManager::kTooLarge},
+        {"", false, CDTManager::kEnded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
+        m_progress.mostDone = m_progress.mostTotal = 0;
+        httptest::HeldTransfer hold("xllimit");
+        const std::string path =
+            (c.held ? hold.Fault(131072) : std::string()) + c.faults + "/http/small-64k.bin";
+        EXPECT_EQ(c.result, Download(Url(path.c_str()), 65536));
+        if (c.held) EXPECT_EQ(1, hold.Waiting()) << "the task went on past its size";
+        EXPECT_LE(m_progress.mostTotal, 65536) << "a figure past the size was reported";
+        EXPECT_LE(m_progress.mostDone, 65536) << "a figure past the size was reported";
+        EXPECT_EQ(0, m_manager.GetTaskCount());
+        EXPECT_FALSE(httptest::FileExists(m_target + L".xlpart"));
+        if (c.result == CDTManager::kEnded) {
+            EXPECT_EQ(0, m_manager.LastState());
+            ExpectTargetIs("small-64k.bin");
+        } else {
+            EXPECT_EQ(DxlDownloader::kStatusTooLarge, m_manager.LastState());
+            EXPECT_FALSE(httptest::FileExists(m_target)) << "a file past the size was kept";
+        }
+    }
 }
 
 TEST_F(EngineDownloadTest, ReleasedLibraryThatDiffersFromTheArchiveIsNotLoaded) {

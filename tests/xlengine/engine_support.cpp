@@ -82,8 +82,10 @@ std::string EngineCalls(const EngineBed& bed) {
     return std::string(testbed::ReadFileBytes(bed.module + L"\\xlstandin-calls.txt").GetString());
 }
 
-BoundedDownload::BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent)
-    : m_manager(manager), m_url(url), m_path(path), m_exit(exitEvent), m_result(-1), m_elapsed(0) {
+BoundedDownload::BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent,
+                                 LONGLONG sizeLimit)
+    : m_manager(manager), m_url(url), m_path(path), m_exit(exitEvent), m_sizeLimit(sizeLimit), m_result(-1),
+      m_elapsed(0) {
     m_started = GetTickCount();
     m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &Run, this, 0, nullptr));
 }
@@ -100,7 +102,7 @@ bool BoundedDownload::Finished(DWORD milliseconds) {
 
 unsigned __stdcall BoundedDownload::Run(void* self) {
     BoundedDownload* run = static_cast<BoundedDownload*>(self);
-    run->m_result = run->m_manager.DownloadAndWait(run->m_url, run->m_path, L"", run->m_exit);
+    run->m_result = run->m_manager.DownloadAndWait(run->m_url, run->m_path, L"", run->m_exit, run->m_sizeLimit);
     run->m_elapsed = GetTickCount() - run->m_started;
     return 0;
 }

@@ -52,24 +52,29 @@ std::string EngineCalls(const EngineBed& bed);
 
 class CountingCallback : public IDownloadCallback {
 public:
-    CountingCallback() : calls(0), lastDone(0), lastTotal(0) {}
+    CountingCallback() : calls(0), lastDone(0), lastTotal(0), mostDone(0), mostTotal(0) {}
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double) override {
         InterlockedIncrement(&calls);
         lastDone = done;
         lastTotal = total;
+        if (done > mostDone) mostDone = done;
+        if (total > mostTotal) mostTotal = total;
         return S_OK;
     }
     HRESULT OnSectionDownloadFinish() override { return S_OK; }
     volatile LONG calls;
     volatile LONGLONG lastDone;
     volatile LONGLONG lastTotal;
+    volatile LONGLONG mostDone;   // the highest figures reported
+    volatile LONGLONG mostTotal;
 };
 
 // DownloadAndWait on a thread of its own. Finished() tells whether it came
 // back within the limit; a hang fails the test instead of blocking it.
 class BoundedDownload {
 public:
-    BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent);
+    BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent,
+                    LONGLONG sizeLimit = 0);
     ~BoundedDownload();
     bool Finished(DWORD milliseconds);
     int Result() const { return m_result; }
@@ -80,6 +85,7 @@ private:
     CDTManager& m_manager;
     CStringW m_url, m_path;
     HANDLE m_exit;
+    LONGLONG m_sizeLimit;
     HANDLE m_thread;
     volatile int m_result;
     DWORD m_started, m_elapsed;
