@@ -111,7 +111,15 @@ BOOL RunHiddenCommand(const CString& program, const CString& commandLine, CStrin
         const DWORD slice = milliseconds - elapsed < 50 ? milliseconds - elapsed : 50;
         ended = WaitForSingleObject(processHandle.Get(), slice) == WAIT_OBJECT_0;
     }
-    if (WaitForSingleObject(processHandle.Get(), 0) != WAIT_OBJECT_0) {
+    // A closed pipe is not an ended command: a command closes its output
+    // as it exits, a moment before its process is signalled (or on purpose,
+    // earlier). It has the rest of its time limit to end.
+    if (!ended) {
+        const DWORD elapsed = GetTickCount() - started;
+        const DWORD left = elapsed < milliseconds ? milliseconds - elapsed : 0;
+        ended = WaitForSingleObject(processHandle.Get(), left) == WAIT_OBJECT_0;
+    }
+    if (!ended) {
         TerminateProcess(processHandle.Get(), 1);
         WaitForSingleObject(processHandle.Get(), 1000);
         SetLastError(ERROR_TIMEOUT);

@@ -25,7 +25,8 @@ CString SystemToolPath(const wchar_t* fileName);
 // page), exitCode its exit code. Under WOW64 a failure to turn the
 // redirection off means the program is not started (FALSE). A program that
 // has not ended within the time limit (reading its output included) is
-// ended: FALSE with ERROR_TIMEOUT.
+// ended: FALSE with ERROR_TIMEOUT. Closing its output does not end it: it
+// is waited for the rest of the limit.
 // A hang guard far above the second or so a boot-store command takes.
 const DWORD kHiddenCommandLimitMs = 60000;
 BOOL RunHiddenCommand(const CString& program, const CString& commandLine, CString& output, DWORD& exitCode,

@@ -15,6 +15,9 @@ const long kHeaderTimeLimitSeconds = 120;
 const long kBodyTimeLimitSeconds = 30;
 const DWORD kRetryPauseMs = 500;
 const LONGLONG kBytesPerTryUnit = 102400;
+// The try count stops growing at this length: an announced length no file
+// reaches (up to 2^63-1) must not buy the download millions of tries.
+const LONGLONG kLongestCountedLength = 64LL << 30;
 // libcurl's default 16 KiB receive buffer halves the throughput of a large
 // image on a fast link (one socket read, write and progress round per 16 KiB);
 // the curl tool's 100 KiB keeps pace with it and memory stays flat.
@@ -194,8 +197,10 @@ CStringW CurlDownloadInfo::Describe() const {
 }
 
 UINT DCurlDownloader::TryCountForLength(LONGLONG totalsize) {
-    const UINT units = static_cast<UINT>(2 * (totalsize / kBytesPerTryUnit));
-    return units / 30 + 1;
+    if (totalsize < 0) totalsize = 0;
+    if (totalsize > kLongestCountedLength) totalsize = kLongestCountedLength;
+    const LONGLONG units = 2 * (totalsize / kBytesPerTryUnit);
+    return static_cast<UINT>(units / 30 + 1);
 }
 
 CStringW DCurlDownloader::WorkPathFor(const wchar_t* path) { return CStringW(path) + L".part"; }

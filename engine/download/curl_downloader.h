@@ -70,7 +70,8 @@ public:
     // limit. For files whose whole content a caller holds in memory.
     void LimitFileSize(LONGLONG bytes) { m_sizeLimit = bytes > 0 ? bytes : 0; }
 
-    // One request per 1,536,000 bytes of announced length, at least one.
+    // One request per 1,536,000 bytes of announced length, at least one;
+    // lengths past 64 GiB count as 64 GiB (44,740 requests).
     static UINT TryCountForLength(LONGLONG totalsize);
     // The working name the body is written to before it is complete.
     static CStringW WorkPathFor(const wchar_t* path);

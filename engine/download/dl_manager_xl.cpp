@@ -15,13 +15,15 @@ void DLManagerXL::Start(const wchar_t* engineFolder, DTListenerMap* listeners, I
     DxlDownloader::Instance().Init(engineFolder);
 }
 
-DLTaskXL* DLManagerXL::CreateTask(const DTUrlList* urls, const wchar_t* md5Text, const wchar_t* path) {
+DLTaskXL* DLManagerXL::CreateTask(const DTUrlList* urls, const wchar_t* md5Text, const wchar_t* path,
+                                  LONGLONG sizeLimit) {
     if (!urls || !path || !*path || urls->empty()) return nullptr;
     DLTaskXL* task = new (std::nothrow) DLTaskXL();
     if (!task) return nullptr;
     task->urls = *urls;
     task->path = path;
     task->md5 = md5Text ? md5Text : L"";
+    task->sizeLimit = sizeLimit > 0 ? sizeLimit : 0;
     // The entry exists before the host can start the task, so a task that
     // ends at the host's first look still finds its listener.
     {
@@ -29,7 +31,7 @@ DLTaskXL* DLManagerXL::CreateTask(const DTUrlList* urls, const wchar_t* md5Text,
         m_table[task] = DLTaskCounters();
     }
     const int result = DxlDownloader::Instance().CreateTask(task->urls.front(), task->md5, task->path, this,
-                                                            &task->engineId);
+                                                            &task->engineId, task->sizeLimit);
     if (result != DxlDownloader::kOk) {
         {
             CSyncLockGuard guard(&m_lock);

@@ -23,8 +23,9 @@ struct DLTaskXL {
     DTUrlList urls;          // only the first is used
     CStringW path;
     CStringW md5;
+    LONGLONG sizeLimit;  // bytes the task may announce or receive, 0: no limit
 
-    DLTaskXL() : engineId(0) {}
+    DLTaskXL() : engineId(0), sizeLimit(0) {}
 };
 
 // (state code, the task's engine id, user data): 0 finished, 1 new
@@ -60,7 +61,7 @@ public:
     int OnTaskStatus(int taskId, int state) override;
 
     void Start(const wchar_t* engineFolder, DTListenerMap* listeners, IDTManagerCallBack* continueInterface);
-    DLTaskXL* CreateTask(const DTUrlList* urls, const wchar_t* md5Text, const wchar_t* path);
+    DLTaskXL* CreateTask(const DTUrlList* urls, const wchar_t* md5Text, const wchar_t* path, LONGLONG sizeLimit = 0);
     BOOL ResumeTask(DLTaskXL* task);
     BOOL PauseTask(DLTaskXL* task);
     void DeleteTask(DLTaskXL* task);

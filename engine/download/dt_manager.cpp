@@ -41,8 +41,13 @@ void CDTManager::Init(const wchar_t* engineFolder, DTListenerMap* listeners) {
 void CDTManager::Release() { delete this; }
 
 DTTaskHandle CDTManager::CreateTask(const DTUrlList* urls, const wchar_t* md5Text, const wchar_t* path) {
+    return _CreateTask(urls, md5Text, path, 0);
+}
+
+DTTaskHandle CDTManager::_CreateTask(const DTUrlList* urls, const wchar_t* md5Text, const wchar_t* path,
+                                     LONGLONG sizeLimit) {
     if (_IsClosing()) return nullptr;
-    DTTaskHandle task = m_table.CreateTask(urls, md5Text, path);
+    DTTaskHandle task = m_table.CreateTask(urls, md5Text, path, sizeLimit);
     if (task) {
         CSyncLockGuard guard(&m_lock);
         m_createdTasks[task] = 0;
@@ -98,16 +103,17 @@ BOOL CDTManager::SetFlag(BYTE flag) {
 
 BOOL CDTManager::CanContinue(void*, void*, void*) { return !_IsClosing(); }
 
-int CDTManager::DownloadAndWait(const wchar_t* url, const wchar_t* path, const wchar_t* md5Text, HANDLE exitEvent) {
-    if (m_currentTask || !m_doneEvent || !url || !*url) return 0;
+int CDTManager::DownloadAndWait(const wchar_t* url, const wchar_t* path, const wchar_t* md5Text, HANDLE exitEvent,
+                                LONGLONG sizeLimit) {
+    if (m_currentTask || !m_doneEvent || !url || !*url) return kUseHttp;
     // An end reported after the previous wait was over (the task's status
     // and a stop together) must not end this wait.
     InterlockedExchange(&m_doneEngineId, 0);
     ResetEvent(m_doneEvent);
 
     DTUrlList urls(1, CStringW(url));
-    DTTaskHandle task = CreateTask(&urls, md5Text, path);
-    if (!task) return 0;
+    DTTaskHandle task = _CreateTask(&urls, md5Text, path, sizeLimit);
+    if (!task) return kUseHttp;
     // The host wrote the id into the task before it could start it.
     const LONG engineId = InterlockedCompareExchange(&task->engineId, 0, 0);
     m_currentTask = task;
@@ -127,11 +133,15 @@ int CDTManager::DownloadAndWait(const wchar_t* url, const wchar_t* path, const w
         // a task.
         if (InterlockedCompareExchange(&m_doneEngineId, 0, 0) == engineId || _IsClosing()) break;
     }
-    const BOOL finished = InterlockedCompareExchange(&m_doneResult, 0, 0) == 1 &&
-                          InterlockedCompareExchange(&m_doneEngineId, 0, 0) == engineId;
+    const BOOL own = InterlockedCompareExchange(&m_doneEngineId, 0, 0) == engineId;
+    const BOOL finished = own && InterlockedCompareExchange(&m_doneResult, 0, 0) == 1;
+    // Another source of the same file would be as large: HTTP is not tried.
+    const BOOL tooLarge =
+        own && InterlockedCompareExchange(&m_lastState, 0, 0) == DxlDownloader::kStatusTooLarge;
     DeleteCurrentTask();
-    if (stopped) return 1;
-    return finished ? 1 : 0;
+    if (stopped) return kEnded;
+    if (tooLarge) return kTooLarge;
+    return finished ? kEnded : kUseHttp;
 }
 
 void CDTManager::ResumeCurrentTask() {

@@ -60,12 +60,20 @@ public:
     BOOL SetFlag(BYTE flag) override;
     BOOL CanContinue(void* first, void* second, void* third) override;
 
+    // What DownloadAndWait answers.
+    enum WaitResult {
+        kUseHttp = 0,    // no task could be created or the engine failed
+        kEnded = 1,      // the task finished, or the caller was stopped (its exit event tells)
+        kTooLarge = 2,   // the task announced or received more than sizeLimit: the download failed
+    };
+
     // engineFolder: where xldl.dll and the host were released.
     void Setup(const wchar_t* engineFolder, IDownloadCallback* callback);
-    // 1: the task finished, or the caller was stopped (the caller tells the
-    // two apart by its exit event); 0: no task could be created or the
-    // engine failed, and the caller uses HTTP.
-    int DownloadAndWait(const wchar_t* url, const wchar_t* path, const wchar_t* md5Text, HANDLE exitEvent);
+    // One of WaitResult. sizeLimit (0: none) is the size the file must not
+    // pass; a task that passes it ends the wait at the first poll that
+    // shows it, with nothing of it kept.
+    int DownloadAndWait(const wchar_t* url, const wchar_t* path, const wchar_t* md5Text, HANDLE exitEvent,
+                        LONGLONG sizeLimit = 0);
     void PauseCurrentTask();
     void ResumeCurrentTask();
     void DeleteCurrentTask();
@@ -81,6 +89,7 @@ private:
     static void _OnQueriedProgress(LONGLONG done, LONGLONG total, LONGLONG speed, LONGLONG secondSpeed,
                                    void* manager);
     BOOL _IsClosing();
+    DTTaskHandle _CreateTask(const DTUrlList* urls, const wchar_t* md5Text, const wchar_t* path, LONGLONG sizeLimit);
     BOOL _IsKnownTask(DTTaskHandle task);
 
     volatile LONG m_closing;

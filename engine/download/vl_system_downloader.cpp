@@ -57,6 +57,7 @@ VLSystemDownloader::VLSystemDownloader()
       m_engineActive(0),
       m_workerThreadId(0),
       m_lastCode(kOk),
+      m_pausesHeld(0),
       m_recordDuration(nullptr),
       m_handOverHook(nullptr),
       m_handOverData(nullptr) {}
@@ -226,7 +227,10 @@ HRESULT VLSystemDownloader::OnDownloadProgress(LONGLONG total, LONGLONG done, do
     // Only the HTTP transfer on the worker thread is paused here; the
     // engine pauses its own tasks, and its threads must never block on us.
     if (GetCurrentThreadId() == m_workerThreadId) {
-        WaitForSingleObject(m_pauseEvent, INFINITE);
+        if (WaitForSingleObject(m_pauseEvent, 0) == WAIT_TIMEOUT) {
+            InterlockedIncrement(&m_pausesHeld);
+            WaitForSingleObject(m_pauseEvent, INFINITE);
+        }
         if (_IsExit()) return E_FAIL;
     }
     DownloadProgressEvent event;
@@ -270,6 +274,13 @@ DWORD VLSystemDownloader::ThreadRealWork(DWORD) {
         g_log.PrintW(L"<failed> the catalogue entry has no usable digest (\"%s\"), the image cannot be verified",
                      m_image.md5.GetString());
         code = kDigestMismatch;
+        NotifyEvent(EVT_DOWNLOAD_FAILED, EventDataFromValue(code), 0);
+    } else if (m_image.size <= 0) {
+        // The catalogue's size is what holds a server to the image: without
+        // it a server could fill the data drive.
+        g_log.PrintW(L"<failed> the catalogue entry gives no size (%I64d), the transfer cannot be bounded",
+                     m_image.size);
+        code = kNoImageSize;
         NotifyEvent(EVT_DOWNLOAD_FAILED, EventDataFromValue(code), 0);
     } else if (!m_needDownload) {
         _RaiseMd5(EVT_MD5_BEGIN, MD5_CHECK_BEGINS, MD5_PHASE_PRESENT_IMAGE, m_targetPath);
@@ -340,10 +351,15 @@ int VLSystemDownloader::_Stopped() {
 int VLSystemDownloader::_Transfer() {
     if (m_engine) {
         InterlockedExchange(&m_engineActive, 1);
-        const int finished = m_engine->DownloadAndWait(m_image.url, m_tempPath, m_image.md5, m_exitEvent);
+        const int waited =
+            m_engine->DownloadAndWait(m_image.url, m_tempPath, m_image.md5, m_exitEvent, m_image.size);
         InterlockedExchange(&m_engineActive, 0);
         if (_IsExit()) return _Stopped();
-        if (finished == 1) {
+        if (waited == CDTManager::kTooLarge) {
+            g_log.PrintA("<failed> the engine's transfer passed the catalogue's size of %I64d bytes", m_image.size);
+            return DCurlDownloader::kFileTooLarge;
+        }
+        if (waited == CDTManager::kEnded) {
             if (!FileExists(m_tempPath)) {
                 g_log.PrintA("<failed>, not find local file of gho");
                 return kNoLocalFile;
@@ -360,6 +376,9 @@ int VLSystemDownloader::_TransferOverHttp() {
     // the pause event already says so.
     if (m_handOverHook) m_handOverHook(m_handOverData);
     DCurlDownloader http;
+    // Nothing past the catalogue's size is written or shown: a longer body
+    // or announced length ends the transfer as failed at once.
+    http.LimitFileSize(m_image.size);
     int transferCode = 0;
     const int result = http.Download(m_image.url, m_tempPath, transferCode, this);
     if (_IsExit()) return _Stopped();

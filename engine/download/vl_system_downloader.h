@@ -27,7 +27,8 @@ namespace velmarch {
 class VLSystemDownloader : public IDownloadCallback, public VLEventDispatcher, public ICheckMD5Notify {
 public:
     // The codes of the log, of the worker's exit and of EVT_DOWNLOAD_FAILED
-    // (with the HTTP downloader's own 86 to 92).
+    // (with the HTTP downloader's own 86 to 93; 93, a file larger than the
+    // catalogue's size, comes from the engine's transfer too).
     enum Code {
         kOk = 0,
         kWorkerNotStarted = 11,   // Start: no thread, or an earlier worker has not ended
@@ -37,6 +38,7 @@ public:
         kNoLocalFile = 15,        // a transfer reported success, but its file is missing
         kDigestMismatch = 16,     // the digest does not match, or the entry has none
         kImageNotPlaced = 17,     // the verified file could not take the image's name
+        kNoImageSize = 18,        // the entry gives no size to hold the transfer to
         kAlreadyRunning = 23,     // Start: a transfer is running
         kEntryRefused = 24,       // Start: the entry's URL cannot name an image here
     };
@@ -87,6 +89,9 @@ public:
     // How often ending the worker had to terminate it (never, when every
     // transfer answers its stop in time).
     LONG WorkerTerminations() const { return m_worker.Terminations(); }
+    // How often an HTTP transfer has come to rest at a pause: it then waits
+    // in its progress report, and reports nothing, until the resume.
+    LONG PausesHeld() const { return m_pausesHeld; }
 
     // IDownloadCallback: called by the transfer, on its thread.
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
@@ -127,6 +132,7 @@ private:
     volatile LONG m_engineActive;    // 1 while the engine holds the transfer
     volatile DWORD m_workerThreadId;
     volatile LONG m_lastCode;
+    volatile LONG m_pausesHeld;
     CString m_imageFolderOverride;
     CString m_engineFolderOverride;
     DurationRecorder m_recordDuration;

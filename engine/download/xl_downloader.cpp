@@ -216,7 +216,7 @@ BOOL DxlDownloader::_CheckReady() {
 }
 
 int DxlDownloader::CreateTask(const wchar_t* url, const wchar_t* md5Text, const wchar_t* localPath,
-                              CallBack* listener, volatile LONG* taskId) {
+                              CallBack* listener, volatile LONG* taskId, LONGLONG sizeLimit) {
     if (!url || !*url || !localPath || !*localPath) return kMissingArgument;
     if (!_CheckReady()) return kNotReady;
     const CStringW path(localPath);
@@ -242,6 +242,7 @@ int DxlDownloader::CreateTask(const wchar_t* url, const wchar_t* md5Text, const 
     record.firstTick = record.latestTick = 0;
     record.lastReceived = 0;
     record.failedQueries = 0;
+    record.sizeLimit = sizeLimit > 0 ? sizeLimit : 0;
     const CStringW target = JoinPath(folder, name);
     if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES) DeleteFileW(target);
 
@@ -326,6 +327,18 @@ BOOL DxlDownloader::_DeleteEngineTask(const TaskRecord& record) {
     return TRUE;
 }
 
+BOOL DxlDownloader::_IsPastLimit(const TaskRecord& record, const XLTaskInfo& info) {
+    if (record.sizeLimit <= 0) return FALSE;
+    switch (info.state) {
+    case kXLTaskDownloading:
+    case kXLTaskStarting:
+    case kXLTaskFinished:
+        return info.total > record.sizeLimit || info.received > record.sizeLimit;
+    default:
+        return FALSE;
+    }
+}
+
 void DxlDownloader::_ProbeNetwork() {
     for (int i = 0; i < 2; ++i) {
         if (m_probeHosts[i].IsEmpty()) continue;
@@ -400,6 +413,20 @@ void DxlDownloader::_PollPass() {
                 continue;
             }
             record.failedQueries = 0;
+            if (_IsPastLimit(record, event.info)) {
+                // Not the file that was asked for: the engine is stopped
+                // at once rather than left to fetch the rest, and what it
+                // wrote (a finished file too) is deleted.
+                g_log.PrintA("<failed> xl task %d passed its size limit: announced %I64d, received %I64d, limit %I64d",
+                             record.id, event.info.total, event.info.received, record.sizeLimit);
+                event.code = kStatusTooLarge;
+                event.info.state = kXLTaskFailed;
+                events.push_back(event);
+                m_wrapper->StopTask(record.id);
+                if (_DeleteEngineTask(record)) finished.push_back(record.id);
+                DeleteFileW(JoinPath(record.saveFolder, record.fileName));
+                continue;
+            }
             switch (event.info.state) {
             case kXLTaskFailed:
                 event.code = event.info.errorKind == kXLErrorKindNoRoute ? kStatusNoProgress : kStatusEngineError;

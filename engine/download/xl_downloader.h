@@ -24,7 +24,8 @@ public:
     public:
         virtual int OnTaskProgress(int taskId, LONGLONG total, LONGLONG received, int speed, int secondSpeed,
                                    float fraction) = 0;
-        // 0 finished; kStatusEngineError or kStatusNoProgress failed.
+        // 0 finished; kStatusEngineError, kStatusNoProgress or
+        // kStatusTooLarge failed.
         virtual int OnTaskStatus(int taskId, int state) = 0;
 
     protected:
@@ -43,6 +44,9 @@ public:
         kStatusProgress = 1,
         kStatusEngineError = 4,
         kStatusNoProgress = 12,  // stalled, or the engine has no route (kind 64)
+        // The task announced or received more than its size limit (the
+        // number the HTTP downloader gives the same failure).
+        kStatusTooLarge = 93,
     };
     enum {
         kPollIntervalMs = 500,
@@ -63,9 +67,13 @@ public:
     DxlDownloader& operator=(const DxlDownloader&) = delete;
 
     void Init(const wchar_t* engineFolder);
-    // taskId receives the engine's id before the task can start.
+    // taskId receives the engine's id before the task can start. A task
+    // whose announced length or received bytes pass sizeLimit (0: none) is
+    // stopped at the first poll that shows it, its files deleted, and
+    // reported as kStatusTooLarge; its counters past the limit are never
+    // reported as progress.
     int CreateTask(const wchar_t* url, const wchar_t* md5Text, const wchar_t* localPath, CallBack* listener,
-                   volatile LONG* taskId);
+                   volatile LONG* taskId, LONGLONG sizeLimit = 0);
     int StartTask(int taskId);
     int PauseTask(int taskId);
     int DeleteTask(int taskId);
@@ -82,6 +90,12 @@ public:
     // The command line the firewall exception ran (empty when none ran).
     CStringW LastFirewallCommand() const { return m_lastFirewallCommand; }
     BOOL IsReady() const { return m_ready != 0; }
+    // Waits until the engine's initialisation has run its course (at most
+    // milliseconds) and tells whether the engine is ready. Tasks never wait
+    // this long: CreateTask gives the engine kReadyWaitMs.
+    BOOL WaitUntilReady(DWORD milliseconds) const {
+        return m_initThread.IsFinished(milliseconds) && IsReady();
+    }
     // Hosts the stall branch pings (loopback in tests).
     void SetProbeHosts(const char* first, const char* second);
 
@@ -97,6 +111,7 @@ private:
         ULONGLONG latestTick;
         LONGLONG lastReceived;   // bytes at firstTick
         int failedQueries;
+        LONGLONG sizeLimit;      // 0: none
     };
     struct TaskEvent {
         int id;
@@ -112,6 +127,7 @@ private:
     void _PollPass();
     BOOL _QueryInfo(int id, XLTaskInfo& info);
     BOOL _DeleteEngineTask(const TaskRecord& record);
+    static BOOL _IsPastLimit(const TaskRecord& record, const XLTaskInfo& info);
     void _RegisterHost(const CStringW& hostPath);
     void _AddFirewallException(const CStringW& hostPath);
     void _ProbeNetwork();

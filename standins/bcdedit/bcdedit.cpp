@@ -18,6 +18,13 @@
 //                   noexport      /export answers success but writes no file
 //                   hang <command> [text]  print text, then never end
 //                                 (until ended from outside)
+//                   late <command> <exit code> [text]   print text, close
+//                                 the output and exit with the code 300 ms
+//                                 later, without doing the command
+// Its files are shared for reading and writing, so a reader or another run
+// never makes a write fail. A run that cannot read or write one of them
+// changes nothing more and exits with kFilesUnusable (97) and a line that
+// says so, so no record or store change can vanish unnoticed.
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -33,6 +40,9 @@ const char kNoEntry[] =
     "An error occurred while attempting to reference the specified entry.\r\n"
     "The system cannot find the file specified.\r\n";
 const char kBadParameter[] = "The parameter is incorrect.\r\n";
+const int kFilesUnusable = 97;
+const char kFilesUnusableText[] = "bcdedit stand-in: its files cannot be read or written.\r\n";
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 struct Entry {
     std::string id, type, description, device, path;
@@ -67,19 +77,25 @@ std::wstring Folder() {
     return folder;
 }
 
-bool ReadText(const std::wstring& path, std::string& text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+enum ReadResult { kRead, kMissing, kUnreadable };
+
+ReadResult ReadText(const std::wstring& path, std::string& text) {
     text.clear();
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kMissing : kUnreadable;
+    }
     char buffer[4096];
     DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
+    BOOL ok = TRUE;
+    while ((ok = ReadFile(file, buffer, sizeof(buffer), &read, nullptr)) && read > 0) text.append(buffer, read);
     CloseHandle(file);
-    return true;
+    return ok ? kRead : kUnreadable;
 }
 
 bool WriteText(const std::wstring& path, const std::string& text, bool append) {
-    HANDLE file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    HANDLE file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, kShareAll, nullptr,
                               append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
@@ -123,10 +139,17 @@ Store DefaultStore() {
     return store;
 }
 
-Store LoadStore(const std::wstring& path) {
+// false when the store is there but cannot be read: a default store in its
+// place would overwrite it at the next save.
+bool LoadStore(const std::wstring& path, Store& store) {
     std::string text;
-    if (!ReadText(path, text)) return DefaultStore();
-    Store store;
+    const ReadResult read = ReadText(path, text);
+    if (read == kUnreadable) return false;
+    if (read == kMissing) {
+        store = DefaultStore();
+        return true;
+    }
+    store = Store();
     for (const std::string& line : Lines(text)) {
         size_t space = line.find(' ');
         std::string key = line.substr(0, space);
@@ -140,7 +163,7 @@ Store LoadStore(const std::wstring& path) {
             store.entries.push_back(Entry{parts[0], parts[1], parts[2], parts[3], parts[4]});
         }
     }
-    return store;
+    return true;
 }
 
 std::string StoreText(const Store& store) {
@@ -211,10 +234,38 @@ std::wstring ArgumentTail() {
     return line;
 }
 
-int Finish(const std::string& text, int code) {
+void Print(const std::string& text) {
     DWORD written = 0;
-    if (!text.empty()) WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    if (!text.empty())
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+int Finish(const std::string& text, int code) {
+    Print(text);
     return code;
+}
+
+// The output is one pipe handle given as both standard output and error.
+void CloseOutput() {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (output && output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    if (error && error != INVALID_HANDLE_VALUE && error != output) CloseHandle(error);
+    SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+    SetStdHandle(STD_ERROR_HANDLE, nullptr);
+}
+
+// "<command> <exit code> [text]" of a reply or late rule for this command:
+// false when the rule is for another command.
+bool ReadReplyRule(const std::string& rest, const std::string& command, int& code, std::string& text) {
+    size_t space = rest.find(' ');
+    if (_stricmp(rest.substr(0, space).c_str(), command.c_str()) != 0) return false;
+    const std::string tail = space == std::string::npos ? std::string() : rest.substr(space + 1);
+    space = tail.find(' ');
+    code = atoi(tail.substr(0, space).c_str());
+    text = space == std::string::npos ? std::string() : tail.substr(space + 1);
+    if (!text.empty()) text += "\r\n";
+    return true;
 }
 
 void RemoveFromOrder(Store& store, const std::string& id) {
@@ -228,7 +279,8 @@ void RemoveFromOrder(Store& store, const std::string& id) {
 
 int main() {
     const std::wstring folder = Folder();
-    WriteText(folder + L"\\calls.txt", Narrow(ArgumentTail()) + "\r\n", true);
+    if (!WriteText(folder + L"\\calls.txt", Narrow(ArgumentTail()) + "\r\n", true))
+        return Finish(kFilesUnusableText, kFilesUnusable);
 
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -239,7 +291,9 @@ int main() {
 
     std::string settings;
     bool noExport = false;
-    if (ReadText(folder + L"\\settings.txt", settings)) {
+    const ReadResult settingsRead = ReadText(folder + L"\\settings.txt", settings);
+    if (settingsRead == kUnreadable) return Finish(kFilesUnusableText, kFilesUnusable);
+    if (settingsRead == kRead) {
         for (const std::string& line : Lines(settings)) {
             if (line == "noexport") noExport = true;
             if (line.compare(0, 5, "hang ") == 0) {
@@ -254,22 +308,25 @@ int main() {
                 }
                 for (;;) Sleep(INFINITE);
             }
+            int code = 0;
+            std::string text;
+            if (line.compare(0, 5, "late ") == 0 && ReadReplyRule(line.substr(5), command, code, text)) {
+                // A command whose output closes before it has ended, as
+                // every command's does for a moment at its exit.
+                Print(text);
+                CloseOutput();
+                Sleep(300);
+                return code;
+            }
             if (line.compare(0, 6, "reply ") != 0) continue;
-            std::string rest = line.substr(6);
-            size_t space = rest.find(' ');
-            if (_stricmp(rest.substr(0, space).c_str(), command.c_str()) != 0) continue;
-            rest = space == std::string::npos ? std::string() : rest.substr(space + 1);
-            space = rest.find(' ');
-            int code = atoi(rest.substr(0, space).c_str());
-            std::string text = space == std::string::npos ? std::string() : rest.substr(space + 1);
-            if (!text.empty()) text += "\r\n";
-            return Finish(text, code);
+            if (ReadReplyRule(line.substr(6), command, code, text)) return Finish(text, code);
         }
     }
 
     const std::wstring storePath = folder + L"\\store.txt";
-    Store store = LoadStore(storePath);
-    auto save = [&]() { WriteText(storePath, StoreText(store), false); };
+    Store store;
+    if (!LoadStore(storePath, store)) return Finish(kFilesUnusableText, kFilesUnusable);
+    auto save = [&]() { return WriteText(storePath, StoreText(store), false); };
 
     if (command == "/enum" && args.size() == 1) return Finish(Listing(store), 0);
     if (command == "/export" && args.size() == 2) {
@@ -287,7 +344,7 @@ int main() {
         if (args[4] != "bootsector" && args[4] != "osloader") return Finish(kBadParameter, 1);
         Entry e{NewId(), args[4], args[2], "", ""};
         store.entries.push_back(e);
-        save();
+        if (!save()) return Finish(kFilesUnusableText, kFilesUnusable);
         return Finish("The entry " + e.id + " was successfully created.\r\n", 0);
     }
     if (command == "/delete" && args.size() == 2) {
@@ -298,7 +355,7 @@ int main() {
         store.entries.erase(store.entries.begin() + (e - &store.entries[0]));
         RemoveFromOrder(store, id);
         if (_stricmp(store.defaultId.c_str(), id.c_str()) == 0) store.defaultId.clear();
-        save();
+        if (!save()) return Finish(kFilesUnusableText, kFilesUnusable);
         return Finish(kDone, 0);
     }
     if (command == "/set" && args.size() == 4) {
@@ -308,25 +365,25 @@ int main() {
         else if (args[2] == "path") e->path = args[3];
         else if (args[2] == "description") e->description = args[3];
         else return Finish("The element data type specified is not recognized, or does not apply to the specified entry.\r\n", 1);
-        save();
+        if (!save()) return Finish(kFilesUnusableText, kFilesUnusable);
         return Finish(kDone, 0);
     }
     if (command == "/displayorder" && args.size() == 3 && args[2] == "/addlast") {
         if (!FindEntry(store, args[1])) return Finish(kNoEntry, 1);
         RemoveFromOrder(store, args[1]);
         store.displayOrder.push_back(args[1]);
-        save();
+        if (!save()) return Finish(kFilesUnusableText, kFilesUnusable);
         return Finish(kDone, 0);
     }
     if (command == "/timeout" && args.size() == 2) {
         store.timeout = args[1];
-        save();
+        if (!save()) return Finish(kFilesUnusableText, kFilesUnusable);
         return Finish(kDone, 0);
     }
     if (command == "/default" && args.size() == 2) {
         if (!FindEntry(store, args[1])) return Finish(kNoEntry, 1);
         store.defaultId = args[1];
-        save();
+        if (!save()) return Finish(kFilesUnusableText, kFilesUnusable);
         return Finish(kDone, 0);
     }
     return Finish(kBadParameter, 1);

@@ -145,6 +145,65 @@ TEST_F(HiddenCommand, HangingCommandIsEndedAtItsTimeLimit) {
     EXPECT_EQ(0, RunningProcessesNamed(L"bcdedit.exe")) << "the hanging command was left running";
 }
 
+// The output closes as a command exits, a moment before its process is
+// signalled: such a command has ended with its own exit code, and it is not
+// a time-out. The stand-in closes its output 300 ms before it ends.
+TEST_F(HiddenCommand, CommandThatClosesItsOutputBeforeItEndsIsWaitedFor) {
+    WriteSettings("late /enum 42 Windows Boot Manager\r\n");
+    CString output;
+    DWORD exitCode = 0;
+    SetLastError(0);
+    ASSERT_TRUE(RunHiddenCommand(SystemToolPath(L"bcdedit.exe"), L"bcdedit /enum", output, exitCode, 20000))
+        << "reported as failed, last error " << GetLastError();
+    EXPECT_EQ(42u, exitCode);
+    EXPECT_STREQ(L"Windows Boot Manager\r\n", output.GetString());
+    EXPECT_EQ(0, RunningProcessesNamed(L"bcdedit.exe"));
+}
+
+// The stand-in's record and store are shared for reading and writing, so a
+// reader or a writer beside it never makes a record vanish; a file it cannot
+// use after all ends the run with a status of its own, the command undone.
+TEST_F(HiddenCommand, StandInKeepsEveryRecordOrSaysItCannot) {
+    const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    struct Case {
+        const char* name;
+        const wchar_t* file;  // in the stand-in's folder
+        DWORD access, share;  // how the test holds it during the run
+        DWORD exitCode;
+    } cases[] = {
+        {"record held by a writer beside it", L"calls.txt", FILE_APPEND_DATA, kShareAll, 0},
+        {"store held by a writer beside it", L"store.txt", GENERIC_WRITE, kShareAll, 0},
+        // A holder that lets no writer in: nothing can be written then.
+        {"record held by a reader that shares reading only", L"calls.txt", GENERIC_READ, FILE_SHARE_READ, 97},
+        {"store held alone", L"store.txt", GENERIC_READ | GENERIC_WRITE, 0, 97},
+    };
+    const std::string store = "timeout 30\r\ndefault {current}\r\ndisplayorder {current}\r\n"
+                              "entry {current}\tosloader\tWindows 7\tpartition=C:\t\\Windows\\system32\\winload.exe\r\n";
+    const CString program = SystemToolPath(L"bcdedit.exe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetStandIn();
+        WriteStore(store);
+        WriteBytes(standIn + L"\\calls.txt", "");
+        HANDLE held = CreateFileW(standIn + L"\\" + c.file, c.access, c.share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        CString output;
+        DWORD exitCode = 0;
+        const BOOL ran = RunHiddenCommand(program, L"bcdedit /timeout 7", output, exitCode);
+        CloseHandle(held);
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(c.exitCode, exitCode) << CW2A(output).operator const char*();
+        if (c.exitCode == 0) {
+            EXPECT_EQ(std::vector<std::string>{"/timeout 7"}, Calls()) << "the record of the run vanished";
+            EXPECT_EQ(0u, Store().find("timeout 7\r\n")) << Store();
+        } else {
+            EXPECT_STREQ(L"bcdedit stand-in: its files cannot be read or written.\r\n", output.GetString());
+            EXPECT_EQ(store, Store()) << "the store changed although the run failed";
+        }
+    }
+}
+
 MachineDescription Windows(DWORD major, DWORD minor, BYTE productType) {
     MachineDescription machine;
     machine.major = major;

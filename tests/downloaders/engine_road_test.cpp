@@ -24,14 +24,23 @@ const std::map<std::string, const char*> kEngineSettings = {
     {"EngineErrorFallsBackToHttp", "fail=5"},
     {"RefusedEngineTaskFallsBackToHttp", "create=fail"},
     {"EngineWithoutRouteFallsBackToHttp", "fail=64"},
-    {"PauseAndResumeReachTheEnginesTask", "throttle=600000"},
-    {"StopDuringAnEngineTransferLeavesNothingBehind", "throttle=300000"},
     {"PauseBeforeTheHandOverHoldsTheFallBack", "fail=5"},
     {"ResumeDuringTheHandOverIsKept", "fail=5"},
 };
 
 class EngineRoadTest : public ImageDownloadTest {
 protected:
+    // The engine is ready before the test begins: the downloader gives it
+    // only the program's own 2000 ms before it takes HTTP, and these tests
+    // are about what the engine does.
+    void SetUp() override {
+        // The downloader's Init writes the registration flag.
+        enginetest::RegistrationFlagLock flag;
+        ASSERT_TRUE(flag.Held());
+        ImageDownloadTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(enginetest::EngineReady());
+    }
     // The downloader over a released stand-in engine of its own.
     void PrepareEngine() override {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -40,16 +49,12 @@ protected:
         const std::map<std::string, const char*>::const_iterator settings = kEngineSettings.find(name);
         if (settings != kEngineSettings.end()) enginetest::WriteEngineSettings(m_bed, settings->second);
         m_downloader->SetEngineFolder(m_bed.module);
-        m_flag.reset(new enginetest::RegistrationFlagLock());
-    }
-    void TearDown() override {
-        m_flag.reset();
-        ImageDownloadTest::TearDown();
     }
     void ExpectFallBackToHttp(bool engineStarted);
-    // The stand-in engine's record of the task calls it was given.
-    std::string EngineCalls() const {
-        return std::string(testbed::ReadFileBytes(m_bed.module + L"\\xlstandin-calls.txt").GetString());
+    std::string EngineCalls() const { return enginetest::EngineCalls(m_bed); }
+    // The engine has stopped its task and no more bytes move for it.
+    bool WaitUntilEngineStopped() const {
+        return httptest::WaitUntil([this] { return EngineCalls().find("stop ") != std::string::npos; }, 30000);
     }
     // How many recorded requests carried that user agent.
     static int RequestsBy(const std::string& record, const char* agent) {
@@ -60,7 +65,6 @@ protected:
     }
 
     enginetest::EngineBed m_bed;
-    std::unique_ptr<enginetest::RegistrationFlagLock> m_flag;
 };
 
 const char kFile[] = "random-3m.bin";
@@ -78,6 +82,45 @@ TEST_F(EngineRoadTest, EngineTransferIsVerifiedAndPlaced) {
     EXPECT_TRUE(OtherFilesThan({L"random-3m.bin"}).empty());
     EXPECT_GE(RequestsBy(record, kEngineAgent), 1);
     EXPECT_EQ(0, RequestsBy(record, kHttpAgent)) << "the engine did the whole transfer";
+}
+
+// The catalogue's size holds the engine's transfer too: a body announced or
+// sent past it ends the download as failed (93) at the engine's first look,
+// while the server still holds the answer after the image and 64 KiB of
+// filler, with nothing kept, no figure past the size and no HTTP attempt.
+// A little filler that arrives within one look ends the same way.
+TEST_F(EngineRoadTest, EngineTransferPastTheCataloguesSizeFailsAtOnce) {
+    struct Case {
+        const char* faults;  // in front of the image's path
+        bool held;           // the server holds the answer after 128 KiB
+    } cases[] = {
+        {"/fault/pad/1073741824", true},
+        {"/fault/nolength/0/fault/pad/1073741824", true},
+        {"/fault/pad/1000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
+        m_events.Clear();
+        httptest::HeldTransfer hold("road-large");
+        const std::string record = httptest::UniqueName("road-large");
+        const std::string path = (c.held ? hold.Fault(131072) : std::string()) + "/fault/record/" + record + c.faults +
+                                 "/http/small-64k.bin";
+        ASSERT_TRUE(m_downloader->Start(Entry(path, "small-64k.bin")));
+        WaitForEnd();
+        if (c.held) EXPECT_EQ(1, hold.Waiting()) << "the download went on past the catalogue's size";
+        const std::string sequence = m_events.Sequence();
+        EXPECT_EQ("FAILED(93)", sequence.substr(sequence.rfind(' ') + 1)) << sequence;
+        EXPECT_EQ(0, m_events.CountOf(EVT_DOWNLOAD_DONE));
+        EXPECT_EQ(0, m_events.CountOf(EVT_MD5_BEGIN));
+        for (const LoggedEvent& event : m_events.Events()) {
+            if (event.id != EVT_DOWNLOAD_PROGRESS) continue;
+            EXPECT_LE(event.progress.progress.total, 65536) << "a figure past the catalogue's size was shown";
+            EXPECT_LE(event.progress.progress.done, 65536) << "a figure past the catalogue's size was shown";
+        }
+        EXPECT_TRUE(OtherFilesThan({}).empty()) << "nothing of the transfer is kept";
+        EXPECT_GE(RequestsBy(record, kEngineAgent), 1);
+        EXPECT_EQ(0, RequestsBy(record, kHttpAgent)) << "a file past the size was tried over HTTP as well";
+    }
 }
 
 TEST_F(EngineRoadTest, EngineTransferWithWrongDigestIsNotPlaced) {
@@ -112,27 +155,45 @@ TEST_F(EngineRoadTest, EngineErrorFallsBackToHttp) { ExpectFallBackToHttp(true);
 TEST_F(EngineRoadTest, RefusedEngineTaskFallsBackToHttp) { ExpectFallBackToHttp(false); }
 TEST_F(EngineRoadTest, EngineWithoutRouteFallsBackToHttp) { ExpectFallBackToHttp(true); }
 
+// The server holds the body halfway, so the pause comes while the engine's
+// transfer is under way. The pause stops the engine's request: with the
+// rest of the body released meanwhile, the resume asks for exactly the
+// bytes the engine did not have.
 TEST_F(EngineRoadTest, PauseAndResumeReachTheEnginesTask) {
-    ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
-    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 2, 30000));
-    Sleep(500);
+    httptest::HeldTransfer hold("road-pause");
+    const std::string record = httptest::UniqueName("road-pause");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/fault/record/" + record + "/http/" + kFile, kFile)));
+    ASSERT_TRUE(m_events.WaitUntil(
+        [](const std::vector<LoggedEvent>& events) {
+            return !events.empty() && events.back().id == EVT_DOWNLOAD_PROGRESS &&
+                   events.back().progress.progress.done > 0;
+        },
+        30000))
+        << "the engine's transfer never moved";
     EXPECT_TRUE(m_downloader->Pause());
-    Sleep(1500);
+    ASSERT_TRUE(WaitUntilEngineStopped()) << "the pause never reached the engine's task";
     const LONGLONG held = m_events.Events().back().progress.progress.done;
-    Sleep(1500);
     EXPECT_LT(held, 3145728);
-    EXPECT_EQ(held, m_events.Events().back().progress.progress.done) << "a paused task kept moving";
     EXPECT_TRUE(m_downloader->IsWorkerRunning());
+    ASSERT_TRUE(hold.Release());
 
     EXPECT_TRUE(m_downloader->Resume());
     WaitForEnd();
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
     EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
+    ASSERT_EQ(2, RequestsBy(record, kEngineAgent)) << "the paused request did not end, or no request resumed it";
+    const std::string resumed = httptest::RecordHead(record, 2);
+    const size_t range = resumed.find("Range: bytes=");
+    ASSERT_NE(std::string::npos, range) << resumed;
+    const LONGLONG from = _atoi64(resumed.c_str() + range + 13);
+    EXPECT_GE(from, held) << resumed;
+    EXPECT_LT(from, 3145728) << resumed;
 }
 
 TEST_F(EngineRoadTest, StopDuringAnEngineTransferLeavesNothingBehind) {
-    ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
-    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 2, 30000));
+    httptest::HeldTransfer hold("road-stop");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kFile, kFile)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000)) << "the engine's transfer never reported progress";
     EXPECT_TRUE(m_downloader->Stop());
     WaitForEnd();
     EXPECT_EQ("P STOPPED FAILED(14)", m_events.Sequence());
@@ -164,38 +225,30 @@ void ActAtHandOver(void* data) {
 }
 
 // The HTTP transfer's partial file (<temporary>.tmp.part) in the image
-// folder once it is there and its size has settled (a transfer that holds
-// may have written its first block); empty when no such file came.
-CStringW SettledPartialFile(const CStringW& folder, LONGLONG* size) {
-    for (int i = 0; i < 300; ++i, Sleep(100)) {
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(folder + L"\\*.part", &found);
-        if (search == INVALID_HANDLE_VALUE) continue;
-        FindClose(search);
-        const CStringW path = folder + L"\\" + found.cFileName;
-        const LONGLONG before = httptest::FileSize(path);
-        Sleep(100);
-        *size = httptest::FileSize(path);
-        if (before >= 0 && *size == before) return path;
-    }
-    return CStringW();
+// folder; empty when there is none.
+CStringW PartialFile(const CStringW& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(folder + L"\\*.part", &found);
+    if (search == INVALID_HANDLE_VALUE) return CStringW();
+    FindClose(search);
+    return folder + L"\\" + found.cFileName;
 }
 
 }  // namespace
 
 // A pause that came while the engine held the transfer holds the fall-back:
-// its partial file stays as it is across the pause.
+// it comes to rest at its first progress report, its partial file short of
+// the image, and reports nothing until the resume.
 TEST_F(EngineRoadTest, PauseBeforeTheHandOverHoldsTheFallBack) {
     HandOver handOver = {m_downloader, true, false, 0};
     m_downloader->SetHandOverHook(&ActAtHandOver, &handOver);
     ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
-    LONGLONG held = -1;
-    const CStringW part = SettledPartialFile(m_folder, &held);
-    ASSERT_FALSE(part.IsEmpty()) << "the fall-back never made its partial file";
+    ASSERT_TRUE(httptest::WaitUntil([this] { return m_downloader->PausesHeld() == 1; }, 60000))
+        << "the fall-back never came to rest at the pause";
     ASSERT_TRUE(handOver.reached);
-    Sleep(1500);  // the span across which a held transfer must not move
-    EXPECT_EQ(held, httptest::FileSize(part)) << "a paused fall-back kept moving";
-    EXPECT_LT(held, HostSize(kFile));
+    const CStringW part = PartialFile(m_folder);
+    ASSERT_FALSE(part.IsEmpty()) << "the fall-back made no partial file";
+    EXPECT_LT(httptest::FileSize(part), HostSize(kFile)) << "a paused fall-back kept moving";
     EXPECT_TRUE(m_downloader->IsWorkerRunning());
     EXPECT_FALSE(httptest::FileExists(ImagePath(L"random-3m.bin")));
     EXPECT_TRUE(m_downloader->Resume());

@@ -65,9 +65,21 @@ std::string EventLog::Sequence() const {
 }
 
 bool EventLog::WaitFor(int eventId, int count, DWORD milliseconds) const {
+    return WaitUntil(
+        [eventId, count](const std::vector<LoggedEvent>& events) {
+            int seen = 0;
+            for (const LoggedEvent& event : events)
+                if (event.id == eventId) ++seen;
+            return seen >= count;
+        },
+        milliseconds);
+}
+
+bool EventLog::WaitUntil(const std::function<bool(const std::vector<LoggedEvent>&)>& condition,
+                         DWORD milliseconds) const {
     const DWORD start = GetTickCount();
     for (;;) {
-        if (CountOf(eventId) >= count) return true;
+        if (condition(Events())) return true;
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= milliseconds) return false;
         WaitForSingleObject(m_arrived, milliseconds - elapsed < 50 ? milliseconds - elapsed : 50);

@@ -40,6 +40,9 @@ public:
     std::string Sequence() const;
     // Waits until an event of that id has been kept (count times).
     bool WaitFor(int eventId, int count, DWORD milliseconds) const;
+    // Waits until the events kept so far meet the condition.
+    bool WaitUntil(const std::function<bool(const std::vector<LoggedEvent>&)>& condition,
+                   DWORD milliseconds) const;
     void Clear();
 
 private:

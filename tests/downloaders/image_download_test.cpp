@@ -137,12 +137,13 @@ TEST_F(ImageDownloadTest, FailedTransfersReportTheirCodeAndLeaveTheImageNameAlon
     struct Case {
         std::string path;
         int code;
+        const char* file;  // the entry's digest and size
     } cases[] = {
-        {"/fault/status/500" + kSmallPath, 91},
+        {"/fault/status/500" + kSmallPath, 91, kSmall},
         // Every request cut: the tries run out with a partial file.
-        {"/fault/close/1000000/http/random-3m.bin", 91},
-        {"/http/no-such-image.bin", 91},
-        {"/fault/headstatus/500/fault/headlength/none" + kSmallPath, 89},
+        {"/fault/close/1000000/http/random-3m.bin", 91, "random-3m.bin"},
+        {"/http/no-such-image.bin", 91, kSmall},
+        {"/fault/headstatus/500/fault/headlength/none" + kSmallPath, 89, kSmall},
     };
     const std::string earlier = "an earlier image";
     for (const Case& c : cases) {
@@ -150,7 +151,7 @@ TEST_F(ImageDownloadTest, FailedTransfersReportTheirCodeAndLeaveTheImageNameAlon
         m_events.Clear();
         const CStringW name = CStringW(c.path.substr(c.path.rfind('/') + 1).c_str());
         ASSERT_TRUE(httptest::WriteFileBytes(ImagePath(name), earlier));
-        ASSERT_TRUE(m_downloader->Start(Entry(c.path, kSmall)));
+        ASSERT_TRUE(m_downloader->Start(Entry(c.path, c.file)));
         WaitForEnd();
         char expected[32];
         snprintf(expected, sizeof(expected), "FAILED(%d)", c.code);
@@ -162,6 +163,59 @@ TEST_F(ImageDownloadTest, FailedTransfersReportTheirCodeAndLeaveTheImageNameAlon
         EXPECT_TRUE(VLConfig::GetInstance()->GetImageFilePath().IsEmpty()) << "no image to lay down";
         EXPECT_TRUE(OtherFilesThan({name}).empty()) << "no partial file is left";
         DeleteFileW(ImagePath(name));
+    }
+}
+
+// The catalogue's size holds the server to the image: a longer body, or an
+// announced length past the size, ends the download as failed (93) at once,
+// with nothing of it kept, no figure past the size and no retry.
+TEST_F(ImageDownloadTest, TransferPastTheCataloguesSizeFailsAtOnce) {
+    struct Case {
+        const char* faults;  // in front of the image's path
+        int requests;        // the length query and the body requests made
+    } cases[] = {
+        {"/fault/pad/1073741824", 2},                  // 1 GiB of filler announced behind the image
+        {"/fault/nolength/0/fault/pad/67108864", 2},   // filler sent with no length announced
+        {"/fault/length/+10", 2},                      // a body announced 10 bytes longer
+        {"/fault/headlength/9223372036854775807", 1},  // a length query answered with 2^63-1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
+        m_events.Clear();
+        const std::string record = httptest::UniqueName("pastsize");
+        ASSERT_TRUE(m_downloader->Start(Entry("/fault/record/" + record + c.faults + kSmallPath, kSmall)));
+        WaitForEnd();
+        const std::string sequence = m_events.Sequence();
+        EXPECT_EQ("FAILED(93)", sequence.substr(sequence.rfind(' ') + 1)) << sequence;
+        EXPECT_EQ(0, m_events.CountOf(EVT_DOWNLOAD_DONE));
+        EXPECT_EQ(0, m_events.CountOf(EVT_MD5_BEGIN));
+        EXPECT_EQ(93, m_downloader->LastCode());
+        for (const LoggedEvent& event : m_events.Events()) {
+            if (event.id != EVT_DOWNLOAD_PROGRESS) continue;
+            EXPECT_LE(event.progress.progress.total, 65536) << "a figure past the catalogue's size was shown";
+            EXPECT_LE(event.progress.progress.done, 65536) << "a figure past the catalogue's size was shown";
+        }
+        EXPECT_EQ(c.requests, httptest::RecordCount(record)) << "the download was tried again";
+        EXPECT_TRUE(OtherFilesThan({}).empty()) << "nothing of the transfer is kept";
+        EXPECT_TRUE(VLConfig::GetInstance()->GetImageFilePath().IsEmpty());
+    }
+}
+
+// Without a size in its entry nothing would hold a server to the image:
+// such an entry is never fetched.
+TEST_F(ImageDownloadTest, EntryWithoutSizeIsNeverFetched) {
+    for (const LONGLONG size : {0LL, -1LL}) {
+        SCOPED_TRACE(size);
+        m_events.Clear();
+        const std::string record = httptest::UniqueName("nosize");
+        SystemImageInfo image = Entry("/fault/record/" + record + kSmallPath, kSmall);
+        image.size = size;
+        ASSERT_TRUE(m_downloader->Start(image));
+        WaitForEnd();
+        EXPECT_EQ("FAILED(18)", m_events.Sequence());
+        EXPECT_EQ(VLSystemDownloader::kNoImageSize, m_downloader->LastCode());
+        EXPECT_EQ(0, httptest::RecordCount(record)) << "the server was asked";
+        EXPECT_TRUE(OtherFilesThan({}).empty());
     }
 }
 
@@ -243,8 +297,11 @@ TEST_F(ImageDownloadTest, StopWithoutWorkerRaisesStoppedAlone) {
 }
 
 TEST_F(ImageDownloadTest, StopDuringHttpTransferLeavesNoPartialImage) {
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/slow/300000/http/" + std::string(kStep), kStep)));
-    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 3, 30000));
+    // The server holds the body halfway: the transfer is under way when the
+    // stop comes, however slow the machine.
+    httptest::HeldTransfer hold("stop");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kStep, kStep)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000)) << "the transfer never reported progress";
     EXPECT_TRUE(m_downloader->Stop());
     WaitForEnd();
 
@@ -260,29 +317,40 @@ TEST_F(ImageDownloadTest, StopDuringHttpTransferLeavesNoPartialImage) {
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
 }
 
+// The server holds the body halfway, so the pause comes while the transfer
+// is under way; once the transfer has come to rest at the pause it reports
+// nothing, although the rest of the body is there to take, until the resume.
 TEST_F(ImageDownloadTest, PausedHttpTransferStandsStillAndResumesToAVerifiedImage) {
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/slow/500000/http/" + std::string(kStep), kStep)));
-    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 2, 30000));
+    httptest::HeldTransfer hold("pause");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kStep, kStep)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000)) << "the transfer never reported progress";
     EXPECT_TRUE(m_downloader->Pause());
-    Sleep(300);
+    ASSERT_TRUE(httptest::WaitUntil([this] { return m_downloader->PausesHeld() == 1; }, 30000))
+        << "the transfer never came to rest at the pause";
     const int progressAtPause = m_events.CountOf(EVT_DOWNLOAD_PROGRESS);
     const LONGLONG lastDone = m_events.Events().back().progress.progress.done;
-    Sleep(1500);
+    ASSERT_TRUE(hold.Release());
+    ASSERT_TRUE(httptest::WaitUntil([&hold] { return hold.Waiting() == 0; }, 30000))
+        << "the server still holds the rest of the body";
     EXPECT_EQ(progressAtPause, m_events.CountOf(EVT_DOWNLOAD_PROGRESS)) << "no progress while paused";
     EXPECT_LT(lastDone, 1536000);
     EXPECT_TRUE(m_downloader->IsWorkerRunning());
+    EXPECT_FALSE(httptest::FileExists(ImagePath(L"step-1536000.bin")));
 
     EXPECT_TRUE(m_downloader->Resume());
     WaitForEnd();
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
+    EXPECT_EQ(1, m_downloader->PausesHeld());
     EXPECT_EQ(HostDigest(kStep), FileMd5(ImagePath(L"step-1536000.bin")));
 }
 
 TEST_F(ImageDownloadTest, StopWhilePausedLiftsThePauseAndStops) {
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/slow/300000/http/" + std::string(kStep), kStep)));
-    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 2, 30000));
+    httptest::HeldTransfer hold("pausestop");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kStep, kStep)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000)) << "the transfer never reported progress";
     EXPECT_TRUE(m_downloader->Pause());
-    Sleep(300);
+    ASSERT_TRUE(httptest::WaitUntil([this] { return m_downloader->PausesHeld() == 1; }, 30000))
+        << "the transfer never came to rest at the pause";
     EXPECT_TRUE(m_downloader->Stop());
     WaitForEnd();
     EXPECT_EQ("P STOPPED FAILED(14)", m_events.Sequence());
@@ -313,8 +381,9 @@ TEST_F(ImageDownloadTest, StopDuringTheDigestAfterTransferLeavesNoImage) {
 }
 
 TEST_F(ImageDownloadTest, SecondStartIsRefusedWhileAWorkerIsAlive) {
-    // During a transfer.
-    ASSERT_TRUE(m_downloader->Start(Entry("/fault/slow/300000/http/" + std::string(kStep), kStep)));
+    // During a transfer (the server holds it halfway).
+    httptest::HeldTransfer hold("second");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kStep, kStep)));
     ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000));
     const CStringW target = m_downloader->TargetPath();
     EXPECT_FALSE(m_downloader->Start(Entry(kSmallPath, kSmall)));

@@ -226,12 +226,11 @@ TEST_F(PictureDownloadTest, ReleaseDuringATransferEndsItSoon) {
     RecordingPictures pictures;
     m_pictures->AddCallBack(&pictures);
     ASSERT_TRUE(m_pictures->Init());
-    // About 30 s at this pace.
-    EXPECT_TRUE(m_pictures->AddTask(L"9", L"png", Url("/fault/slow/50000/http/below-1535999.bin")));
-    const CStringW working = DCurlDownloader::WorkPathFor(Picture(L"9.png"));
-    for (int i = 0; i < 200 && !httptest::FileExists(working); ++i) Sleep(50);
-    ASSERT_TRUE(httptest::FileExists(working)) << "the transfer has begun";
-    Sleep(300);
+    // The server holds the body halfway until the test ends.
+    httptest::HeldTransfer hold("picture-release");
+    EXPECT_TRUE(m_pictures->AddTask(L"9", L"png", Url(hold.Fault() + "/http/below-1535999.bin")));
+    ASSERT_TRUE(hold.WaitUntilHeld(30000)) << "the transfer never reached the middle of the body";
+    ASSERT_TRUE(httptest::FileExists(DCurlDownloader::WorkPathFor(Picture(L"9.png")))) << "the transfer has begun";
 
     const DWORD start = GetTickCount();
     VXResDownloader::ReleaseInstance();

@@ -170,4 +170,41 @@ std::string UniqueName(const char* stem) {
     return name.str();
 }
 
+bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+    const DWORD kPollMs = 20;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount() - start >= milliseconds) return false;
+        Sleep(kPollMs);
+    }
+}
+
+HeldTransfer::HeldTransfer(const char* stem) : m_name(UniqueName(stem)) {}
+
+HeldTransfer::~HeldTransfer() { Release(); }
+
+std::string HeldTransfer::Fault(LONGLONG holdAt) const {
+    std::string fault = "/fault/hold/" + m_name;
+    if (holdAt >= 0) fault += "/fault/holdat/" + std::to_string(holdAt);
+    return fault;
+}
+
+bool HeldTransfer::Release() {
+    std::string body;
+    return HttpGetBody(TestServerPort(), "/release/" + m_name, body) && body == "released\n";
+}
+
+int HeldTransfer::Waiting() const {
+    // "held=<H> waiting=<W> released=<0|1>"
+    std::string body;
+    if (!HttpGetBody(TestServerPort(), "/holds/" + m_name, body)) return -1;
+    const size_t at = body.find("waiting=");
+    return at == std::string::npos ? -1 : atoi(body.c_str() + at + 8);
+}
+
+bool HeldTransfer::WaitUntilHeld(DWORD milliseconds) const {
+    return WaitUntil([this] { return Waiting() > 0; }, milliseconds);
+}
+
 }  // namespace httptest

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -42,5 +43,34 @@ int RecordCount(const std::string& name);
 std::string RecordHead(const std::string& name, int number);
 // A name no other test process uses.
 std::string UniqueName(const char* stem);
+
+// Checks the condition until it holds or the time is up (then false); for
+// states no event announces, such as the server's or a file's.
+bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
+
+// A transfer the test server holds part way (the hold/<NAME> fault) until
+// the test releases it: a transfer that lasts exactly as long as the test
+// needs. Released at the latest when the object goes, so no answer of the
+// server outlives the test.
+class HeldTransfer {
+public:
+    explicit HeldTransfer(const char* stem);
+    ~HeldTransfer();
+    HeldTransfer(const HeldTransfer&) = delete;
+    HeldTransfer& operator=(const HeldTransfer&) = delete;
+
+    // The faults to put in front of a served path ("/fault/hold/<name>"):
+    // the body stops halfway, or after holdAt bytes when given.
+    std::string Fault(LONGLONG holdAt = -1) const;
+    bool Release();
+    // How many answers wait at the hold now; -1 when the server says
+    // nothing readable.
+    int Waiting() const;
+    // Waits until an answer waits at the hold.
+    bool WaitUntilHeld(DWORD milliseconds) const;
+
+private:
+    std::string m_name;
+};
 
 }  // namespace httptest

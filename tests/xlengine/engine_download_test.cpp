@@ -31,23 +31,34 @@ protected:
         if (m_setUp) m_manager.Shutdown();
         CloseHandle(m_exit);
     }
-    void Start(const char* name, const char* settings) {
+    // ready: the test is about what the engine does, so it begins only
+    // once the engine is ready (a task waits only the program's own 2000 ms
+    // for it before it falls back).
+    void Start(const char* name, const char* settings, bool ready = true) {
         m_bed = MakeEngineBed(name);
         ASSERT_TRUE(testbed::IsInsideScratch(m_bed.root));
         if (settings) WriteEngineSettings(m_bed, settings);
-        RegistrationFlagLock flag;
-        m_manager.Setup(m_bed.module, &m_progress);
-        m_setUp = true;
+        {
+            RegistrationFlagLock flag;
+            ASSERT_TRUE(flag.Held());
+            m_manager.Setup(m_bed.module, &m_progress);
+            m_setUp = true;
+        }
         m_target = m_bed.root + L"image.tmp";
+        if (ready) ASSERT_TRUE(EngineReady());
     }
     CStringW Url(const char* path) { return httptest::UrlOn(httptest::TestServerPort(), path); }
     // Runs one download; fails the test on a hang.
-    int Download(const CStringW& url) {
-        BoundedDownload run(m_manager, url, m_target, m_exit);
+    int Download(const CStringW& url, LONGLONG sizeLimit = 0) {
+        BoundedDownload run(m_manager, url, m_target, m_exit, sizeLimit);
         EXPECT_TRUE(run.Finished(kHangGuardMs)) << "the download did not end";
         return run.Result();
     }
-    void ExpectFallBack(const char* name, const char* settings, const char* path, int state);
+    void ExpectFallBack(const char* name, const char* settings, const char* path, int state, bool ready = true);
+    // The engine has stopped its task and no more bytes move for it.
+    bool WaitUntilEngineStopped() const {
+        return httptest::WaitUntil([this] { return EngineCalls(m_bed).find("stop ") != std::string::npos; }, 30000);
+    }
     void ExpectTargetIs(const char* name) {
         EXPECT_EQ(m_digests[name], httptest::FileMd5(m_target)) << "target differs from " << name;
     }
@@ -62,7 +73,7 @@ protected:
 };
 
 TEST_F(EngineDownloadTest, EngineTaskMovesTheFileByteForByte) {
-    Start("bytes", nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start("bytes", nullptr));
     EXPECT_EQ(1, Download(Url("/http/random-3m.bin")));
     ExpectTargetIs("random-3m.bin");
     EXPECT_EQ(0, m_manager.LastState());
@@ -73,7 +84,7 @@ TEST_F(EngineDownloadTest, EngineTaskMovesTheFileByteForByte) {
 }
 
 TEST_F(EngineDownloadTest, SecondDownloadOfTheSameManagerWorksAfterTheFirst) {
-    Start("twice", nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start("twice", nullptr));
     EXPECT_EQ(1, Download(Url("/http/small-64k.bin")));
     ExpectTargetIs("small-64k.bin");
     EXPECT_EQ(1, Download(Url("/http/random-3m.bin")));
@@ -82,7 +93,7 @@ TEST_F(EngineDownloadTest, SecondDownloadOfTheSameManagerWorksAfterTheFirst) {
 
 TEST_F(EngineDownloadTest, InstantFinishIsStillReported) {
     // The task is over before the host first looks at it.
-    Start("instant", "instant=finish");
+    ASSERT_NO_FATAL_FAILURE(Start("instant", "instant=finish"));
     EXPECT_EQ(1, Download(Url("/http/small-64k.bin")));
     ExpectTargetIs("small-64k.bin");
 }
@@ -93,9 +104,11 @@ TEST_F(EngineDownloadTest, InstantFinishIsStillReported) {
 // (the engine host is one per process and counts failed start-ups): each
 // must answer 0, which sends the caller to HTTP, and the HTTP fall-back then
 // writes the same path from byte 0. state is the engine's state code of the
-// end, -1 when no task could be created.
-void EngineDownloadTest::ExpectFallBack(const char* name, const char* settings, const char* path, int state) {
-    Start(name, settings);
+// end, -1 when no task could be created; ready tells whether the engine
+// becomes ready (then the test waits for it first).
+void EngineDownloadTest::ExpectFallBack(const char* name, const char* settings, const char* path, int state,
+                                        bool ready) {
+    ASSERT_NO_FATAL_FAILURE(Start(name, settings, ready));
     EXPECT_EQ(0, Download(Url(path)));
     if (state >= 0) {
         EXPECT_EQ(state, m_manager.LastState());
@@ -107,9 +120,12 @@ void EngineDownloadTest::ExpectFallBack(const char* name, const char* settings, 
     ExpectTargetIs("small-64k.bin");
 }
 
-TEST_F(EngineDownloadTest, FailedInitFallsBack) { ExpectFallBack("init", "init=fail", "/http/small-64k.bin", -1); }
+TEST_F(EngineDownloadTest, FailedInitFallsBack) {
+    ExpectFallBack("init", "init=fail", "/http/small-64k.bin", -1, false);
+}
+// Past the program's 2000 ms the download does not wait for the engine.
 TEST_F(EngineDownloadTest, SlowInitFallsBack) {
-    ExpectFallBack("slowinit", "initDelayMs=4000", "/http/small-64k.bin", -1);
+    ExpectFallBack("slowinit", "initDelayMs=4000", "/http/small-64k.bin", -1, false);
 }
 TEST_F(EngineDownloadTest, RefusedTaskFallsBack) {
     ExpectFallBack("create", "create=fail", "/http/small-64k.bin", -1);
@@ -131,9 +147,12 @@ TEST_F(EngineDownloadTest, CutConnectionFallsBack) {
 }
 
 TEST_F(EngineDownloadTest, StoppedWhileWaitingReturnsOneAndDeletesTheTask) {
-    Start("stop", "throttle=100000");
-    BoundedDownload run(m_manager, Url("/http/random-3m.bin"), m_target, m_exit);
-    Sleep(1500);
+    ASSERT_NO_FATAL_FAILURE(Start("stop", nullptr));
+    // The server holds the body halfway: the task runs until the stop.
+    httptest::HeldTransfer hold("xlstop");
+    BoundedDownload run(m_manager, Url((hold.Fault() + "/http/random-3m.bin").c_str()), m_target, m_exit);
+    ASSERT_TRUE(httptest::WaitUntil([this] { return m_progress.calls > 0; }, 30000))
+        << "the engine's task never reported progress";
     EXPECT_EQ(1, m_manager.GetTaskCount());
     SetEvent(m_exit);
     ASSERT_TRUE(run.Finished(kHangGuardMs));
@@ -147,14 +166,15 @@ TEST_F(EngineDownloadTest, StoppedWhileWaitingReturnsOneAndDeletesTheTask) {
 }
 
 // The second wait answers without waiting for the first download's end:
-// that one is still on its way (about 15 s at the throttle) when the second
+// that one is still on its way (the server holds it halfway) when the second
 // has answered, and no second task was made.
 TEST_F(EngineDownloadTest, SecondWaitWhileOneRunsAnswersZeroAtOnce) {
-    Start("second", "throttle=200000");
-    BoundedDownload first(m_manager, Url("/http/random-3m.bin"), m_target, m_exit);
+    ASSERT_NO_FATAL_FAILURE(Start("second", nullptr));
+    httptest::HeldTransfer hold("xlsecond");
+    BoundedDownload first(m_manager, Url((hold.Fault() + "/http/random-3m.bin").c_str()), m_target, m_exit);
     // Progress comes only for the wait's own task: the first wait holds it.
-    for (int i = 0; i < 600 && m_progress.calls == 0; ++i) Sleep(50);
-    ASSERT_GT(m_progress.calls, 0) << "the first download never moved";
+    ASSERT_TRUE(httptest::WaitUntil([this] { return m_progress.calls > 0; }, 30000))
+        << "the first download never moved";
     EXPECT_EQ(0, m_manager.DownloadAndWait(Url("/http/small-64k.bin"), m_bed.root + L"other.tmp", L"", m_exit));
     EXPECT_FALSE(first.Finished(0)) << "the second wait waited for the first download";
     EXPECT_EQ(1, m_manager.GetTaskCount());
@@ -163,25 +183,71 @@ TEST_F(EngineDownloadTest, SecondWaitWhileOneRunsAnswersZeroAtOnce) {
     EXPECT_TRUE(first.Finished(kHangGuardMs));
 }
 
+// The server holds the body halfway, so the pause comes while the task is
+// under way; once the engine has stopped it, the rest of the body is
+// released, and the resume asks for exactly the bytes the task did not have:
+// a paused task that had gone on would have ended in its first request.
 TEST_F(EngineDownloadTest, PauseAndResumeContinueFromTheBytesHeld) {
-    Start("pause", "throttle=600000");
+    ASSERT_NO_FATAL_FAILURE(Start("pause", nullptr));
+    httptest::HeldTransfer hold("xlpause");
     const std::string record = httptest::UniqueName("xlpause");
-    const CStringW url = Url((std::string("/fault/record/") + record + "/http/random-3m.bin").c_str());
+    const CStringW url = Url((hold.Fault() + "/fault/record/" + record + "/http/random-3m.bin").c_str());
     BoundedDownload run(m_manager, url, m_target, m_exit);
-    Sleep(1500);
+    ASSERT_TRUE(httptest::WaitUntil([this] { return m_progress.lastDone > 0; }, 30000))
+        << "the engine's task never moved";
     m_manager.PauseCurrentTask();
-    Sleep(1500);
+    ASSERT_TRUE(WaitUntilEngineStopped()) << "the pause never reached the engine's task";
     const LONGLONG held = httptest::FileSize(m_target + L".xlpart");
     EXPECT_GT(held, 0);
-    Sleep(1500);
-    EXPECT_EQ(held, httptest::FileSize(m_target + L".xlpart")) << "a paused task kept moving";
+    EXPECT_LT(held, 3145728);
     EXPECT_FALSE(run.Finished(0));
+    ASSERT_TRUE(hold.Release());
     m_manager.ResumeCurrentTask();
     ASSERT_TRUE(run.Finished(kHangGuardMs));
     EXPECT_EQ(1, run.Result());
     ExpectTargetIs("random-3m.bin");
-    ASSERT_GE(httptest::RecordCount(record), 2);
-    EXPECT_NE(std::string::npos, httptest::RecordHead(record, 2).find("bytes=" + std::to_string(held) + "-"));
+    ASSERT_EQ(2, httptest::RecordCount(record)) << "the paused request did not end, or no request resumed it";
+    EXPECT_NE(std::string::npos, httptest::RecordHead(record, 2).find("bytes=" + std::to_string(held) + "-"))
+        << httptest::RecordHead(record, 2);
+}
+
+// A task held to a size ends its wait as too large at the first look that
+// shows it past the size (announced or received), while the server still
+// holds the answer after the file and 64 KiB of filler; nothing of it is
+// kept and no figure past the size is reported. Filler that arrives within
+// one look ends the same way; the exact size passes.
+TEST_F(EngineDownloadTest, TaskPastItsSizeEndsTheWaitAtOnceWithNothingKept) {
+    ASSERT_NO_FATAL_FAILURE(Start("limit", nullptr));
+    struct Case {
+        const char* faults;  // in front of /http/small-64k.bin
+        bool held;           // the server holds the answer after 128 KiB
+        int result;
+    } cases[] = {
+        {"/fault/pad/1073741824", true, CDTManager::kTooLarge},
+        {"/fault/nolength/0/fault/pad/1073741824", true, CDTManager::kTooLarge},
+        {"/fault/pad/1000", false, CDTManager::kTooLarge},
+        {"", false, CDTManager::kEnded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
+        m_progress.mostDone = m_progress.mostTotal = 0;
+        httptest::HeldTransfer hold("xllimit");
+        const std::string path =
+            (c.held ? hold.Fault(131072) : std::string()) + c.faults + "/http/small-64k.bin";
+        EXPECT_EQ(c.result, Download(Url(path.c_str()), 65536));
+        if (c.held) EXPECT_EQ(1, hold.Waiting()) << "the task went on past its size";
+        EXPECT_LE(m_progress.mostTotal, 65536) << "a figure past the size was reported";
+        EXPECT_LE(m_progress.mostDone, 65536) << "a figure past the size was reported";
+        EXPECT_EQ(0, m_manager.GetTaskCount());
+        EXPECT_FALSE(httptest::FileExists(m_target + L".xlpart"));
+        if (c.result == CDTManager::kEnded) {
+            EXPECT_EQ(0, m_manager.LastState());
+            ExpectTargetIs("small-64k.bin");
+        } else {
+            EXPECT_EQ(DxlDownloader::kStatusTooLarge, m_manager.LastState());
+            EXPECT_FALSE(httptest::FileExists(m_target)) << "a file past the size was kept";
+        }
+    }
 }
 
 TEST_F(EngineDownloadTest, ReleasedLibraryThatDiffersFromTheArchiveIsNotLoaded) {
@@ -193,6 +259,7 @@ TEST_F(EngineDownloadTest, ReleasedLibraryThatDiffersFromTheArchiveIsNotLoaded) 
     ASSERT_TRUE(testbed::WriteFileBytes(dll, bytes.GetString(), bytes.GetLength()));
     {
         RegistrationFlagLock flag;
+        ASSERT_TRUE(flag.Held());
         m_manager.Setup(m_bed.module, &m_progress);
     }
     m_setUp = true;
@@ -224,6 +291,7 @@ TEST_F(EngineDownloadTest, HostFolderThatDiffersFromTheArchiveIsNotUsed) {
         ASSERT_TRUE(testbed::WriteFileBytes(path, bytes.GetString(), bytes.GetLength()));
         {
             RegistrationFlagLock flag;
+            ASSERT_TRUE(flag.Held());
             manager.Setup(bed.module, &m_progress);
         }
         BoundedDownload run(manager, Url("/http/small-64k.bin"), bed.root + L"image.tmp", m_exit);
@@ -235,7 +303,7 @@ TEST_F(EngineDownloadTest, HostFolderThatDiffersFromTheArchiveIsNotUsed) {
 }
 
 TEST_F(EngineDownloadTest, AfterUninitNothingIsCreated) {
-    Start("uninit", nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start("uninit", nullptr));
     m_manager.Uninit();
     DTUrlList urls(1, Url("/http/small-64k.bin"));
     EXPECT_EQ(nullptr, m_manager.CreateTask(&urls, L"", m_target));
@@ -244,7 +312,7 @@ TEST_F(EngineDownloadTest, AfterUninitNothingIsCreated) {
 }
 
 TEST_F(EngineDownloadTest, ForeignHandlesAndEmptyRequestsDoNothing) {
-    Start("foreign", nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start("foreign", nullptr));
     DLTaskXL foreign;
     foreign.engineId = 0x1001;
     m_manager.PauseTask(&foreign);

@@ -30,6 +30,7 @@ DWORD ReadFlag(bool& present) {
 TEST(EngineRegistration, MissingFlagIsWrittenAndTheFirewallRuleAdded) {
     EngineBed bed = MakeEngineBed("flag");
     RegistrationFlagLock flag;
+    ASSERT_TRUE(flag.Held());
     ClearRegistrationFlag();
     DxlDownloader& host = DxlDownloader::Instance();
     host.Init(bed.module);
@@ -47,6 +48,7 @@ TEST(EngineRegistration, MissingFlagIsWrittenAndTheFirewallRuleAdded) {
 TEST(EngineRegistration, FlagOfAnyContentSkipsTheFirewall) {
     EngineBed bed = MakeEngineBed("flagset");
     RegistrationFlagLock flag;
+    ASSERT_TRUE(flag.Held());
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Dornwell\\antivirus\\sysopt", 0, nullptr,
                                              0, KEY_SET_VALUE, nullptr, &key, nullptr));
@@ -159,6 +161,7 @@ TEST(EngineTaskTable, ReportsForUnknownTasksCallNoListener) {
     listeners[&RecordListener] = &log;
     EngineBed bed = MakeEngineBed("table");
     RegistrationFlagLock flag;
+    ASSERT_TRUE(flag.Held());
     table.Start(bed.module, &listeners, nullptr);
     table.OnTaskStatus(0x7777, 0);
     table.OnTaskProgress(0x7777, 10, 5, 1, 0, 0.5f);
@@ -179,7 +182,9 @@ TEST(EngineTaskTable, AStatusNamesItsTaskByEngineIdEvenWhenTheTaskIsReplacedMean
     EngineBed bed = MakeEngineBed("replaced");
     WriteEngineSettings(bed, "stall=1");
     RegistrationFlagLock flag;
+    ASSERT_TRUE(flag.Held());
     table.Start(bed.module, &listeners, nullptr);
+    ASSERT_TRUE(EngineReady());
     replacing.urls = DTUrlList(1, httptest::UrlOn(httptest::TestServerPort(), "/http/small-64k.bin"));
     replacing.path = bed.root + L"r.tmp";
     DLTaskXL* first = table.CreateTask(&replacing.urls, L"", replacing.path);
@@ -213,7 +218,9 @@ TEST(EngineTaskTable, QueryHandsBackTheLastReportedCounters) {
     EngineBed bed = MakeEngineBed("counters");
     WriteEngineSettings(bed, "stall=1");
     RegistrationFlagLock flag;
+    ASSERT_TRUE(flag.Held());
     table.Start(bed.module, &listeners, nullptr);
+    ASSERT_TRUE(EngineReady());
     DTUrlList urls(1, httptest::UrlOn(httptest::TestServerPort(), "/http/small-64k.bin"));
     DLTaskXL* task = table.CreateTask(&urls, L"", bed.root + L"t.tmp");
     ASSERT_NE(nullptr, task);

@@ -2,6 +2,7 @@
 
 #include <process.h>
 
+#include "download/xl_downloader.h"
 #include "testbed.h"
 
 namespace enginetest {
@@ -48,19 +49,43 @@ void ClearRegistrationFlag() {
     }
 }
 
-RegistrationFlagLock::RegistrationFlagLock() {
+RegistrationFlagLock::RegistrationFlagLock() : m_held(false) {
     m_mutex = CreateMutexW(nullptr, FALSE, L"BrenvoxEngineTestRegistrationFlag");
-    if (m_mutex) WaitForSingleObject(m_mutex, 60000);
+    if (!m_mutex) return;
+    // An abandoned lock (its holder ended without releasing it) is had.
+    const DWORD waited = WaitForSingleObject(m_mutex, kRegistrationLockWaitMs);
+    m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
 RegistrationFlagLock::~RegistrationFlagLock() {
     if (!m_mutex) return;
-    ReleaseMutex(m_mutex);
+    if (m_held) ReleaseMutex(m_mutex);
     CloseHandle(m_mutex);
 }
 
-BoundedDownload::BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent)
-    : m_manager(manager), m_url(url), m_path(path), m_exit(exitEvent), m_result(-1), m_elapsed(0) {
+::testing::AssertionResult RegistrationFlagLock::Held() const {
+    if (m_held) return ::testing::AssertionSuccess();
+    if (!m_mutex)
+        return ::testing::AssertionFailure() << "the registration flag's lock could not be made (" << GetLastError()
+                                             << ")";
+    return ::testing::AssertionFailure() << "the registration flag's lock was not had within "
+                                         << kRegistrationLockWaitMs / 1000 << " s: another test holds it";
+}
+
+::testing::AssertionResult EngineReady(DWORD milliseconds) {
+    if (DxlDownloader::Instance().WaitUntilReady(milliseconds)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the stand-in engine did not become ready within " << milliseconds
+                                         << " ms";
+}
+
+std::string EngineCalls(const EngineBed& bed) {
+    return std::string(testbed::ReadFileBytes(bed.module + L"\\xlstandin-calls.txt").GetString());
+}
+
+BoundedDownload::BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent,
+                                 LONGLONG sizeLimit)
+    : m_manager(manager), m_url(url), m_path(path), m_exit(exitEvent), m_sizeLimit(sizeLimit), m_result(-1),
+      m_elapsed(0) {
     m_started = GetTickCount();
     m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &Run, this, 0, nullptr));
 }
@@ -77,7 +102,7 @@ bool BoundedDownload::Finished(DWORD milliseconds) {
 
 unsigned __stdcall BoundedDownload::Run(void* self) {
     BoundedDownload* run = static_cast<BoundedDownload*>(self);
-    run->m_result = run->m_manager.DownloadAndWait(run->m_url, run->m_path, L"", run->m_exit);
+    run->m_result = run->m_manager.DownloadAndWait(run->m_url, run->m_path, L"", run->m_exit, run->m_sizeLimit);
     run->m_elapsed = GetTickCount() - run->m_started;
     return 0;
 }

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "cstring.h"
 #include "download/download_callback.h"
 #include "download/dt_manager.h"
@@ -22,36 +26,55 @@ void WriteEngineSettings(const EngineBed& bed, const char* lines);
 // Removes the registration flag, so a fresh set-up writes it.
 void ClearRegistrationFlag();
 // Held by every test while it sets the engine up: the registration flag is
-// one value of the prefix's registry, shared by the test processes.
+// one value of the prefix's registry, shared by the test processes. A test
+// goes on only with the lock: ASSERT_TRUE(lock.Held()) fails it, saying so,
+// when the lock could not be had within kRegistrationLockWaitMs.
+const DWORD kRegistrationLockWaitMs = 60000;
 class RegistrationFlagLock {
 public:
     RegistrationFlagLock();
     ~RegistrationFlagLock();
+    RegistrationFlagLock(const RegistrationFlagLock&) = delete;
+    RegistrationFlagLock& operator=(const RegistrationFlagLock&) = delete;
+    ::testing::AssertionResult Held() const;
 
 private:
     HANDLE m_mutex;
+    bool m_held;
 };
+
+// The engine's initialisation has run and the engine is ready, so a task
+// made now goes to the engine and not to HTTP (it would wait only the
+// program's own 2000 ms for it).
+::testing::AssertionResult EngineReady(DWORD milliseconds = 30000);
+// The stand-in engine's record of the task calls it was given.
+std::string EngineCalls(const EngineBed& bed);
 
 class CountingCallback : public IDownloadCallback {
 public:
-    CountingCallback() : calls(0), lastDone(0), lastTotal(0) {}
+    CountingCallback() : calls(0), lastDone(0), lastTotal(0), mostDone(0), mostTotal(0) {}
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double) override {
         InterlockedIncrement(&calls);
         lastDone = done;
         lastTotal = total;
+        if (done > mostDone) mostDone = done;
+        if (total > mostTotal) mostTotal = total;
         return S_OK;
     }
     HRESULT OnSectionDownloadFinish() override { return S_OK; }
     volatile LONG calls;
     volatile LONGLONG lastDone;
     volatile LONGLONG lastTotal;
+    volatile LONGLONG mostDone;   // the highest figures reported
+    volatile LONGLONG mostTotal;
 };
 
 // DownloadAndWait on a thread of its own. Finished() tells whether it came
 // back within the limit; a hang fails the test instead of blocking it.
 class BoundedDownload {
 public:
-    BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent);
+    BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent,
+                    LONGLONG sizeLimit = 0);
     ~BoundedDownload();
     bool Finished(DWORD milliseconds);
     int Result() const { return m_result; }
@@ -62,6 +85,7 @@ private:
     CDTManager& m_manager;
     CStringW m_url, m_path;
     HANDLE m_exit;
+    LONGLONG m_sizeLimit;
     HANDLE m_thread;
     volatile int m_result;
     DWORD m_started, m_elapsed;

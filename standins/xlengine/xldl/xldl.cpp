@@ -17,7 +17,9 @@
 //   stopfail=1          XL_StopTask answers FALSE
 // Every task call is recorded, one line each, in xlstandin-calls.txt beside
 // the library (UTF-8): "create <url>", "start <id>", "stop <id>",
-// "delete <id>", so tests can tell that the engine was asked.
+// "delete <id>", so tests can tell that the engine was asked. A stop is
+// recorded once the task's transfer has come to rest, so a test that reads
+// it knows that no more bytes move for the task.
 #include <windows.h>
 
 #include <string.h>
@@ -273,17 +275,23 @@ XL_EXPORT BOOL __cdecl XL_StartTask(DWORD id) {
 }
 
 XL_EXPORT BOOL __cdecl XL_StopTask(DWORD id) {
-    RecordIdCall(L"stop", id);
-    if (SettingInt(L"stopfail", 0)) return FALSE;
+    if (SettingInt(L"stopfail", 0)) {
+        RecordIdCall(L"stop", id);
+        return FALSE;
+    }
+    bool known = false;
     {
         AreaLock lock;
         StandinSlot* slot = lock.Held() ? FindSlot(id) : nullptr;
-        if (!slot) return FALSE;
-        if (slot->command == kCommandRun) slot->command = kCommandStop;
-        if (slot->state == kXLTaskStarting && !slot->busy) slot->state = kXLTaskPaused;
+        if (slot) {
+            known = true;
+            if (slot->command == kCommandRun) slot->command = kCommandStop;
+            if (slot->state == kXLTaskStarting && !slot->busy) slot->state = kXLTaskPaused;
+        }
     }
-    WaitIdle(id, 10000);
-    return TRUE;
+    if (known) WaitIdle(id, 10000);
+    RecordIdCall(L"stop", id);
+    return known ? TRUE : FALSE;
 }
 
 XL_EXPORT BOOL __cdecl XL_DeleteTask(DWORD id) {
