@@ -156,6 +156,20 @@ TEST_F(ConfigStep, TextEndingAtANulIsReadUpToIt) {
     EXPECT_EQ(5, VLConfig::GetInstance()->GetSystemList()[0].id);
 }
 
+// The lists the windows show hold no entry a click could not reach by its id.
+TEST_F(ConfigStep, CatalogueEntriesWithARepeatedOrMissingIdAreLeftOut) {
+    UseServerConfig("config/duplicate_ids.dat");
+    ASSERT_EQ(0, RunInit());
+    VLConfig* config = VLConfig::GetInstance();
+    std::vector<int> systems, softs;
+    for (const auto& system : config->GetSystemList()) systems.push_back(system.id);
+    for (const auto& soft : config->GetSoftList()) softs.push_back(soft.id);
+    EXPECT_EQ((std::vector<int>{5, 6, -2147483647 - 1}), systems);
+    EXPECT_EQ((std::vector<int>{7, 8}), softs);
+    ASSERT_FALSE(config->GetSystemList().empty());
+    EXPECT_EQ(CString(L"XP"), config->GetSystemList()[0].tinyTitle);
+}
+
 TEST_F(ConfigStep, ReDetectionReplacesTheCatalogueInsteadOfAddingToIt) {
     UseServerConfig("config/full.dat");
     ASSERT_EQ(0, RunInit());
@@ -193,6 +207,7 @@ TEST_F(ConfigStep, BadServerConfigurationsEndInTheirCodes) {
         {"config/no_systems.dat", 10},
         {"config/no_system_element.dat", 10},
         {"config/wrong_root.dat", 10},
+        {"config/no_usable_ids.dat", 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
