@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "../http/http_peers.h"
 #include "config/embedded_resources.h"
 #include "config/vl_config.h"
 #include "config_test_support.h"
@@ -364,13 +365,17 @@ private:
 // not answer: the engine thread ends by itself, never terminated inside the
 // transfer library.
 TEST_F(ConfigStep, CancelEndsAHangingConfigurationDownload) {
-    UseServerConfig("fault/headstall/90/config/full.dat");
+    const std::string record = httptest::UniqueName("config-headstall");
+    UseServerConfig(("fault/record/" + record + "/fault/headstall/90/config/full.dat").c_str());
     ConfigThread engine;
     VLConfig::GetInstance();  // built here, as the façade's thread finds it
     ASSERT_TRUE(engine.Start());
-    Sleep(1500);  // the length request is out (a cancel before it counts the same)
+    // The length request has reached the server, which holds its answer.
+    const DWORD start = GetTickCount();
+    while (httptest::RecordCount(record) < 1 && GetTickCount() - start < 30000) engine.Thread().IsFinished(50);
+    ASSERT_EQ(1, httptest::RecordCount(record)) << "the length request never reached the server";
     VLConfig::GetInstance()->SetCancel(1);
-    engine.Thread().IsFinished(10000);
+    EXPECT_TRUE(engine.Thread().IsFinished(10000)) << "the engine thread did not end after the cancel";
     engine.Thread().Stop();
     EXPECT_EQ(0, engine.Thread().Terminations()) << "the engine thread had to be terminated";
     EXPECT_EQ(92, engine.Code());
