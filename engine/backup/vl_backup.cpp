@@ -16,6 +16,22 @@ VLBackup* g_backup = nullptr;
 
 BOOL IsDotEntry(const wchar_t* name) { return !wcscmp(name, L".") || !wcscmp(name, L".."); }
 
+// The bit of a reparse tag that says the point stands for another name
+// (IsReparseTagNameSurrogate, which the toolchain's headers may lack).
+const DWORD kReparseTagNameSurrogate = 0x20000000;
+
+// A folder entry that leads elsewhere rather than holding its own entries:
+// a junction or symbolic link (name surrogates), and a reparse point whose
+// tag the listing leaves out (0, a tag no reparse point has: Wine lists its
+// symbolic links so). A placeholder of a cloud file service and the like
+// hold the user's files and are walked.
+BOOL IsLinkedFolderEntry(const WIN32_FIND_DATAW& entry) {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return FALSE;
+    return entry.dwReserved0 == 0 || (entry.dwReserved0 & kReparseTagNameSurrogate) != 0;
+}
+
+const VLBackup::FolderListing kSystemListing = {&FindFirstFileW, &FindNextFileW};
+
 // Mostly a single call: the walk made the parent a moment ago and the
 // folder is new. A root may still miss its parents.
 BOOL MakeTargetFolder(const CString& extendedTarget) {
@@ -45,7 +61,8 @@ VLBackup::VLBackup()
       m_checkIdentities(FALSE),
       m_copier(nullptr),
       m_nt(LoadNtFileApi()),
-      m_resolver(&GetShellFolderPath) {
+      m_resolver(&GetShellFolderPath),
+      m_listing(kSystemListing) {
     memset(&m_progress, 0, sizeof(m_progress));
 }
 
@@ -114,6 +131,11 @@ BOOL VLBackup::WaitUntilIdle(DWORD milliseconds) const { return m_worker.IsFinis
 
 void VLBackup::SetUserFolderResolver(UserFolderResolver resolver) {
     m_resolver = resolver ? resolver : &GetShellFolderPath;
+}
+
+void VLBackup::SetFolderListing(const FolderListing& listing) {
+    m_listing.first = listing.first ? listing.first : kSystemListing.first;
+    m_listing.next = listing.next ? listing.next : kSystemListing.next;
 }
 
 void VLBackup::_CloseExitEvent() {
@@ -265,7 +287,7 @@ BOOL VLBackup::_CopyFolder(const CString& source, const CString& target) {
 
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             const CString entrySource = JoinPath(walk.back().source, entry.cFileName);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            if (IsLinkedFolderEntry(entry)) {
                 if (!_SkipLinkedFolder(entrySource)) result = FALSE;
                 continue;
             }
@@ -311,7 +333,7 @@ BOOL VLBackup::_OpenWalkFolder(const CString& source, const CString& target, BOO
         g_log.PrintW(L"<failed> create folder %s, GetLastError = %d", target.GetString(), GetLastError());
         return FALSE;
     }
-    folder.find = FindFirstFileW(JoinPath(folder.extendedSource, L"*"), &folder.pending);
+    folder.find = m_listing.first(JoinPath(folder.extendedSource, L"*"), &folder.pending);
     if (folder.find != INVALID_HANDLE_VALUE) {
         folder.hasPending = TRUE;
         return TRUE;
@@ -329,7 +351,7 @@ BOOL VLBackup::_NextWalkEntry(WalkFolder& folder, WIN32_FIND_DATAW& entry) {
         entry = folder.pending;
         return TRUE;
     }
-    return FindNextFileW(folder.find, &entry);
+    return m_listing.next(folder.find, &entry);
 }
 
 BOOL VLBackup::_IsExcludedFolder(const CString& source) const {

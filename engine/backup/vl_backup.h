@@ -51,6 +51,16 @@ public:
     // Set before a run starts; null puts the shell's folders back.
     void SetUserFolderResolver(UserFolderResolver resolver);
 
+    // How the walk lists a folder: FindFirstFileW and FindNextFileW unless a
+    // test shows the walk entries of kinds its file system cannot make
+    // (Wine sets no reparse tags but its own).
+    struct FolderListing {
+        HANDLE(WINAPI* first)(LPCWSTR pattern, LPWIN32_FIND_DATAW entry);
+        BOOL(WINAPI* next)(HANDLE find, LPWIN32_FIND_DATAW entry);
+    };
+    // Set before a run starts; null members put the system's calls back.
+    void SetFolderListing(const FolderListing& listing);
+
 private:
     // One folder being walked: its open enumeration and where it goes.
     struct WalkFolder {
@@ -77,7 +87,10 @@ private:
     BOOL _IsExcludedFolder(const CString& source) const;
     // A link to a folder is never walked. FALSE (counted) when what lies
     // behind it is copied by no kind of the run nor kept as a folder kind of
-    // its own: it would be left behind.
+    // its own: it would be left behind. Only a reparse point whose tag is a
+    // name surrogate (a junction, a symbolic link), or one whose tag the
+    // listing does not give, is a link; any other (a cloud file's
+    // placeholder folder, say) is a folder like any other.
     BOOL _SkipLinkedFolder(const CString& link);
     void _ReadCoveredPlaces();
     void _CloseWalk(std::vector<WalkFolder>& walk);
@@ -109,6 +122,7 @@ private:
     std::vector<FolderPlace> m_coveredPlaces;  // worker only: where a link may lead unwalked
     NtFileApi m_nt;
     UserFolderResolver m_resolver;
+    FolderListing m_listing;
 };
 
 }  // namespace velmarch

@@ -1,6 +1,7 @@
 #include "config/catalogue_parser.h"
 
 #include <cstdlib>
+#include <set>
 
 #include "system/async_log.h"
 #include "system/sys_utils.h"
@@ -21,16 +22,59 @@ int ReadInt(const CXmlCursor& cursor, const char* name) {
     return cursor.ReadAttributeW(name, value) ? _wtoi(value) : 0;
 }
 
-// An id is taken only when the element has one; the record keeps its own
-// value otherwise.
-void ReadId(const CXmlCursor& cursor, int& id) {
+// The whole attribute as a 32-bit decimal (white space around it and a
+// leading minus allowed); FALSE for a missing, empty or partly numeric one.
+BOOL ReadWholeInt(const CXmlCursor& cursor, const char* name, int& number) {
     CString value;
-    if (cursor.ReadAttributeW("id", value)) id = _wtoi(value);
+    if (!cursor.ReadAttributeW(name, value)) return FALSE;
+    value.Trim();
+    const BOOL negative = value.GetLength() > 0 && value[0] == L'-';
+    const int first = negative ? 1 : 0;
+    if (value.GetLength() <= first) return FALSE;
+    // The magnitude of INT_MIN, the largest a minus allows.
+    const unsigned long long limit = negative ? 2147483648ull : 2147483647ull;
+    unsigned long long magnitude = 0;
+    for (int i = first; i < value.GetLength(); ++i) {
+        const wchar_t c = value[i];
+        if (c < L'0' || c > L'9') return FALSE;
+        magnitude = magnitude * 10 + static_cast<unsigned>(c - L'0');
+        if (magnitude > limit) return FALSE;
+    }
+    const long long signedValue = static_cast<long long>(magnitude);
+    number = static_cast<int>(negative ? -signedValue : signedValue);
+    return TRUE;
 }
 
-SystemImageInfo ReadSystem(const CXmlCursor& cursor) {
+// The lists resolve an entry through its id (the system list's rows, the
+// software page's picture files): an entry without one, or with one an
+// earlier entry holds, would stand for another entry, so only the first
+// entry of each id is taken.
+class EntryIds {
+public:
+    explicit EntryIds(const wchar_t* kind) : m_kind(kind) {}
+
+    BOOL Take(const CXmlCursor& cursor, int& id) {
+        const CString title = ReadText(cursor, "title");
+        if (!ReadWholeInt(cursor, "id", id)) {
+            g_log.PrintW(L"<failed> catalogue %s \"%s\" has no id; left out", m_kind, title.GetString());
+            return FALSE;
+        }
+        if (!m_seen.insert(id).second) {
+            g_log.PrintW(L"<failed> catalogue %s \"%s\" repeats id %d; left out, the first one stays", m_kind,
+                         title.GetString(), id);
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+private:
+    const wchar_t* m_kind;
+    std::set<int> m_seen;
+};
+
+SystemImageInfo ReadSystem(const CXmlCursor& cursor, int id) {
     SystemImageInfo system;
-    ReadId(cursor, system.id);
+    system.id = id;
     system.description = ReadText(cursor, "description");
     system.title = ReadText(cursor, "title");
     system.tinyTitle = ReadText(cursor, "tinyTitle");
@@ -48,9 +92,9 @@ SystemImageInfo ReadSystem(const CXmlCursor& cursor) {
     return system;
 }
 
-SoftInfo ReadSoft(const CXmlCursor& cursor) {
+SoftInfo ReadSoft(const CXmlCursor& cursor, int id) {
     SoftInfo soft;
-    ReadId(cursor, soft.id);
+    soft.id = id;
     soft.title = ReadText(cursor, "title");
     soft.url = ReadText(cursor, "url");
     soft.picUrl = ReadText(cursor, "picUrl");
@@ -66,13 +110,22 @@ int ParseCatalogue(CXmlCursor& cursor, const char* text, ServerCatalogue& catalo
         return kCatalogueUnreadable;
     }
     if (!cursor.GoToPath("root/systems", FALSE) || !cursor.IntoFirstChild("system")) return kCatalogueUnreadable;
+    EntryIds systemIds(L"system");
     do {
-        catalogue.systems.push_back(ReadSystem(cursor));
+        int id = 0;
+        if (systemIds.Take(cursor, id)) catalogue.systems.push_back(ReadSystem(cursor, id));
     } while (cursor.ToNextSibling("system"));
+    // Not one system that a click could reach.
+    if (catalogue.systems.empty()) {
+        g_log.PrintA("<failed> catalogue has no system with an id of its own");
+        return kCatalogueUnreadable;
+    }
 
     if (cursor.GoToPath("root/softs", FALSE) && cursor.IntoFirstChild("soft")) {
+        EntryIds softIds(L"soft");
         do {
-            catalogue.softs.push_back(ReadSoft(cursor));
+            int id = 0;
+            if (softIds.Take(cursor, id)) catalogue.softs.push_back(ReadSoft(cursor, id));
         } while (cursor.ToNextSibling("soft"));
     }
     CString value;

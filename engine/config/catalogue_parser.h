@@ -28,12 +28,14 @@ struct ServerCatalogue {
 
 enum CatalogueParseResult {
     kCatalogueParsed = 0,
-    kCatalogueUnreadable = 10,  // not XML, or no root/systems with a system element
+    kCatalogueUnreadable = 10,  // not XML, or no root/systems with a system element that has an id
 };
 
 // Loads text (UTF-8, read up to its first NUL) into the cursor, which is
 // emptied first, and fills catalogue. Logs "<failed> parse svrConfigFIle
-// failed" for text that is not XML.
+// failed" for text that is not XML. A system or soft element is taken only
+// with an id (a whole 32-bit decimal) that no earlier element of its list
+// has: the windows find an entry by its id. Each one left out is logged.
 int ParseCatalogue(CXmlCursor& cursor, const char* text, ServerCatalogue& catalogue);
 
 }  // namespace velmarch

@@ -1,10 +1,12 @@
-// Whether a downloaded picture can be shown: a file that is cut off or holds
-// something else (an error page, say) must not be kept under the picture's
-// name, where it would be taken for the picture on every later start.
+// Whether a downloaded picture can be shown: a file that is cut off, holds
+// something else (an error page, say) or a picture far larger than the page
+// can afford must not be kept under the picture's name, where it would be
+// taken for the picture on every later start.
 #pragma once
 
 #include <windows.h>
 
-// GDI+ decodes every pixel of the file, not only its header. GDI+ must be
-// running (VxEnsureGdiplus).
+// The file's header states a size within kVxMaxPictureSide
+// (vxwin/vx_picture_file.h), read before anything is decoded, and GDI+ then
+// decodes every pixel of it. GDI+ must be running (VxEnsureGdiplus).
 BOOL IsDrawablePicture(const wchar_t* path);

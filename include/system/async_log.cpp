@@ -32,7 +32,7 @@ LONGLONG SizeOfFile(const wchar_t* path) {
 
 CAsyncLog::CAsyncLog()
     : m_stop(0), m_file(nullptr), m_enabledEvent(nullptr), m_dataEvent(nullptr), m_writer(nullptr),
-      m_queue(new LineList), m_pending(new LineList), m_inFlight(0), m_enabled(0), m_enableOverride(0),
+      m_queue(new LineList), m_pending(new LineList), m_inFlight(0), m_failedOpens(0), m_enabled(0), m_enableOverride(0),
       m_hasOverride(false) {}
 
 CAsyncLog::~CAsyncLog() {
@@ -137,7 +137,11 @@ void CAsyncLog::WriterLoop() {
             }
             if (m_pending->empty()) break;
             if (!m_file) m_file = _wfopen(m_path, L"ab+");
-            if (!m_file) break;  // stays pending until the next signal
+            if (!m_file) {
+                // Stays pending until the next signal.
+                InterlockedIncrement(&m_failedOpens);
+                break;
+            }
             LONG written = 0;
             for (const std::string& line : *m_pending) {
                 fwrite(line.data(), 1, line.size(), m_file);
@@ -159,6 +163,15 @@ BOOL CAsyncLog::Flush(DWORD milliseconds) {
     while (InterlockedCompareExchange(&m_inFlight, 0, 0) != 0) {
         if (GetTickCount() - started >= milliseconds) return FALSE;
         if (m_dataEvent) SetEvent(m_dataEvent);
+        Sleep(5);
+    }
+    return TRUE;
+}
+
+BOOL CAsyncLog::WaitForFailedOpens(LONG count, DWORD milliseconds) {
+    DWORD started = GetTickCount();
+    while (InterlockedCompareExchange(&m_failedOpens, 0, 0) < count) {
+        if (GetTickCount() - started >= milliseconds) return FALSE;
         Sleep(5);
     }
     return TRUE;

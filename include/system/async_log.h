@@ -30,6 +30,9 @@ public:
     void OverrideEnableSetting(DWORD enabled) { m_enableOverride = enabled; m_hasOverride = true; }
     // Waits until every queued line has been handed to the file (tests).
     BOOL Flush(DWORD milliseconds);
+    // Waits until the writer has found the file closed to it (and kept its
+    // lines for its next try) at least count times in all (tests).
+    BOOL WaitForFailedOpens(LONG count, DWORD milliseconds);
 
 private:
     typedef std::list<std::string> LineList;
@@ -51,6 +54,7 @@ private:
     LineList* m_queue;     // filled by producers
     LineList* m_pending;   // owned by the writer: taken but not yet written
     volatile LONG m_inFlight;  // lines queued or pending, for Flush
+    volatile LONG m_failedOpens;
     DWORD m_enabled;
     DWORD m_enableOverride;
     bool m_hasOverride;

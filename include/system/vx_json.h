@@ -34,6 +34,7 @@ enum ErrorCode {
     kErrorValue = 9,           // a value is missing or failed without a code
     kErrorArrayStart = 10,     // an array does not begin with '['
     kErrorTooDeep = 11,        // arrays and objects nested deeper than kMaxDepth
+    kErrorNumberRange = 12,    // an integer beyond the 32 bits of a number value
 };
 
 // Arrays and objects parse recursively; outside text may not nest deeper

@@ -138,6 +138,7 @@ BOOL ValueBool::Parse(ParseCursor& cursor) {
 }
 
 BOOL ValueLong::Parse(ParseCursor& cursor) {
+    const int start = cursor.position;
     bool negative = false;
     if (!cursor.AtEnd() && cursor.Peek() == L'-') {
         cursor.Advance();
@@ -147,18 +148,28 @@ BOOL ValueLong::Parse(ParseCursor& cursor) {
         }
         negative = true;
     }
-    // Unsigned arithmetic: out-of-range numbers wrap round instead of being
-    // undefined behaviour.
-    unsigned int accumulated = 0;
+    // A number that does not fit is refused, never wrapped round: a reply's
+    // {"code":4294967296} must not read as the 0 of an acceptance. The
+    // magnitude of the most negative int is one more than the largest.
+    const unsigned long long limit = negative ? 2147483648ull : 2147483647ull;
+    unsigned long long magnitude = 0;
+    bool beyond = false;
     int digits = 0;
     while (!cursor.AtEnd() && IsDigit(cursor.Peek())) {
-        accumulated = accumulated * 10u + static_cast<unsigned int>(cursor.Peek() - L'0');
+        if (!beyond) {
+            magnitude = magnitude * 10u + static_cast<unsigned int>(cursor.Peek() - L'0');
+            beyond = magnitude > limit;
+        }
         cursor.Advance();
         ++digits;
     }
     if (digits == 0) return FALSE;
-    if (negative) accumulated = 0u - accumulated;
-    m_number = static_cast<int>(accumulated);
+    if (beyond) {
+        cursor.SetError(kErrorNumberRange, start);
+        return FALSE;
+    }
+    const long long value = static_cast<long long>(magnitude);
+    m_number = static_cast<int>(negative ? -value : value);
     return TRUE;
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "vxwin/framework/dutfconv.h"
-#include "xml_depth_guard.h"
+#include "xml_text.h"
 
 namespace {
 
@@ -49,14 +49,7 @@ BOOL CXmlCursor::LoadFromTextEx(const char* text, int encoding) {
     m_document.ClearError();
     m_current = nullptr;
     if (!text) return FALSE;
-    // The parser, and the tree after it, would recurse once per level of a
-    // text from outside: a text nested too deep is refused unread.
-    if (!XmlDepthWithin(text, static_cast<TiXmlEncoding>(encoding), kMaxXmlElementDepth)) {
-        m_document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, static_cast<TiXmlEncoding>(encoding));
-        return FALSE;
-    }
-    m_document.Parse(text, nullptr, static_cast<TiXmlEncoding>(encoding));
-    return !m_document.Error();
+    return ParseXmlText(m_document, text, static_cast<TiXmlEncoding>(encoding)) ? TRUE : FALSE;
 }
 
 TiXmlElement* CXmlCursor::WalkPath(const char* path, BOOL create) {

@@ -36,9 +36,10 @@ public:
 
     // Encoding detected by the parser.
     BOOL LoadFromText(const char* text);
-    // Empties the document and parses text; TRUE when the parser reports no
-    // error. Afterwards there is no current element. A text whose elements
-    // nest deeper than kMaxXmlElementDepth is refused without parsing it.
+    // Empties the document and parses text (through ParseXmlText); TRUE
+    // when the parser reports no error. Afterwards there is no current
+    // element. A text whose elements nest deeper than kMaxXmlElementDepth
+    // is refused without parsing it.
     BOOL LoadFromTextEx(const char* text, int encoding);
 
     // Current element = the element at path, or the root for a null or empty

@@ -14,5 +14,7 @@ const int kMaxXmlElementDepth = 256;
 // True when no element of text would be parsed more than maxDepth levels
 // deep. The text is read as TinyXML reads it (the same encoding rules,
 // comments, CDATA sections, declarations, unknown tags and quoted
-// attribute values), so a text it cannot parse either may answer true.
+// attribute values), so a text it cannot parse either may answer true; and
+// like TinyXML it may step up to three bytes past a text cut inside a UTF-8
+// sequence: ParseXmlText (xml_text.h) hands it the padded copy.
 bool XmlDepthWithin(const char* text, TiXmlEncoding encoding, int maxDepth);

@@ -9,7 +9,7 @@
 #include "vx_layer_layout.h"
 #include "vx_notify.h"
 #include "vx_resource_loader.h"
-#include "system/xml_depth_guard.h"
+#include "system/xml_text.h"
 
 namespace {
 
@@ -114,14 +114,10 @@ BOOL CVxDialogHost::LoadLayout(const char* xmlText) {
     DestroyLayout();
 
     // Too deep a layout is refused before the parser (which recurses) sees it.
-    if (!XmlDepthWithin(xmlText, TIXML_ENCODING_UTF8, kMaxXmlElementDepth)) {
-        InvalidateAll();
-        return FALSE;
-    }
     TiXmlDocument document;
-    document.Parse(xmlText ? xmlText : "", NULL, TIXML_ENCODING_UTF8);
+    const bool parsed = ParseXmlText(document, xmlText, TIXML_ENCODING_UTF8);
     const TiXmlElement* layer = document.RootElement();
-    if (document.Error() || !layer || strcmp(layer->Value(), "layer") != 0) {
+    if (!parsed || !layer || strcmp(layer->Value(), "layer") != 0) {
         InvalidateAll();
         return FALSE;
     }

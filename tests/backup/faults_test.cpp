@@ -7,6 +7,7 @@
 #include <process.h>
 
 #include <set>
+#include <vector>
 
 #include "backup_harness.h"
 #include "crypto_md5.h"
@@ -266,6 +267,81 @@ TEST_F(Faults, LinksToFoldersAreNotFollowed) {
     EXPECT_EQ((std::set<std::wstring>{L"a.txt", L"flink", L"sub", L"sub\\b.txt"}), copied);
     // A link to a file brings the file's content.
     EXPECT_EQ(ReadWholeFile(loop + L"\\a.txt"), ReadWholeFile(backup + L"\\velmarch_backup_desktop\\flink"));
+}
+
+namespace {
+
+// Folders the listing shows as reparse points with a tag of the test's
+// choosing: Wine makes no reparse point but its own symbolic links, which
+// it lists without a tag. The tags are those of a cloud file service's
+// placeholder folder and of deduplicated data (no name surrogates), of a
+// symbolic link and of a junction (name surrogates).
+const struct {
+    const wchar_t* name;
+    DWORD tag;
+} kTaggedFolders[] = {
+    {L"cloud", 0x9000001A},
+    {L"dedup", 0x80000013},
+    {L"symlink", 0xA000000C},
+    {L"junction", 0xA0000003},
+};
+
+void TagEntry(LPWIN32_FIND_DATAW entry) {
+    for (const auto& tagged : kTaggedFolders) {
+        if (_wcsicmp(entry->cFileName, tagged.name) != 0) continue;
+        entry->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        entry->dwReserved0 = tagged.tag;
+    }
+}
+
+HANDLE WINAPI TaggingFindFirst(LPCWSTR pattern, LPWIN32_FIND_DATAW entry) {
+    const HANDLE find = FindFirstFileW(pattern, entry);
+    if (find != INVALID_HANDLE_VALUE) TagEntry(entry);
+    return find;
+}
+
+BOOL WINAPI TaggingFindNext(HANDLE find, LPWIN32_FIND_DATAW entry) {
+    const BOOL found = FindNextFileW(find, entry);
+    if (found) TagEntry(entry);
+    return found;
+}
+
+}  // namespace
+
+// Only a reparse point that stands for another name is a link: a folder
+// held by a cloud file service, or by deduplication, holds the user's own
+// files and is copied with them, each one announced. The folders shown as
+// a symbolic link and a junction lead into the copied folder itself, so
+// they are skipped without a word.
+TEST_F(Faults, ReparseFolderThatIsNoLinkIsCopiedAsAFolder) {
+    const CStringW user = Scratch(L"user"), backup = Scratch(L"backup");
+    ASSERT_TRUE(AllInsideScratch({user, backup}));
+    ASSERT_TRUE(MakeFile(user + L"\\doc.txt", "doc"));
+    ASSERT_TRUE(MakeFolder(user + L"\\cloud"));
+    ASSERT_TRUE(MakeFolder(user + L"\\cloud\\inner"));
+    ASSERT_TRUE(MakeFile(user + L"\\cloud\\c.txt", "in the cloud"));
+    ASSERT_TRUE(MakeFile(user + L"\\cloud\\inner\\d.txt", "deeper in the cloud"));
+    ASSERT_TRUE(MakeFolder(user + L"\\dedup"));
+    ASSERT_TRUE(MakeFile(user + L"\\dedup\\e.txt", "deduplicated"));
+    for (const wchar_t* link : {L"symlink", L"junction"}) {
+        ASSERT_TRUE(MakeFolder(user + L"\\" + link));
+        ASSERT_TRUE(MakeFile(user + L"\\" + link + L"\\behind.txt", "behind a link"));
+    }
+    PointKindAt(CSIDL_DESKTOP, user);
+    m_backup.SetFolderListing(velmarch::VLBackup::FolderListing{&TaggingFindFirst, &TaggingFindNext});
+
+    ASSERT_TRUE(Run(BACKUP_MODE_BACKUP, backup, {CSIDL_DESKTOP}));
+    EXPECT_EQ(0, Unfinished());
+    const CStringW copy = backup + L"\\velmarch_backup_desktop";
+    std::set<std::wstring> copied;
+    for (const auto& entry : TakeManifest(copy)) copied.insert(entry.first);
+    EXPECT_EQ((std::set<std::wstring>{L"doc.txt", L"cloud", L"cloud\\c.txt", L"cloud\\inner", L"cloud\\inner\\d.txt",
+                                      L"dedup", L"dedup\\e.txt"}),
+              copied);
+    EXPECT_EQ("deeper in the cloud", ReadWholeFile(copy + L"\\cloud\\inner\\d.txt"));
+    const std::vector<std::wstring> announced = m_events.FileNames();
+    const std::multiset<std::wstring> files(announced.begin(), announced.end());
+    EXPECT_EQ((std::multiset<std::wstring>{L"doc.txt", L"c.txt", L"d.txt", L"e.txt"}), files);
 }
 
 // The fixture's linktree: a link into the copied folder and one that leads

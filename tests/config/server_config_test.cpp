@@ -14,7 +14,8 @@ using velmarch::SystemImageInfo;
 namespace {
 
 const wchar_t* const kCatalogues[] = {L"full",       L"systems_only", L"missing_attributes", L"empty_systems",
-                                      L"no_systems", L"no_system_element", L"wrong_root", L"not_xml"};
+                                      L"no_systems", L"no_system_element", L"wrong_root", L"not_xml",
+                                      L"duplicate_ids", L"no_usable_ids"};
 
 int Parse(const wchar_t* name, ServerCatalogue& catalogue) {
     std::vector<BYTE> text = FixtureBytes(CStringW(L"catalogue\\") + name + L".xml");
@@ -109,7 +110,7 @@ TEST(Catalogue, MissingAndOddNumbersReadAsTheRuntimeReadsThem) {
     ASSERT_EQ(velmarch::kCatalogueParsed, Parse(L"missing_attributes", catalogue));
     ASSERT_EQ(2u, catalogue.systems.size());
     const SystemImageInfo& bare = catalogue.systems[0];
-    EXPECT_EQ(0, bare.id);
+    EXPECT_EQ(3, bare.id);
     EXPECT_EQ(0, bare.size);
     EXPECT_EQ(0, bare.is32);  // a missing is32 is 0, not the record's default
     EXPECT_EQ(0, bare.skinId);
@@ -122,14 +123,44 @@ TEST(Catalogue, MissingAndOddNumbersReadAsTheRuntimeReadsThem) {
     EXPECT_EQ(2048, odd.minMemory);
     EXPECT_EQ(1, odd.is32);
     ASSERT_EQ(1u, catalogue.softs.size());
-    EXPECT_EQ(0, catalogue.softs[0].id);
+    EXPECT_EQ(9, catalogue.softs[0].id);
+    EXPECT_TRUE(catalogue.softs[0].url.IsEmpty());
+    EXPECT_TRUE(catalogue.softs[0].picUrl.IsEmpty());
     EXPECT_FALSE(catalogue.hasReportUrl);
     EXPECT_FALSE(catalogue.hasControlOpen);
 }
 
+// The system list finds the entry of a ticked row by its id, and the
+// software page names a program's picture file by its: an entry whose id is
+// missing or already taken would stand for another one (tick "Windows 8.1",
+// get the XP image). Only the first entry of each id is read.
+TEST(Catalogue, EntriesWithoutAnIdOfTheirOwnAreLeftOut) {
+    ServerCatalogue catalogue;
+    ASSERT_EQ(velmarch::kCatalogueParsed, Parse(L"duplicate_ids", catalogue));
+    ASSERT_EQ(3u, catalogue.systems.size());
+    EXPECT_EQ(5, catalogue.systems[0].id);
+    EXPECT_EQ(CString(L"Windows XP 专业版"), catalogue.systems[0].title);
+    EXPECT_EQ(CString(L"http://images.example/xp.GHO"), catalogue.systems[0].url);
+    EXPECT_EQ(256, catalogue.systems[0].minMemory);
+    EXPECT_EQ(6, catalogue.systems[1].id);  // white space around the number is no part of it
+    EXPECT_EQ(CString(L"Windows 7"), catalogue.systems[1].title);
+    EXPECT_EQ(-2147483647 - 1, catalogue.systems[2].id);
+    for (const SystemImageInfo& system : catalogue.systems) {
+        EXPECT_NE(CString(L"Windows 8.1"), system.title);
+        EXPECT_NE(CString(L"6 again, spelt otherwise"), system.title);
+    }
+
+    ASSERT_EQ(2u, catalogue.softs.size());
+    EXPECT_EQ(7, catalogue.softs[0].id);
+    EXPECT_EQ(CString(L"http://soft.example/browser.png"), catalogue.softs[0].picUrl);
+    EXPECT_EQ(8, catalogue.softs[1].id);
+    EXPECT_EQ(CString(L"输入法"), catalogue.softs[1].title);
+}
+
 TEST(Catalogue, TextWithoutSystemsIsRefused) {
+    // no_usable_ids: system elements, none with an id of its own.
     const wchar_t* const refused[] = {L"empty_systems", L"no_systems", L"no_system_element", L"wrong_root",
-                                      L"not_xml"};
+                                      L"not_xml",       L"no_usable_ids"};
     for (const wchar_t* name : refused) {
         SCOPED_TRACE(CW2A(name).operator const char*());
         ServerCatalogue catalogue;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "../http/http_peers.h"
 #include "config/embedded_resources.h"
 #include "config/vl_config.h"
 #include "config_test_support.h"
@@ -156,6 +157,20 @@ TEST_F(ConfigStep, TextEndingAtANulIsReadUpToIt) {
     EXPECT_EQ(5, VLConfig::GetInstance()->GetSystemList()[0].id);
 }
 
+// The lists the windows show hold no entry a click could not reach by its id.
+TEST_F(ConfigStep, CatalogueEntriesWithARepeatedOrMissingIdAreLeftOut) {
+    UseServerConfig("config/duplicate_ids.dat");
+    ASSERT_EQ(0, RunInit());
+    VLConfig* config = VLConfig::GetInstance();
+    std::vector<int> systems, softs;
+    for (const auto& system : config->GetSystemList()) systems.push_back(system.id);
+    for (const auto& soft : config->GetSoftList()) softs.push_back(soft.id);
+    EXPECT_EQ((std::vector<int>{5, 6, -2147483647 - 1}), systems);
+    EXPECT_EQ((std::vector<int>{7, 8}), softs);
+    ASSERT_FALSE(config->GetSystemList().empty());
+    EXPECT_EQ(CString(L"XP"), config->GetSystemList()[0].tinyTitle);
+}
+
 TEST_F(ConfigStep, ReDetectionReplacesTheCatalogueInsteadOfAddingToIt) {
     UseServerConfig("config/full.dat");
     ASSERT_EQ(0, RunInit());
@@ -193,6 +208,7 @@ TEST_F(ConfigStep, BadServerConfigurationsEndInTheirCodes) {
         {"config/no_systems.dat", 10},
         {"config/no_system_element.dat", 10},
         {"config/wrong_root.dat", 10},
+        {"config/no_usable_ids.dat", 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -349,13 +365,17 @@ private:
 // not answer: the engine thread ends by itself, never terminated inside the
 // transfer library.
 TEST_F(ConfigStep, CancelEndsAHangingConfigurationDownload) {
-    UseServerConfig("fault/headstall/90/config/full.dat");
+    const std::string record = httptest::UniqueName("config-headstall");
+    UseServerConfig(("fault/record/" + record + "/fault/headstall/90/config/full.dat").c_str());
     ConfigThread engine;
     VLConfig::GetInstance();  // built here, as the façade's thread finds it
     ASSERT_TRUE(engine.Start());
-    Sleep(1500);  // the length request is out (a cancel before it counts the same)
+    // The length request has reached the server, which holds its answer.
+    const DWORD start = GetTickCount();
+    while (httptest::RecordCount(record) < 1 && GetTickCount() - start < 30000) engine.Thread().IsFinished(50);
+    ASSERT_EQ(1, httptest::RecordCount(record)) << "the length request never reached the server";
     VLConfig::GetInstance()->SetCancel(1);
-    engine.Thread().IsFinished(10000);
+    EXPECT_TRUE(engine.Thread().IsFinished(10000)) << "the engine thread did not end after the cancel";
     engine.Thread().Stop();
     EXPECT_EQ(0, engine.Thread().Terminations()) << "the engine thread had to be terminated";
     EXPECT_EQ(92, engine.Code());

@@ -1,8 +1,9 @@
 // The picture downloader against the local test server: pictures arrive in
 // the icon folder one after the other, each told to every callback on the
 // worker thread; failures are silent and leave nothing behind, and a file
-// that is no picture that can be shown is never kept. The pictures are the
-// software page's (tests/pages/www.sh).
+// that is no picture that can be shown (or one far larger than the page
+// affords) is never kept. The pictures are the software page's
+// (tests/pages/www.sh).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -160,6 +161,8 @@ TEST_F(PictureDownloadTest, FileOnDiskThatIsNoPictureIsDeletedAndNotFound) {
         {L"21", ServedBytes("/pages/pic/page.png")},
         {L"22", cut},
         {L"23", ""},
+        // A picture of 6000 x 6000 pixels, far more than the page affords.
+        {L"24", ServedBytes("/pages/pic/big.png")},
     };
     for (const auto& c : cases) {
         const CStringW file = Picture(CStringW(c.name) + L".png");
@@ -182,6 +185,8 @@ TEST_F(PictureDownloadTest, FailedPictureGivesNoCallbackAndLeavesNoFile) {
         // Complete transfers of something that is no picture.
         "/pages/pic/page.png",
         "/pages/pic/cut.png",
+        // A whole picture, of 6000 x 6000 pixels.
+        "/pages/pic/big.png",
         // Far larger than any picture: announced by the length query, by
         // the body's own length, or by no length at all.
         "/fault/headlength/2097153/pages/pic/2.png",
@@ -206,6 +211,19 @@ TEST_F(PictureDownloadTest, FailedPictureGivesNoCallbackAndLeavesNoFile) {
         number.Format(L"%d", n);
         EXPECT_FALSE(m_pictures->GetLocalFile(number, path)) << failing[n - 1];
     }
+}
+
+// The largest picture the page takes, 1024 x 1024 pixels, is kept.
+TEST_F(PictureDownloadTest, PictureAtTheSizeBoundIsKept) {
+    RecordingPictures pictures;
+    m_pictures->AddCallBack(&pictures);
+    ASSERT_TRUE(m_pictures->Init());
+    EXPECT_TRUE(m_pictures->AddTask(L"30", L"png", Url("/pages/pic/bound.png")));
+    ASSERT_TRUE(pictures.WaitForCalls(1, 60000));
+    EXPECT_EQ(ServedBytes("/pages/pic/bound.png"), ReadAll(Picture(L"30.png")));
+    CString path;
+    EXPECT_TRUE(m_pictures->GetLocalFile(L"30", path));
+    EXPECT_EQ(Picture(L"30.png"), path);
 }
 
 TEST_F(PictureDownloadTest, PicturesOnlyComeFromWebAddressesUnderPlainNames) {

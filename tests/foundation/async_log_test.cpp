@@ -143,7 +143,9 @@ TEST(AsyncLog, KeepsOrderAcrossAFileThatCannotBeOpened) {
     ASSERT_NE(INVALID_HANDLE_VALUE, holder);
     log.PrintA("first");
     log.PrintA("second");
-    Sleep(200);  // the writer tries and fails while the file is held
+    // The writer has tried the held file and kept the lines it took: a
+    // line queued after that must still go behind them.
+    ASSERT_TRUE(log.WaitForFailedOpens(1, 30000)) << "the writer never tried the held file";
     CloseHandle(holder);
     log.PrintA("third");
     ASSERT_TRUE(log.Flush(5000));

@@ -86,7 +86,7 @@ TEST(Mutation, JsonParserAlwaysAnswers) {
             ASSERT_EQ(document.GetRoot(), nullptr);
             const VxJson::Error& error = document.GetError();
             ASSERT_TRUE(error.IsSet()) << i;
-            EXPECT_TRUE(error.code == 1 || (error.code >= 3 && error.code <= 11)) << error.code;
+            EXPECT_TRUE(error.code == 1 || (error.code >= 3 && error.code <= VxJson::kErrorNumberRange)) << error.code;
             EXPECT_GE(error.line, 1);
             EXPECT_GE(error.column, 1);
         }

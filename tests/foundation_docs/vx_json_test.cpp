@@ -70,6 +70,14 @@ TEST(VxJsonParse, ErrorTable) {
         {L"", FALSE, 1, 1, 1},
         {L"x", FALSE, 1, 1, 1},
         {L"[1,2", FALSE, 1, 1, 1},  // the Object attempt's error is the one kept
+        // Integers beyond 32 bits are refused where they start, never
+        // wrapped round (4294967296 would read as the 0 of an acceptance).
+        {L"{\"code\":4294967296}", FALSE, 12, 1, 9},
+        {L"{\"a\":2147483648}", FALSE, 12, 1, 6},
+        {L"{\"a\":-2147483649}", FALSE, 12, 1, 6},
+        {L"{\"a\":[1,\n  4294967297]}", FALSE, 12, 2, 3},
+        {L"{\"a\":123456789012345678901234567890}", FALSE, 12, 1, 6},
+        {L"{\"a\":2147483647,\"b\":-2147483648}", TRUE, 0, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.text));
@@ -95,8 +103,7 @@ TEST(VxJsonParse, RootTypesAndValues) {
         {L"\"s\\/\\\"\\\\\\b\\f\\n\\r\\t\\u00E9\\u4e2d\"", kTypeString, L"\"s\\/\\\"\\\\\\b\\f\\n\\r\\t\\u00e9\x4E2D\""},
         {L" [1, \"x\" , null,true ,{}]", kTypeArray, L"[1,\"x\",null,true,{}]"},
         {L"{\"b\":1,\"a\":2,\"b\":3}", kTypeObject, L"{\"a\":2,\"b\":3}"},
-        {L"[2147483647,-2147483648,2147483648,4294967297,99999999999]", kTypeArray,
-         L"[2147483647,-2147483648,-2147483648,1,1215752191]"},
+        {L"[2147483647,-2147483648,-0,000000000002147483647]", kTypeArray, L"[2147483647,-2147483648,0,2147483647]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.text));

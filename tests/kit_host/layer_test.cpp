@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "guarded_text.h"
 #include "host_support.h"
 #include "tinyxml.h"
 #include "vxwin/vx_layer_layout.h"
@@ -285,6 +286,30 @@ TEST_F(LayerWindows, ALayoutNestedBeyondTheLimitIsRefusedAndTheProcessLives) {
     EXPECT_FALSE(host.LoadLayout(deep.c_str()));
     EXPECT_FALSE(host.IsLayoutLoaded());
     EXPECT_EQ(host.Create(NULL), nullptr);
+}
+
+// A layout text that ends inside a UTF-8 sequence, with an unreadable page
+// right after its terminator: refused, and nothing past its end is read
+// (TinyXML itself would step over the terminator into that page).
+TEST_F(LayerWindows, ALayoutCutInsideAUtf8SequenceIsRefusedAndNothingBeyondIsRead) {
+    const char* const cut[] = {"<layer width=\"300\"><body><rec id=\"1\">\xE4\xB8",
+                               "<layer title=\"\xF0", "<layer><body><rec id=\"1\">x\xF0"};
+    for (const char* text : cut) {
+        SCOPED_TRACE(text);
+        const testbed::GuardedBytes guarded(text, true);
+        ASSERT_TRUE(guarded.Data());
+        TestHost host(nullptr, NULL);
+        EXPECT_FALSE(host.LoadLayout(guarded.Data()));
+        EXPECT_FALSE(host.IsLayoutLoaded());
+        EXPECT_EQ(host.Create(NULL), nullptr);
+    }
+    const testbed::GuardedBytes whole("<layer width=\"300\" height=\"200\"><body><rec id=\"1\" pos=\"10,10,60,40\">"
+                                      "\xE4\xB8\xAD</rec></body></layer>",
+                                      true);
+    TestHost host(nullptr, NULL);
+    EXPECT_TRUE(host.LoadLayout(whole.Data()));
+    ASSERT_NE(host.Create(NULL), nullptr);
+    EXPECT_NE(host.Element(1), nullptr);
 }
 
 TEST_F(LayerWindows, AHostLoadedFromTextIsCreatedAgainWithItsElements) {

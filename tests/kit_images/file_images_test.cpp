@@ -1,7 +1,11 @@
 // Picture files, pictures in memory and icons drawn into a canvas.
+#include <sstream>
+#include <string>
+
 #include "images_support.h"
 #include "vxwin/controls/vx_file_images.h"
 #include "vxwin/vx_image_pools.h"
+#include "vxwin/vx_picture_file.h"
 
 namespace {
 
@@ -11,6 +15,33 @@ const uint32_t kIconColour = Rgb(0, 128, 255);
 CStringA FixtureUtf8(const wchar_t* name) {
     CStringW path = ImageFixtures() + L"\\" + name;
     return ATL::ToNarrow(path, CP_UTF8);
+}
+
+// The picture files ImageMagick made (fixtures.sh).
+CStringW PictureFile(const wchar_t* name) { return ImageFixtures() + L"\\pictures\\" + name; }
+CStringA PictureUtf8(const wchar_t* name) { return ATL::ToNarrow(PictureFile(name), CP_UTF8); }
+
+const uint32_t kPictureRed = Rgb(0xC0, 0, 0);
+const uint32_t kPictureBlue = Rgb(0, 0, 0xC0);
+const uint32_t kAtBoundBlue = Rgb(0, 0x80, 0xFF);
+
+// One storageimage of the file painted into a white 40 x 20 canvas: the
+// colour at its centre, and whether anything was drawn at all.
+struct Drawn {
+    uint32_t centre;
+    bool anything;
+};
+template <typename Element>
+Drawn Draw(Element& image) {
+    TestCanvas canvas(40, 20, 0xFFFFFFFF);
+    Paint(image, canvas);
+    return Drawn{canvas.Rgb(20, 10), canvas.CountDifferent(Rgb(255, 255, 255), 0, 0, 40, 20) > 0};
+}
+Drawn DrawFile(const wchar_t* name) {
+    CStringA xml;
+    xml.Format("<storageimage filepath=\"%s\"/>", PictureUtf8(name).GetString());
+    std::unique_ptr<CVxStorageImage> image = Made<CVxStorageImage>(xml, 0, 0, 40, 20);
+    return Draw(*image);
 }
 
 class FileImagesTest : public ImageTablesTest {};
@@ -102,6 +133,131 @@ TEST_F(FileImagesTest, StorageImageExShowsItsSkinForAFileThatIsNoPicture) {
     Paint(*image, canvas);
     EXPECT_TRUE(Near(canvas.Rgb(5, 5), Rgb(255, 0, 0)));
     EXPECT_TRUE(Near(canvas.Rgb(35, 35), Rgb(255, 255, 0)));
+}
+
+// The size a picture file's header states, against what ImageMagick reads
+// from the same file (sizes.txt); a file of another format has none that
+// can be read before decoding, and neither has a header cut short.
+TEST(PictureHeaderTest, SizeIsReadFromTheHeaderOfEachFormat) {
+    const CStringA listing = testbed::ReadFileBytes(PictureFile(L"sizes.txt"));
+    ASSERT_FALSE(listing.IsEmpty()) << "fixtures.sh did not run";
+    std::istringstream lines(std::string(listing.GetString(), listing.GetLength()));
+    std::string name;
+    int width = 0, height = 0, files = 0;
+    while (lines >> name >> width >> height) {
+        SCOPED_TRACE(name);
+        ++files;
+        const CStringA bytes = testbed::ReadFileBytes(PictureFile(CStringW(name.c_str())));
+        ASSERT_FALSE(bytes.IsEmpty());
+        const BYTE* data = reinterpret_cast<const BYTE*>(bytes.GetString());
+        SIZE size = {0, 0};
+        if (name.find(".tif") != std::string::npos) {
+            EXPECT_FALSE(VxReadPictureSize(data, bytes.GetLength(), &size));
+            continue;
+        }
+        ASSERT_TRUE(VxReadPictureSize(data, bytes.GetLength(), &size));
+        EXPECT_EQ(width, size.cx);
+        EXPECT_EQ(height, size.cy);
+        // Cut off before the size: no size.
+        const size_t cut = name.find(".png") != std::string::npos ? 23 : (name.find(".gif") != std::string::npos ? 9 : 25);
+        if (name.find(".jpg") == std::string::npos)
+            EXPECT_FALSE(VxReadPictureSize(data, cut, &size)) << "cut to " << cut;
+    }
+    EXPECT_EQ(16, files);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } refused[] = {
+        {"not a picture", "not a picture"},
+        {"empty", ""},
+        {"a PNG of width 0", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\0\0\0\0\x10", 24)},
+        {"a PNG without its header chunk first", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT\0\0\0\x10\0\0\0\x10", 24)},
+        {"a BMP of negative width", std::string("BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0\xF0\xFF\xFF\xFF\x10\0\0\0", 26)},
+        {"a JPEG whose scan comes before any frame", std::string("\xFF\xD8\xFF\xDA\0\x08\0\0\0\0\0\0", 12)},
+        {"a JPEG whose segment runs past its end", std::string("\xFF\xD8\xFF\xE0\x40\0\0\0", 8)},
+    };
+    for (const auto& c : refused) {
+        SIZE size = {0, 0};
+        EXPECT_FALSE(VxReadPictureSize(reinterpret_cast<const BYTE*>(c.bytes.data()), c.bytes.size(), &size)) << c.what;
+    }
+}
+
+TEST_F(FileImagesTest, PictureFilesOfEachFormatAreDrawn) {
+    for (const wchar_t* name : {L"red.png", L"red.jpg", L"red_progressive.jpg", L"red.gif", L"red.bmp",
+                                L"red_v5.bmp", L"red_top_down.bmp"}) {
+        const Drawn drawn = DrawFile(name);
+        EXPECT_TRUE(Near(drawn.centre, kPictureRed, 6)) << CW2A(name).operator const char*();
+    }
+    // Without a size to read before decoding, a file is not decoded.
+    EXPECT_FALSE(DrawFile(L"red.tif").anything);
+}
+
+// A picture far larger than any element shows (4096 x 4096 pixels are a
+// 64 MB bitmap) is never decoded; one at the bound is drawn.
+TEST_F(FileImagesTest, PictureBeyondTheBoundIsNeitherDecodedNorDrawn) {
+    for (const wchar_t* name : {L"huge.png", L"wide.png", L"tall.png", L"huge.jpg", L"wide.gif", L"wide.bmp"}) {
+        SCOPED_TRACE(CW2A(name).operator const char*());
+        EXPECT_FALSE(DrawFile(name).anything);
+        VxPictureRefusal why = VX_PICTURE_OK;
+        EXPECT_FALSE(VxLoadPictureFile(PictureFile(name), &why));
+        EXPECT_EQ(VX_PICTURE_TOO_LARGE, why);
+
+        // The software page's cell shows its default picture instead.
+        CStringA xml;
+        xml.Format("<storageimageex defaultskin=\"ki_quad\" filepath=\"%s\"/>", PictureUtf8(name).GetString());
+        std::unique_ptr<CVxStorageImageEx> cell = Made<CVxStorageImageEx>(xml, 0, 0, 40, 40);
+        TestCanvas canvas(40, 40, 0xFFFFFFFF);
+        Paint(*cell, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(5, 5), Rgb(255, 0, 0)));
+        EXPECT_TRUE(Near(canvas.Rgb(35, 35), Rgb(255, 255, 0)));
+    }
+    EXPECT_TRUE(Near(DrawFile(L"at_bound.png").centre, kAtBoundBlue));
+    std::unique_ptr<Gdiplus::Bitmap> atBound = VxLoadPictureFile(PictureFile(L"at_bound.png"));
+    ASSERT_TRUE(atBound);
+    EXPECT_EQ(1024u, atBound->GetWidth());
+    EXPECT_EQ(1024u, atBound->GetHeight());
+}
+
+// The picture is decoded at the first paint and drawn from memory after
+// that: a file changed or gone under it does not change what is shown
+// until the path is set again (the software page does, for each picture
+// that arrives).
+TEST_F(FileImagesTest, PictureIsDecodedOnceAndReadAgainOnlyWhenItsPathIsSet) {
+    const CStringW folder = testbed::FreshFolder(L"kit_images_decode_once");
+    const CStringW file = folder + L"\\picture.png";
+    ASSERT_TRUE(testbed::IsInsideScratch(file));
+    CStringA xml;
+    xml.Format("<storageimage filepath=\"%s\"/>", ATL::ToNarrow(file, CP_UTF8).GetString());
+    std::unique_ptr<CVxStorageImage> image = Made<CVxStorageImage>(xml, 0, 0, 40, 20);
+    CStringA exXml;
+    exXml.Format("<storageimageex defaultskin=\"ki_quad\" filepath=\"%s\"/>", ATL::ToNarrow(file, CP_UTF8).GetString());
+    std::unique_ptr<CVxStorageImageEx> cell = Made<CVxStorageImageEx>(exXml, 0, 0, 40, 20);
+
+    ASSERT_TRUE(CopyFixture(PictureFile(L"red.png"), file));
+    EXPECT_TRUE(Near(Draw(*image).centre, kPictureRed));
+    EXPECT_TRUE(Near(Draw(*cell).centre, kPictureRed));
+
+    ASSERT_TRUE(CopyFixture(PictureFile(L"blue.png"), file));
+    EXPECT_TRUE(Near(Draw(*image).centre, kPictureRed)) << "the file was read again";
+    EXPECT_TRUE(Near(Draw(*cell).centre, kPictureRed)) << "the file was read again";
+    ASSERT_TRUE(DeleteFileW(file));
+    EXPECT_TRUE(Near(Draw(*image).centre, kPictureRed)) << "the file was read again";
+    EXPECT_TRUE(Near(Draw(*cell).centre, kPictureRed)) << "the file was read again";
+
+    ASSERT_TRUE(CopyFixture(PictureFile(L"blue.png"), file));
+    image->SetAttribute("filepath", ATL::ToNarrow(file, CP_UTF8), FALSE);
+    cell->SetFilePath(file);
+    EXPECT_TRUE(Near(Draw(*image).centre, kPictureBlue));
+    EXPECT_TRUE(Near(Draw(*cell).centre, kPictureBlue));
+    // A file refused once stays refused until its path is set again.
+    ASSERT_TRUE(CopyFixture(PictureFile(L"huge.png"), file));
+    image->SetFilePath(file);
+    EXPECT_FALSE(Draw(*image).anything);
+    ASSERT_TRUE(CopyFixture(PictureFile(L"red.png"), file));
+    EXPECT_FALSE(Draw(*image).anything);
+    image->SetFilePath(file);
+    EXPECT_TRUE(Near(Draw(*image).centre, kPictureRed));
 }
 
 TEST_F(FileImagesTest, MemoryImageDrawsThePictureItIsGivenAndNeverAnAddressFromText) {

@@ -447,4 +447,60 @@ TEST_F(SoftwarePage, PictureThatCannotBeShownShowsTheDefaultAndIsFetchedAgain) {
     EXPECT_EQ(2, httptest::RecordCount(refetched));
 }
 
+// The pictures served as 6000 x 6000 PNGs (some 100 KB each as files, 144
+// MB each decoded): none is kept or decoded on the interface thread; their
+// cells show the default picture, as the cell of a picture the server lacks
+// does. One such file already on disk from an earlier start is fetched
+// again; a picture of 1024 x 1024, the largest the page takes, is shown.
+TEST_F(SoftwarePage, PictureBeyondTheSizeBoundShowsTheDefaultAndIsFetchedAgain) {
+    const std::string refetched = httptest::UniqueName("pages-big-refetched");
+    std::vector<CatalogueProgram> programs = GridPrograms();
+    enum { kFirstBig = 0, kLastBig = 6, kMissing = 7, kBigOnDisk = 8, kAtBound = 9, kLastGood = 11 };
+    for (int n = kFirstBig; n <= kLastBig; ++n) programs[n].picUrl = pagetest::ServerUrl(L"pages/pic/big.png");
+    programs[kMissing].picUrl = pagetest::ServerUrl(L"pages/pic/none.png");
+    programs[kBigOnDisk].picUrl =
+        pagetest::ServerUrl(CStringW(L"fault/record/") + CStringW(refetched.c_str()) + L"/pages/pic/9.png");
+    programs[kAtBound].picUrl = pagetest::ServerUrl(L"pages/pic/bound.png");
+    ReadCatalogue(programs);
+    std::string big;
+    ASSERT_TRUE(httptest::HttpGetBody(pagetest::TestServerPort(), "/pages/pic/big.png", big));
+    ASSERT_TRUE(pagetest::MakeFolders(m_icons));
+    CStringW bigOnDisk;
+    bigOnDisk.Format(L"%s\\%d.png", m_icons.GetString(), programs[kBigOnDisk].id);
+    ASSERT_TRUE(testbed::WriteFileBytes(bigOnDisk, big.data(), big.size()));
+    OpenPage();
+
+    RunScript([&](UiAgent& a) {
+        HWND page = a.WaitForHost(kPage);
+        BuildGrid(a);
+        // The pictures are fetched in the cells' order: once the last one
+        // is shown, every earlier one has been dealt with.
+        EXPECT_TRUE(a.WaitUntil(
+            [&] { return Picture(kLastGood) && !Picture(kLastGood)->GetFilePath().IsEmpty(); }, 60000))
+            << "the last picture did not arrive";
+        for (int n = kFirstBig; n <= kLastBig; ++n) {
+            CStringW file;
+            file.Format(L"%s\\%d.png", m_icons.GetString(), programs[n].id);
+            EXPECT_FALSE(httptest::FileExists(file)) << n;
+            CStringW shownPath;
+            a.RunOnUi([&] { shownPath = PicturePath(n); });
+            EXPECT_TRUE(shownPath.IsEmpty()) << n;
+        }
+        a.RunOnUi([&] { pagetest::SaveShot(page, L"software_grid_big_pictures"); });
+        COLORREF shown[10];
+        for (size_t n = 0; n < 10; ++n) {
+            const POINT centre = Centre(PlaceOf(a, &PictureElement, n));
+            a.RunOnUi([&] { shown[n] = pagetest::PrintedPixel(page, centre.x, centre.y); });
+        }
+        for (int picture = 1; picture <= kPrograms; ++picture)
+            EXPECT_NE(pagetest::PictureColour(picture), shown[kMissing]);
+        EXPECT_NE(RGB(0x30, 0xA0, 0x50), shown[kMissing]);
+        for (int n = kFirstBig; n <= kLastBig; ++n) EXPECT_EQ(shown[kMissing], shown[n]) << n;
+        EXPECT_EQ(pagetest::PictureColour(9), shown[kBigOnDisk]);
+        EXPECT_EQ(pagetest::PictureColour(10), shown[kAtBound]);
+    });
+    // The picture on disk was fetched again: its length query and its body.
+    EXPECT_EQ(2, httptest::RecordCount(refetched));
+}
+
 }  // namespace

@@ -4,7 +4,10 @@
 # page_test_support.cpp), and large.bin, 2 MB of bytes for downloads that a
 # test ends half-way. Two files that are no pictures under picture names:
 # page.png, an error page's HTML, and cut.png, a picture made by ImageMagick
-# and cut off in the middle of its pixel data.
+# and cut off in the middle of its pixel data. Two more by ImageMagick:
+# big.png, 6000 x 6000 pixels of one colour (some 100 KB as a file, 144 MB
+# decoded), far beyond what the page affords, and bound.png, 1024 x 1024 in
+# the colour of picture 10, the largest it takes.
 set -euo pipefail
 out=$1
 mkdir -p "$out/pic"
@@ -38,3 +41,5 @@ convert -size 48x48 gradient:'#ff0000-#0000ff' "PNG24:$out/pic/whole.png.tmp"
 size=$(stat -c %s "$out/pic/whole.png.tmp")
 head -c $((size * 3 / 5)) "$out/pic/whole.png.tmp" > "$out/pic/cut.png"
 rm -f "$out/pic/whole.png.tmp"
+convert -size 6000x6000 xc:'#30A050' "PNG24:$out/pic/big.png"
+convert -size 1024x1024 xc:'rgb(144,132,55)' "PNG24:$out/pic/bound.png"

@@ -40,3 +40,7 @@ write("wrong-key.json", wrong)
 # Base64 of a length that is not whole cipher blocks, with its right CRC.
 short = "QUJDREVGR0g="
 write("short-cipher.json", '{"crc":%d,"data":"%s"}' % (report_codec.signed_crc(short.encode()), short))
+# Integers beyond 32 bits: a code that would wrap round to the 0 of an
+# acceptance, and the right check value written 2**32 higher.
+write("code-beyond-32-bits.json", report_codec.reply('{"code":4294967296,"errmsg":""}'))
+write("crc-beyond-32-bits.json", '{"crc":%d,"data":"%s"}' % (crc + (1 << 32), data))

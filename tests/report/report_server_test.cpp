@@ -107,6 +107,8 @@ TEST_F(ReportToServer, AnythingButAnAcceptanceStopsTheReport) {
         "plain-not-json.json",  // decrypts to text that is not JSON
         "wrong-key.json",     // encrypted with another key
         "short-cipher.json",  // not whole cipher blocks
+        "code-beyond-32-bits.json",  // 4294967296, which 32 bits would wrap round to 0
+        "crc-beyond-32-bits.json",   // the right check value plus 2^32
     };
     for (const char* reply : replies) {
         SCOPED_TRACE(reply);

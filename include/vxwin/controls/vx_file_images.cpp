@@ -1,10 +1,9 @@
 #include "vx_file_images.h"
 
-#include <shlwapi.h>
-
 #include "system/async_log.h"
 #include "vxwin/vx_attribute_table.h"
 #include "vxwin/vx_hex.h"
+#include "vxwin/vx_picture_file.h"
 
 namespace {
 
@@ -52,27 +51,51 @@ HRESULT CVxStorageImage::SetAttribute(const CStringA& name, const CStringA& valu
     const HRESULT base = CVxPaintedElement::SetAttribute(name, value, loading);
     if (SUCCEEDED(base)) return base;
     if (name == "filepath") {
-        m_filePath = ATL::ToWide(value, CP_UTF8);
+        SetFilePath(ATL::ToWide(value, CP_UTF8));
         return S_OK;
     }
     const VxNumberAttribute numbers[] = {{"subwidth", &m_subWidth}, {"sub", &m_sub}};
     return SetNumberAttribute(name, value, numbers) ? S_OK : E_FAIL;
 }
 
+void CVxStorageImage::SetFilePath(LPCWSTR path) {
+    m_filePath = path;
+    _ForgetPicture();
+}
+
+void CVxStorageImage::_ForgetPicture() {
+    m_picture.reset();
+    m_refused = false;
+}
+
+Gdiplus::Bitmap* CVxStorageImage::_Picture() {
+    if (m_picture || m_refused || m_filePath.IsEmpty()) return m_picture.get();
+    // Not there yet (the software page's picture is still on its way): no
+    // verdict, the next paint looks again.
+    if (GetFileAttributesW(m_filePath) == INVALID_FILE_ATTRIBUTES) return NULL;
+    VxEnsureGdiplus();
+    VxPictureRefusal why = VX_PICTURE_OK;
+    m_picture = VxLoadPictureFile(m_filePath, &why);
+    if (!m_picture) {
+        m_refused = true;
+        g_log.PrintW(L"<failed> storageimage: %s is no picture to show (%d)", m_filePath.GetString(),
+                     static_cast<int>(why));
+    }
+    return m_picture.get();
+}
+
 void CVxStorageImage::Paint(HDC dc) { DrawFile(dc); }
 
 BOOL CVxStorageImage::DrawFile(HDC dc) {
-    if (m_filePath.IsEmpty()) return FALSE;
-    Gdiplus::Image picture(m_filePath, FALSE);
-    if (picture.GetLastStatus() != Gdiplus::Ok) return FALSE;
-    const int width = static_cast<int>(picture.GetWidth());
-    const int height = static_cast<int>(picture.GetHeight());
-    if (width <= 0 || height <= 0) return FALSE;
+    Gdiplus::Bitmap* picture = _Picture();
+    if (!picture) return FALSE;
+    const int width = static_cast<int>(picture->GetWidth());
+    const int height = static_cast<int>(picture->GetHeight());
     const VxElementBox box(*this);
     const int frames = m_subWidth > 0 ? width / m_subWidth : 0;
-    if (frames <= 1) return VxDrawPicturePart(dc, picture, box.rect, 0, 0, width, height);
+    if (frames <= 1) return VxDrawPicturePart(dc, *picture, box.rect, 0, 0, width, height);
     const int frame = VxWrapFrame(m_sub, frames);
-    return VxDrawPicturePart(dc, picture, box.rect, frame * m_subWidth, 0, m_subWidth, height);
+    return VxDrawPicturePart(dc, *picture, box.rect, frame * m_subWidth, 0, m_subWidth, height);
 }
 
 // -- storageimageex ----------------------------------------------------------
@@ -86,9 +109,9 @@ HRESULT CVxStorageImageEx::SetAttribute(const CStringA& name, const CStringA& va
 }
 
 void CVxStorageImageEx::Paint(HDC dc) {
-    // A file that is there but no picture (cut off, or some other content)
-    // shows the default as a missing one does.
-    if (!m_filePath.IsEmpty() && PathFileExistsW(m_filePath) && DrawFile(dc)) return;
+    // A file that is there but no picture to show (cut off, some other
+    // content, too large) shows the default as a missing one does.
+    if (DrawFile(dc)) return;
     CVxSkinBase* skin = VxFindSkin(m_defaultSkin);
     if (!skin) return;
     const SIZE size = skin->GetSkinSize();

@@ -9,6 +9,8 @@
 // SetImage and SetIcon.
 #pragma once
 
+#include <memory>
+
 #include "vx_control_support.h"
 #include "vxwin/vx_gdiplus.h"
 
@@ -38,19 +40,23 @@ private:
     Gdiplus::Image* m_image;
 };
 
+// The picture of a file, decoded at the first paint that finds the file and
+// kept: later paints draw it from memory. A file that is not there yet is
+// looked for again at the next paint; one that is refused (no picture, cut
+// off, beyond kVxMaxPictureSide) stays refused. Setting the path, even to
+// the same one, reads the file afresh at the next paint.
 class CVxStorageImage : public CVxPaintedElement {
 public:
     VX_DECLARE_TAG(CVxStorageImage, "storageimage")
 
-    CVxStorageImage() : m_subWidth(0), m_sub(0) {}
+    CVxStorageImage() : m_subWidth(0), m_sub(0), m_refused(false) {}
     HRESULT SetAttribute(const CStringA& name, const CStringA& value, BOOL loading) override;
 
     const CString& GetFilePath() const { return m_filePath; }
-    void SetFilePath(LPCWSTR path) { m_filePath = path; }
+    void SetFilePath(LPCWSTR path);
 
 protected:
-    // Decodes the file for this paint only; nothing for an empty path or a
-    // file that cannot be read.
+    // Nothing for an empty path or a file without a picture it may show.
     void Paint(HDC dc) override;
     // The same; FALSE when nothing was drawn.
     BOOL DrawFile(HDC dc);
@@ -58,6 +64,14 @@ protected:
     CString m_filePath;
     int m_subWidth;
     int m_sub;
+
+private:
+    // The kept picture of m_filePath, read when it has not been yet.
+    Gdiplus::Bitmap* _Picture();
+    void _ForgetPicture();
+
+    std::unique_ptr<Gdiplus::Bitmap> m_picture;
+    bool m_refused;  // the file was there and is no picture to show
 };
 
 // The software page's picture cell: the file once it exists, "defaultskin"
