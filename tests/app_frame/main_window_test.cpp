@@ -143,18 +143,72 @@ TEST_F(MainWindowTest, CloseAnsweredCancelStaysAnsweredOkReportsOnceAndEndsWithE
     EXPECT_EQ(0, apptest::Seams().restarts);
 }
 
+// Neither the system menu's close nor a close message from outside.
 TEST_F(MainWindowTest, CloseCommandWhileABoxHasDisabledTheWindowDoesNothing) {
     const UINT code = Run([&](UiAgent& a) {
         a.Click(main, 1000);
         ASSERT_FALSE(a.MessageBoxText().IsEmpty());
+        const HWND box = a.FindHost(VLMessageBox::kLayoutId);
         EXPECT_FALSE(IsWindowEnabled(main));
         a.PostAndWait(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        a.PostAndWait(main, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(IsWindow(main));
         EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
-        // No second question came from the close command.
-        Sleep(300);
-        EXPECT_TRUE(a.FindHost(VLMessageBox::kLayoutId) == NULL);
+        EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(box); })) << "the answered box is still there";
+        // What the close commands may have left in the queue is taken first.
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        EXPECT_TRUE(a.FindHost(VLMessageBox::kLayoutId) == NULL) << "a second question came from a close command";
+        EXPECT_EQ(0, VLMessageBox::OpenCount());
+        EXPECT_TRUE(IsWindow(main));
     });
     EXPECT_EQ(0u, code);
+}
+
+// What another program or the task list sends for a polite close asks as the
+// close button does: the default would destroy the window without a
+// question or the statistics.
+TEST_F(MainWindowTest, CloseMessageFromOutsideAsksAsTheCloseButtonDoes) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    const UINT code = Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        a.PostAndWait(main, WM_CLOSE, 0, 0);
+        EXPECT_STREQ(L"确定要退出程序吗？", a.MessageBoxText().GetString());
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_TRUE(a.WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }));
+        EXPECT_TRUE(IsWindow(main));
+        EXPECT_EQ(0, Posts());
+        a.PostAndWait(main, WM_CLOSE, 0, 0);
+        EXPECT_STREQ(L"确定要退出程序吗？", a.MessageBoxText().GetString());
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(2, Posts()) << "both tables, once";
+    EXPECT_EQ(0, apptest::Seams().restarts);
+}
+
+// Without a copy of the user's files running, a log-off or shutdown is not
+// refused; called off, it changes nothing; when it comes, the program ends
+// as a close ends it, with the statistics sent before the window answers
+// (the process ends right after).
+TEST_F(MainWindowTest, EndOfTheSessionWithoutACopyIsNotRefusedAndEndsAsACloseDoes) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    const UINT code = Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        EXPECT_EQ(TRUE, apptest::SendAsTheSystem(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+        apptest::SendAsTheSystem(main, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+        EXPECT_TRUE(IsWindow(main));
+        BOOL finished = TRUE;
+        a.RunOnUi([&] { finished = window->IsFinished(); });
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(0, Posts());
+
+        apptest::SendAsTheSystem(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_EQ(2, Posts()) << "the statistics had not gone when the window answered";
+        EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }));
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(2, Posts()) << "both tables, once";
+    EXPECT_EQ(0, apptest::Seams().restarts);
 }
 
 TEST_F(MainWindowTest, InitialisationResultResetsTheFooterAndFillsThePublicFields) {

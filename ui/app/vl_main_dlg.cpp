@@ -54,6 +54,7 @@ VLMainDlg::VLMainDlg()
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
       m_reported(FALSE),
+      m_sessionEnding(FALSE),
       m_commandLine(GetCommandLineW()) {
     ZeroMemory(&m_tray, sizeof(m_tray));
     SetShadowPaintHook(this);
@@ -167,6 +168,29 @@ LRESULT VLMainDlg::OnSysCommand(UINT, WPARAM wParam, LPARAM) {
     return 0;
 }
 
+LRESULT VLMainDlg::OnClose(UINT, WPARAM, LPARAM) {
+    // The default would destroy the window: a copy cut off in the middle
+    // of a file, and no statistics.
+    if (IsWindowEnabled()) ConfirmClose();
+    return 0;
+}
+
+LRESULT VLMainDlg::OnQueryEndSession(UINT, WPARAM, LPARAM) {
+    // The page has given Windows its reason since the copy began.
+    return VLBackupRestoreDlg::IsCopyRunning() ? FALSE : TRUE;
+}
+
+LRESULT VLMainDlg::OnEndSession(UINT, WPARAM wParam, LPARAM) {
+    // FALSE: the end was called off (by this program's refusal or
+    // another's), and everything goes on.
+    if (!wParam) return 0;
+    // The process ends once this returns, so the copy's stop is waited for
+    // here, within a bound, and the statistics go out now.
+    m_sessionEnding = TRUE;
+    FinishAndClose();
+    return 0;
+}
+
 void VLMainDlg::OnStartClicked() {
     _SetRootPos(GetHeader(), "0,0,-0,120");
     _SetRootPos(GetBody(), "0,0,-0,-0");
@@ -273,8 +297,9 @@ void VLMainDlg::_ReportOnce(BOOL restart) {
     velmarch::VLReport* report = velmarch::VLReport::GetInstance();
     report->SetFieldNumber(L"vrkm_sysDownload", L"end", 1);
     // Before the restart, and quickly: Windows ends the program as soon as
-    // it is asked, and the user waits for the restart.
-    if (restart) velmarch::SetReportTimeLimit(kRestartReportSeconds);
+    // it is asked, and the user waits for the restart. The same at the end
+    // of the session.
+    if (restart || m_sessionEnding) velmarch::SetReportTimeLimit(kRestartReportSeconds);
     report->Report();
 }
 

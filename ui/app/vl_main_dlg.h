@@ -30,6 +30,9 @@ public:
         VL_HOST_NOTIFY_HANDLER(OnNotify)
         MESSAGE_HANDLER_EX(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER_EX(WM_SYSCOMMAND, OnSysCommand)
+        MESSAGE_HANDLER_EX(WM_CLOSE, OnClose)
+        MESSAGE_HANDLER_EX(WM_QUERYENDSESSION, OnQueryEndSession)
+        MESSAGE_HANDLER_EX(WM_ENDSESSION, OnEndSession)
         MESSAGE_HANDLER_EX(WM_TIMER, OnTimer)
         MESSAGE_HANDLER_EX(WM_VL_TRAYICON, OnTrayIcon)
         MESSAGE_HANDLER_EX(WM_VL_SET_ACTION_STATE, OnSetActionState)
@@ -51,6 +54,14 @@ public:
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(LPNMHDR header);
     LRESULT OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam);
+    // A close from outside (another program, the task list) asks as the
+    // close button does.
+    LRESULT OnClose(UINT message, WPARAM wParam, LPARAM lParam);
+    // A log-off or shutdown is refused while the user's files are being
+    // copied; when the session ends all the same, the copy is stopped at a
+    // file boundary and the program ends as it does on a close.
+    LRESULT OnQueryEndSession(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnEndSession(UINT message, WPARAM wParam, LPARAM lParam);
     void OnEngineEvent(int eventId, const void* data) override;
     void OnInitResult(int code);
     BOOL OnShadowPaint(HDC dc, const RECT* rect) override;
@@ -121,5 +132,8 @@ private:
     int m_currentPage;
     BOOL m_finished;
     BOOL m_reported;
+    // Windows ends the process as soon as the end of the session has been
+    // answered.
+    BOOL m_sessionEnding;
     CString m_commandLine;
 };

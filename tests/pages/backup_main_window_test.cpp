@@ -1,0 +1,73 @@
+// The backup page's copies in the program's own window: the ways out of the
+// program during a copy, and the restart countdown that waits for a copy.
+#include "backup_main_window.h"
+
+#include "../backup/tree_files.h"
+#include "vl_backup_restore_dlg.h"
+#include "vl_main_dlg.h"
+#include "vl_message_box.h"
+#include "vl_reboot_dlg.h"
+
+using namespace pagetest;
+using namespace testbackup;
+
+TEST_F(BackupInMainWindow, CloseButtonDuringARestoreAsksToStopItAndQuitsOnlyOnceItHas) {
+    ExpectCloseAsksAboutTheCopy([](UiAgent& a, HWND main) { a.Click(main, kCloseButton); });
+}
+
+// What another program or the task list sends for a polite close: the same
+// question, not the default's destruction of the window in the middle of a
+// file.
+TEST_F(BackupInMainWindow, CloseMessageFromOutsideDuringARestoreAsksAsTheCloseButtonDoes) {
+    ExpectCloseAsksAboutTheCopy([](UiAgent& a, HWND main) { a.PostAndWait(main, WM_CLOSE, 0, 0); });
+}
+
+// The reboot step's "restart later" and "restart now" end the program (and
+// the second restarts into the reinstall, which empties C:): neither cuts
+// the user's copy short unasked.
+TEST_F(BackupInMainWindow, RestartLaterDuringACopyAsksFirstAndANoKeepsBoth) {
+    ExpectWayOutAsksAboutTheCopy(VLRebootDlg::kLayoutId, VLRebootDlg::ItemLater, 0);
+}
+
+TEST_F(BackupInMainWindow, RestartNowDuringACopyAsksFirstAndANoKeepsBoth) {
+    ExpectWayOutAsksAboutTheCopy(kMainWindow, kActionButton, 1);
+}
+
+// The countdown left alone while the restore is held on its second file:
+// the real timer runs past the countdown's length and nothing restarts; the
+// copy ends whole, and only then the countdown runs out and restarts once.
+TEST_F(BackupInMainWindow, CountdownWaitsForTheCopyThenRunsOutAndRestartsOnce) {
+    HANDLE release = CreateEventW(NULL, TRUE, FALSE, NULL);
+    FileGate gate(2, release, 200000);
+    velmarch::VLBackup::GetInstance()->AddListener(&gate);
+    CountdownTicks ticks;
+    ASSERT_TRUE(ticks.Hooked());
+    const UINT code = RunRestore(
+        gate,
+        [&](UiAgent& a, HWND main) {
+            ReachRebootStep(a, main);
+            ticks.Watch(main);
+            EXPECT_TRUE(a.WaitUntil([&] { return ticks.Count() > VLMainDlg::kCountdownSeconds + 1; }, 120000))
+                << "the countdown's timer ticked " << ticks.Count() << " times";
+            EXPECT_EQ(0, Restarts());
+            EXPECT_TRUE(IsWindow(main));
+            EXPECT_EQ(CStringW(L"立即重启(60)"), a.Text(main, kActionButton));
+            EXPECT_TRUE(velmarch::VLBackup::GetInstance()->IsRunning());
+
+            SetEvent(release);
+            EXPECT_EQ(CStringW(L"还原完成。"), a.MessageBoxText(30000));
+            a.AnswerMessageBox(VLMessageBox::AnswerOk);
+            EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) != L"立即重启(60)"; }, 5000))
+                << "the countdown did not go on";
+            EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 90000));
+        },
+        240000);
+    velmarch::VLBackup::GetInstance()->RemoveListener(&gate);
+    CloseHandle(release);
+    EXPECT_EQ(static_cast<UINT>(VLMainDlg::kEndCode), code);
+    EXPECT_EQ(1, Restarts());
+    // Every file came back whole.
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(PatternBytes(300000, 10 + i), ReadWholeFile(m_desktop + L"\\" + kNames[i])) << i;
+    EXPECT_TRUE(LeftoverTempFiles(m_desktop).empty());
+}
