@@ -71,3 +71,84 @@ TEST_F(BackupInMainWindow, CountdownWaitsForTheCopyThenRunsOutAndRestartsOnce) {
         EXPECT_EQ(PatternBytes(300000, 10 + i), ReadWholeFile(m_desktop + L"\\" + kNames[i])) << i;
     EXPECT_TRUE(LeftoverTempFiles(m_desktop).empty());
 }
+
+namespace {
+
+struct IncompleteCopy {
+    BOOL backup;
+    const wchar_t* warning;
+};
+
+const IncompleteCopy kIncompleteBackup = {TRUE, L"备份未全部完成，有1项未能备份。\n请检查后重新备份！"};
+const IncompleteCopy kIncompleteRestore = {FALSE, L"还原未全部完成，有1项未能还原。\n请检查后重新还原！"};
+
+}  // namespace
+
+class IncompleteCopyInMainWindow : public BackupInMainWindow {
+protected:
+    // The copy of the desktop's three files, one of which the copy cannot
+    // read, is held on its second file while the download's end brings the
+    // reboot step and its countdown; then it goes on and ends with the file
+    // left behind. The warning says so, and the countdown is over: its
+    // timer is gone, a minute of its ticks restarts nothing, and the button
+    // restarts once when the user clicks it.
+    void ExpectCountdownStoppedForGood(const IncompleteCopy& copy) {
+        const CStringW source = copy.backup ? m_desktop : m_restoreFrom + L"\\velmarch_backup_desktop";
+        // Held by this test without sharing.
+        HANDLE lock = CreateFileW(source + L"\\two.bin", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+        HANDLE release = CreateEventW(NULL, TRUE, FALSE, NULL);
+        FileGate gate(2, release);
+        velmarch::VLBackup::GetInstance()->AddListener(&gate);
+        const UINT code = RunCopy(copy.backup, copy.backup ? m_backup : m_restoreFrom, [&](UiAgent& a, HWND main) {
+            EXPECT_TRUE(a.WaitUntil([&] { return gate.Seen() >= 2; }));
+            ReachRebootStep(a, main);
+
+            SetEvent(release);
+            EXPECT_EQ(CStringW(copy.warning), a.MessageBoxText(30000));
+            EXPECT_EQ(CStringW(L"立即重启"), a.Text(main, kActionButton)) << "under the warning";
+            a.AnswerMessageBox(VLMessageBox::AnswerOk);
+            EXPECT_TRUE(a.WaitUntil([] { return VLMessageBox::OpenCount() == 0; }));
+            BOOL timerWasThere = TRUE;
+            a.RunOnUi([&] { timerWasThere = KillTimer(main, VLMainDlg::kCountdownTimer); });
+            EXPECT_FALSE(timerWasThere) << "the countdown's timer still runs";
+            for (int tick = 0; tick <= VLMainDlg::kCountdownSeconds; ++tick)
+                a.PostTimer(main, VLMainDlg::kCountdownTimer);
+            EXPECT_EQ(0, Restarts()) << "restarted after the warning without a click";
+            EXPECT_TRUE(IsWindow(main));
+            EXPECT_EQ(CStringW(L"立即重启"), a.Text(main, kActionButton));
+
+            a.Click(main, kActionButton);
+            EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 30000));
+        });
+        velmarch::VLBackup::GetInstance()->RemoveListener(&gate);
+        CloseHandle(release);
+        CloseHandle(lock);
+        EXPECT_EQ(static_cast<UINT>(VLMainDlg::kEndCode), code);
+        EXPECT_EQ(1, Restarts());
+        // The two readable files were copied whole, the third not at all.
+        for (unsigned i = 0; i < 3; ++i) {
+            const CStringW name = kNames[i];
+            if (copy.backup) {
+                const CStringW copied = m_backup + L"\\velmarch_backup_desktop\\" + name;
+                if (name == L"two.bin")
+                    EXPECT_FALSE(PathExists(copied));
+                else
+                    EXPECT_EQ(PatternBytes(200000, 20 + i), ReadWholeFile(copied)) << i;
+            } else {
+                EXPECT_EQ(name == L"two.bin" ? PatternBytes(200000, 20 + i) : PatternBytes(300000, 10 + i),
+                          ReadWholeFile(m_desktop + L"\\" + name))
+                    << i;
+            }
+        }
+        EXPECT_TRUE(LeftoverTempFiles(m_root).empty());
+    }
+};
+
+TEST_F(IncompleteCopyInMainWindow, BackupThatLeftAFileBehindStopsTheCountdownForGood) {
+    ExpectCountdownStoppedForGood(kIncompleteBackup);
+}
+
+TEST_F(IncompleteCopyInMainWindow, RestoreThatLeftAFileBehindStopsTheCountdownForGood) {
+    ExpectCountdownStoppedForGood(kIncompleteRestore);
+}

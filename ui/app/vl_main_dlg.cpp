@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "backup/backup_progress_event.h"
 #include "config/vl_config.h"
 #include "core_wrap.h"
 #include "download/vx_res_downloader.h"
@@ -51,6 +52,7 @@ VLMainDlg::VLMainDlg()
       m_trayShown(FALSE),
       m_rebootPrompt(FALSE),
       m_countdown(kCountdownSeconds),
+      m_countdownRunning(FALSE),
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
       m_reported(FALSE),
@@ -83,7 +85,11 @@ VLMainDlg::~VLMainDlg() {
 }
 
 LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
-    velmarch::EngineEventHub::GetInstance()->AddListener(EVT_INIT_RESULT, this);
+    velmarch::EngineEventHub* hub = velmarch::EngineEventHub::GetInstance();
+    hub->AddListener(EVT_INIT_RESULT, this);
+    // The end of a copy of the user's files decides on the countdown.
+    hub->AddListener(EVT_BACKUP_DONE, this);
+    hub->AddListener(EVT_RECOVER_DONE, this);
     velmarch::VLCoreWrap::GetInstance()->Init();
 
     m_icon = static_cast<HICON>(
@@ -242,8 +248,7 @@ void VLMainDlg::ShowHelpPage() {
 
 void VLMainDlg::_LeaveRebootPrompt() {
     if (!m_rebootPrompt) return;
-    KillTimer(kCountdownTimer);
-    SetItemText(kActionButton, L"立即重启");
+    _StopCountdown();
     ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
 }
 
@@ -280,6 +285,7 @@ void VLMainDlg::ConfirmClose() {
 void VLMainDlg::FinishAndClose(BOOL restart) {
     if (m_finished) return;
     m_finished = TRUE;
+    m_countdownRunning = FALSE;
     KillTimer(kCountdownTimer);
     // No way out cuts a copy of the user's files off in the middle.
     VLBackupRestoreDlg::StopCopyBeforeExit();
@@ -346,6 +352,10 @@ BOOL VLMainDlg::CopySelfToDataFolder() {
 }
 
 void VLMainDlg::OnEngineEvent(int eventId, const void* data) {
+    if (eventId == EVT_BACKUP_DONE || eventId == EVT_RECOVER_DONE) {
+        _OnCopyEnded(velmarch::BackupUnfinishedCount(data));
+        return;
+    }
     int code = 0;
     if (eventId != EVT_INIT_RESULT || !ReadEventInt(data, &code)) return;
     OnInitResult(code);

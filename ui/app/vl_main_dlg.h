@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <stdint.h>
+
 #include "event_hub.h"
 #include "vl_app_dialog.h"
 #include "vl_messages.h"
@@ -119,6 +121,11 @@ private:
     void _DropTrayIcon();
     void _FillTrayRecord(UINT flags);
     void _OnCountdownTick();
+    // For good: the timer goes and the button restarts only when clicked.
+    void _StopCountdown();
+    // A copy that left files behind stops a running countdown: the user has
+    // just been told to check them and copy again, and the restart empties C:.
+    void _OnCopyEnded(intptr_t unfinished);
     // The statistics go once per window, even when a refused restart
     // keeps it open.
     void _ReportOnce(BOOL restart);
@@ -129,6 +136,8 @@ private:
     BOOL m_trayShown;
     BOOL m_rebootPrompt;
     int m_countdown;
+    // Only a running countdown counts a tick, whoever sends it.
+    BOOL m_countdownRunning;
     int m_currentPage;
     BOOL m_finished;
     BOOL m_reported;
