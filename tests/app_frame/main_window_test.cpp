@@ -14,6 +14,32 @@ namespace {
 const UINT kStartPage = 3000, kStartButton = 30001, kTabBar = 2009, kActionButton = 4001;
 const UINT kInstallHost = 3001, kBackupHost = 3002, kSoftwareHost = 3003, kHelpHost = 3004;
 
+// Delivered by the hub behind whatever was posted to it before.
+class EventMarker : public velmarch::EngineEventListener {
+public:
+    // No window of the program listens to it.
+    static const int kEventId = 0x7E57;
+    EventMarker() : m_delivered(FALSE) {}
+    void OnEngineEvent(int eventId, const void*) override {
+        if (eventId == kEventId) m_delivered = TRUE;
+    }
+    // Dispatches this thread's messages until the marker came.
+    BOOL WaitDelivered(DWORD milliseconds) {
+        const DWORD start = GetTickCount();
+        while (!m_delivered) {
+            const DWORD elapsed = GetTickCount() - start;
+            if (elapsed >= milliseconds) return FALSE;
+            MsgWaitForMultipleObjects(0, NULL, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        }
+        return TRUE;
+    }
+
+private:
+    BOOL m_delivered;
+};
+
 }  // namespace
 
 TEST_F(MainWindowTest, StartsOnTheStartPageAndTheStartButtonOpensTheInstallTab) {
@@ -306,13 +332,15 @@ TEST_F(MainWindowTest, AnInitResultQueuedWhenTheWindowEndedReachesNoDeadWindow) 
     delete first;
 
     const int engineReady = CORE_INIT_OK;
-    velmarch::EngineEventHub::GetInstance()->PostEvent(EVT_INIT_RESULT, &engineReady, sizeof(engineReady));
-    const DWORD until = GetTickCount() + 300;
-    MSG message;
-    while (GetTickCount() < until) {
-        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        Sleep(10);
-    }
+    velmarch::EngineEventHub* hub = velmarch::EngineEventHub::GetInstance();
+    hub->PostEvent(EVT_INIT_RESULT, &engineReady, sizeof(engineReady));
+    // An event posted behind it comes after it: once that one is delivered,
+    // the first result has been too.
+    EventMarker marker;
+    hub->AddListener(EventMarker::kEventId, &marker);
+    hub->PostEvent(EventMarker::kEventId, NULL, 0);
+    EXPECT_TRUE(marker.WaitDelivered(10000)) << "the hub delivered nothing within 10 s";
+    hub->RemoveListener(&marker);
     EXPECT_EQ(0, testbed::DisturbedTombstones());
 
     Run([&](UiAgent& a) { WaitForInitResult(a); });

@@ -89,7 +89,8 @@ protected:
     void RunScript(const UiAgent::Script& script) {
         UiAgent agent;
         agent.Start(script);
-        EXPECT_TRUE(agent.Join(240000));
+        // Below the test's own limit, so that its message is printed.
+        EXPECT_TRUE(agent.Join(100000));
     }
 
     // The folder through the shell's dialog: the browse button opens it,
@@ -174,7 +175,7 @@ TEST_F(BackupPage, BackupAndRestoreThroughThePageBringTheTreeBack) {
         EXPECT_FALSE(a.Enabled(page, kBackupButton));
         EXPECT_FALSE(a.Enabled(page, kRestoreButton));
         a.RunOnUi([&] { pagetest::SaveShot(page, L"backup_page_copying"); });
-        EXPECT_EQ(CStringW(L"备份完成。"), a.MessageBoxText(120000));
+        EXPECT_EQ(CStringW(L"备份完成。"), a.MessageBoxText(60000));
         a.RunOnUi([&] { pagetest::SaveShot(page, L"backup_page_done"); });
         const HWND box = a.FindHost(3127);
         a.RunOnUi([&] { pagetest::SaveShot(box, L"backup_message_done"); });
@@ -201,7 +202,7 @@ TEST_F(BackupPage, BackupAndRestoreThroughThePageBringTheTreeBack) {
         EXPECT_TRUE(a.WaitUntil([&] { return Page()->GetRestoreFolder() == m_backup; }));
         a.Click(page, kRestoreButton);
         EXPECT_EQ(CStringW(L"正在还原..."), a.Text(page, kRestoreButton));
-        EXPECT_EQ(CStringW(L"还原完成。"), a.MessageBoxText(120000));
+        EXPECT_EQ(CStringW(L"还原完成。"), a.MessageBoxText(60000));
         a.AnswerMessageBox(VLMessageBox::AnswerOk);
         EXPECT_EQ(CStringW(L"立刻还原"), a.Text(page, kRestoreButton));
     });
