@@ -180,12 +180,13 @@ UINT BackupInMainWindow::RunCopy(BOOL backup, const CStringW& folder, const Then
 }
 
 UINT BackupInMainWindow::RunRestore(FileGate& gate, const Then& then, DWORD scriptMs) {
-    return RunCopy(FALSE, m_restoreFrom,
-                   [&](UiAgent& a, HWND main) {
-                       EXPECT_TRUE(a.WaitUntil([&] { return gate.Seen() >= 2; }));
-                       then(a, main);
-                   },
-                   scriptMs);
+    return RunCopy(
+        FALSE, m_restoreFrom,
+        [&](UiAgent& a, HWND main) {
+            EXPECT_TRUE(a.WaitUntil([&] { return gate.Seen() >= 2; }));
+            then(a, main);
+        },
+        scriptMs);
 }
 
 void BackupInMainWindow::ReachRebootStep(UiAgent& a, HWND main) {

@@ -30,8 +30,8 @@ LONG Restarts();
 // What the program last gave Windows as the reason for refusing the end of
 // the session, on the interface thread (Wine's own calls are stubs).
 struct ShutdownReasons {
-    HWND window;       // of the last call
-    CStringW reason;   // empty once taken back
+    HWND window;      // of the last call
+    CStringW reason;  // empty once taken back
     int given;
     int takenBack;
 };

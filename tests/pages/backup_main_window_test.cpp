@@ -3,6 +3,7 @@
 #include "backup_main_window.h"
 
 #include "../backup/tree_files.h"
+#include "page_window.h"
 #include "vl_backup_restore_dlg.h"
 #include "vl_main_dlg.h"
 #include "vl_message_box.h"
@@ -107,6 +108,8 @@ protected:
             SetEvent(release);
             EXPECT_EQ(CStringW(copy.warning), a.MessageBoxText(30000));
             EXPECT_EQ(CStringW(L"立即重启"), a.Text(main, kActionButton)) << "under the warning";
+            const wchar_t* shot = copy.backup ? L"stopped_countdown_backup" : L"stopped_countdown_restore";
+            a.RunOnUi([&] { SaveShot(main, shot); });
             a.AnswerMessageBox(VLMessageBox::AnswerOk);
             EXPECT_TRUE(a.WaitUntil([] { return VLMessageBox::OpenCount() == 0; }));
             BOOL timerWasThere = TRUE;
