@@ -97,4 +97,11 @@ POINT MessageBoxOkPoint(HWND box) {
     return point;
 }
 
+LRESULT SendAsTheSystem(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR answer = 0;
+    const LRESULT sent = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 30000, &answer);
+    EXPECT_NE(0, sent) << "no answer to message 0x" << std::hex << message << " within 30 s";
+    return static_cast<LRESULT>(answer);
+}
+
 }  // namespace apptest

@@ -50,4 +50,9 @@ std::string FileBytes(const wchar_t* path);
 // another process.
 POINT MessageBoxOkPoint(HWND box);
 
+// The answer of the window to a message sent as Windows sends it (the end
+// of the session): from another thread, with a time limit; a test failure
+// when none came.
+LRESULT SendAsTheSystem(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 }  // namespace apptest

@@ -12,6 +12,7 @@
 #include "config/vl_config.h"
 #include "engine_modules.h"
 #include "report/vl_report.h"
+#include "vl_host_registry.h"
 #include "vl_main_dlg.h"
 #include "vl_message_box.h"
 
@@ -60,6 +61,9 @@ protected:
             main = a.WaitForHost(VLMainDlg::kLayoutId);
             if (main) script(a);
             a.RunOnUi([&] {
+                // A box a failed test left open would hold the window's loop.
+                for (const VLHostEntry& entry : VLHostRegistry::Entries())
+                    if (entry.layoutId == VLMessageBox::kLayoutId) entry.host->EndDialog(VLMessageBox::AnswerCancel);
                 if (dialog.m_hWnd && !dialog.IsFinished()) dialog.EndDialog(0);
             });
         });

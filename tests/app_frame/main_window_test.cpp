@@ -14,6 +14,32 @@ namespace {
 const UINT kStartPage = 3000, kStartButton = 30001, kTabBar = 2009, kActionButton = 4001;
 const UINT kInstallHost = 3001, kBackupHost = 3002, kSoftwareHost = 3003, kHelpHost = 3004;
 
+// Delivered by the hub behind whatever was posted to it before.
+class EventMarker : public velmarch::EngineEventListener {
+public:
+    // No window of the program listens to it.
+    static const int kEventId = 0x7E57;
+    EventMarker() : m_delivered(FALSE) {}
+    void OnEngineEvent(int eventId, const void*) override {
+        if (eventId == kEventId) m_delivered = TRUE;
+    }
+    // Dispatches this thread's messages until the marker came.
+    BOOL WaitDelivered(DWORD milliseconds) {
+        const DWORD start = GetTickCount();
+        while (!m_delivered) {
+            const DWORD elapsed = GetTickCount() - start;
+            if (elapsed >= milliseconds) return FALSE;
+            MsgWaitForMultipleObjects(0, NULL, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        }
+        return TRUE;
+    }
+
+private:
+    BOOL m_delivered;
+};
+
 }  // namespace
 
 TEST_F(MainWindowTest, StartsOnTheStartPageAndTheStartButtonOpensTheInstallTab) {
@@ -143,18 +169,72 @@ TEST_F(MainWindowTest, CloseAnsweredCancelStaysAnsweredOkReportsOnceAndEndsWithE
     EXPECT_EQ(0, apptest::Seams().restarts);
 }
 
+// Neither the system menu's close nor a close message from outside.
 TEST_F(MainWindowTest, CloseCommandWhileABoxHasDisabledTheWindowDoesNothing) {
     const UINT code = Run([&](UiAgent& a) {
         a.Click(main, 1000);
         ASSERT_FALSE(a.MessageBoxText().IsEmpty());
+        const HWND box = a.FindHost(VLMessageBox::kLayoutId);
         EXPECT_FALSE(IsWindowEnabled(main));
         a.PostAndWait(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        a.PostAndWait(main, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(IsWindow(main));
         EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
-        // No second question came from the close command.
-        Sleep(300);
-        EXPECT_TRUE(a.FindHost(VLMessageBox::kLayoutId) == NULL);
+        EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(box); })) << "the answered box is still there";
+        // What the close commands may have left in the queue is taken first.
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        EXPECT_TRUE(a.FindHost(VLMessageBox::kLayoutId) == NULL) << "a second question came from a close command";
+        EXPECT_EQ(0, VLMessageBox::OpenCount());
+        EXPECT_TRUE(IsWindow(main));
     });
     EXPECT_EQ(0u, code);
+}
+
+// What another program or the task list sends for a polite close asks as the
+// close button does: the default would destroy the window without a
+// question or the statistics.
+TEST_F(MainWindowTest, CloseMessageFromOutsideAsksAsTheCloseButtonDoes) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    const UINT code = Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        a.PostAndWait(main, WM_CLOSE, 0, 0);
+        EXPECT_STREQ(L"确定要退出程序吗？", a.MessageBoxText().GetString());
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_TRUE(a.WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }));
+        EXPECT_TRUE(IsWindow(main));
+        EXPECT_EQ(0, Posts());
+        a.PostAndWait(main, WM_CLOSE, 0, 0);
+        EXPECT_STREQ(L"确定要退出程序吗？", a.MessageBoxText().GetString());
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(2, Posts()) << "both tables, once";
+    EXPECT_EQ(0, apptest::Seams().restarts);
+}
+
+// Without a copy of the user's files running, a log-off or shutdown is not
+// refused; called off, it changes nothing; when it comes, the program ends
+// as a close ends it, with the statistics sent before the window answers
+// (the process ends right after).
+TEST_F(MainWindowTest, EndOfTheSessionWithoutACopyIsNotRefusedAndEndsAsACloseDoes) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    const UINT code = Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        EXPECT_EQ(TRUE, apptest::SendAsTheSystem(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+        apptest::SendAsTheSystem(main, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+        EXPECT_TRUE(IsWindow(main));
+        BOOL finished = TRUE;
+        a.RunOnUi([&] { finished = window->IsFinished(); });
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(0, Posts());
+
+        apptest::SendAsTheSystem(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_EQ(2, Posts()) << "the statistics had not gone when the window answered";
+        EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }));
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(2, Posts()) << "both tables, once";
+    EXPECT_EQ(0, apptest::Seams().restarts);
 }
 
 TEST_F(MainWindowTest, InitialisationResultResetsTheFooterAndFillsThePublicFields) {
@@ -252,13 +332,15 @@ TEST_F(MainWindowTest, AnInitResultQueuedWhenTheWindowEndedReachesNoDeadWindow) 
     delete first;
 
     const int engineReady = CORE_INIT_OK;
-    velmarch::EngineEventHub::GetInstance()->PostEvent(EVT_INIT_RESULT, &engineReady, sizeof(engineReady));
-    const DWORD until = GetTickCount() + 300;
-    MSG message;
-    while (GetTickCount() < until) {
-        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        Sleep(10);
-    }
+    velmarch::EngineEventHub* hub = velmarch::EngineEventHub::GetInstance();
+    hub->PostEvent(EVT_INIT_RESULT, &engineReady, sizeof(engineReady));
+    // An event posted behind it comes after it: once that one is delivered,
+    // the first result has been too.
+    EventMarker marker;
+    hub->AddListener(EventMarker::kEventId, &marker);
+    hub->PostEvent(EventMarker::kEventId, NULL, 0);
+    EXPECT_TRUE(marker.WaitDelivered(10000)) << "the hub delivered nothing within 10 s";
+    hub->RemoveListener(&marker);
     EXPECT_EQ(0, testbed::DisturbedTombstones());
 
     Run([&](UiAgent& a) { WaitForInitResult(a); });

@@ -92,9 +92,19 @@ void SecondCopyBringsTheFirstBack(FirstWindow how) {
     ASSERT_TRUE(second.Start(program));
     HWND box = WaitForWindowOf(second.info.dwProcessId, VLMessageBox::kWindowClass, 60000);
     ASSERT_TRUE(box != NULL) << "the second copy's message";
-    // Nothing is activated while the message is shown.
-    Sleep(300);
+    // Nothing is activated while the message is shown. The box answering a
+    // message shows that the second copy runs the box's own loop, so that
+    // whatever it did before the box is done; the first copy answering shows
+    // that it has taken what was sent to it meanwhile.
+    DWORD_PTR answer = 0;
+    ASSERT_NE(0, SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer))
+        << "the second copy's message does not answer";
+    ASSERT_NE(0, SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer))
+        << "the first copy does not answer";
     EXPECT_EQ(how == Minimised, IsWindowVisible(main) != FALSE);
+    if (how == Minimised) {
+        EXPECT_TRUE(IsIconic(main));
+    }
     EXPECT_TRUE(WaitForWindowOf(second.info.dwProcessId, VLMainDlg::kWindowClass, 0) == NULL)
         << "the second copy makes no main window";
 

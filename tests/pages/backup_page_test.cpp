@@ -6,105 +6,24 @@
 
 #include <shlobj.h>
 
-#include <functional>
-
 #include "../backup/fixture_tree.h"
 #include "../backup/tree_files.h"
-#include "backup/vl_backup.h"
-#include "../http/http_peers.h"
-#include "config/vl_config.h"
+#include "backup_page_doubles.h"
 #include "core_wrap.h"
-#include "engine_modules.h"
 #include "event_hub.h"
 #include "page_test_support.h"
 #include "page_window.h"
 #include "path_provider.h"
-#include "seams/restart.h"
-#include "system/sync_lock.h"
 #include "testbed.h"
 #include "ui_agent.h"
 #include "vl_backup_restore_dlg.h"
 #include "vl_backup_rules.h"
-#include "vl_install_sys_dlg.h"
-#include "vl_main_dlg.h"
 #include "vl_message_box.h"
-#include "vl_messages.h"
-#include "vl_reboot_dlg.h"
 
+using namespace pagetest;
 using namespace testbackup;
 
 namespace {
-
-const UINT kPage = 3002;
-const UINT kBackupBoxes[] = {312411, 312412, 312413};
-const UINT kRestoreBoxes[] = {312416, 312417, 312418};
-const UINT kBackupFolderText = 312414;
-const UINT kRestoreFolderText = 312419;
-const UINT kBackupBrowse = 312415;
-const UINT kRestoreBrowse = 3124110;
-const UINT kBackupButton = 3124112;
-const UINT kRestoreButton = 3124111;
-
-// The engine as the program has it for backups: the façade with the real
-// backup module; the other modules are not in this test.
-class BackupModules : public velmarch::VLEngineModules {
-public:
-    BackupModules() : stopAsked(CreateEventW(NULL, TRUE, FALSE, NULL)) {}
-    ~BackupModules() override { CloseHandle(stopAsked); }
-    velmarch::VLEventDispatcher* BackupEvents() override { return velmarch::VLBackup::GetInstance(); }
-    BOOL BackupInit() override { return velmarch::VLBackup::GetInstance()->Init(); }
-    BOOL BackupStartBackupFiles(const CString& folder, const velmarch::VLFolderKindList& kinds) override {
-        return velmarch::VLBackup::GetInstance()->StartBackupFiles(folder, kinds);
-    }
-    BOOL BackupStartRecoverFiles(const CString& folder, const velmarch::VLFolderKindList& kinds) override {
-        return velmarch::VLBackup::GetInstance()->StartRecoverFiles(folder, kinds);
-    }
-    void BackupStop() override {
-        velmarch::VLBackup::GetInstance()->StopFiles();
-        SetEvent(stopAsked);
-    }
-    BOOL BackupWaitUntilIdle(DWORD milliseconds) override {
-        return velmarch::VLBackup::GetInstance()->WaitUntilIdle(milliseconds);
-    }
-    // The boot is prepared (the boot module itself is not in this test), so
-    // that the reboot step arms its countdown and its restart.
-    BOOL RebootRun() override { return TRUE; }
-    // Set once the interface has asked the engine to stop.
-    HANDLE stopAsked;
-};
-
-// Engine-side, on the backup worker before each file: holds the worker
-// before the n-th file until the release is set (the interface's stop
-// request, or the test's own event), so that what the test does comes
-// exactly while the run is on that file. Held at most for the bound.
-class FileGate : public velmarch::VLEventListener {
-public:
-    FileGate(int holdAt, HANDLE release, DWORD boundMs = 60000)
-        : m_holdAt(holdAt), m_release(release), m_boundMs(boundMs), m_seen(0) {}
-    int OnEvent(int eventId, const void* data, int) override {
-        if (eventId != EVT_BACKUP_FILE || !data) return 1;
-        const velmarch::BackupProgressEvent* progress = static_cast<const velmarch::BackupProgressEvent*>(data);
-        {
-            CSyncLockGuard guard(&m_lock);
-            m_names.push_back(progress->fileName);
-        }
-        if (InterlockedIncrement(&m_seen) == m_holdAt) WaitForSingleObject(m_release, m_boundMs);
-        return 1;
-    }
-    LONG Seen() const { return m_seen; }
-    std::vector<std::wstring> Names() {
-        CSyncLockGuard guard(&m_lock);
-        return m_names;
-    }
-
-private:
-    const LONG m_holdAt;
-    HANDLE m_release;
-    const DWORD m_boundMs;
-    volatile LONG m_seen;
-    CSyncLock m_lock;
-    std::vector<std::wstring> m_names;
-};
 
 Manifest WithoutSkipped(Manifest manifest, const std::vector<std::wstring>& skipped) {
     for (const std::wstring& path : skipped) manifest.erase(path);
@@ -170,7 +89,8 @@ protected:
     void RunScript(const UiAgent::Script& script) {
         UiAgent agent;
         agent.Start(script);
-        EXPECT_TRUE(agent.Join(240000));
+        // Below the test's own limit, so that its message is printed.
+        EXPECT_TRUE(agent.Join(100000));
     }
 
     // The folder through the shell's dialog: the browse button opens it,
@@ -255,7 +175,7 @@ TEST_F(BackupPage, BackupAndRestoreThroughThePageBringTheTreeBack) {
         EXPECT_FALSE(a.Enabled(page, kBackupButton));
         EXPECT_FALSE(a.Enabled(page, kRestoreButton));
         a.RunOnUi([&] { pagetest::SaveShot(page, L"backup_page_copying"); });
-        EXPECT_EQ(CStringW(L"备份完成。"), a.MessageBoxText(120000));
+        EXPECT_EQ(CStringW(L"备份完成。"), a.MessageBoxText(60000));
         a.RunOnUi([&] { pagetest::SaveShot(page, L"backup_page_done"); });
         const HWND box = a.FindHost(3127);
         a.RunOnUi([&] { pagetest::SaveShot(box, L"backup_message_done"); });
@@ -282,7 +202,7 @@ TEST_F(BackupPage, BackupAndRestoreThroughThePageBringTheTreeBack) {
         EXPECT_TRUE(a.WaitUntil([&] { return Page()->GetRestoreFolder() == m_backup; }));
         a.Click(page, kRestoreButton);
         EXPECT_EQ(CStringW(L"正在还原..."), a.Text(page, kRestoreButton));
-        EXPECT_EQ(CStringW(L"还原完成。"), a.MessageBoxText(120000));
+        EXPECT_EQ(CStringW(L"还原完成。"), a.MessageBoxText(60000));
         a.AnswerMessageBox(VLMessageBox::AnswerOk);
         EXPECT_EQ(CStringW(L"立刻还原"), a.Text(page, kRestoreButton));
     });
@@ -499,272 +419,6 @@ TEST_F(BackupPage, CloseDuringACopyStopsItAtAFileBoundary) {
         else
             EXPECT_EQ(PatternBytes(200000, 20 + i), now) << i;
     }
-    EXPECT_TRUE(LeftoverTempFiles(m_desktop).empty());
-}
-
-}  // namespace
-
-// ---- the same through the main window --------------------------------------------
-
-namespace {
-
-const UINT kMainWindow = 100;
-const UINT kStartButton = 30001;
-const UINT kBackupTab = 2002;
-const UINT kCloseButton = 1000;
-const UINT kActionButton = 4001;
-const wchar_t kStopRestoreQuestion[] = L"正在还原文件，退出将中止还原。\n确定要退出程序吗？";
-
-volatile LONG g_restarts = 0;
-
-BOOL RecordRestart(UINT) {
-    InterlockedIncrement(&g_restarts);
-    return TRUE;
-}
-
-LONG Restarts() { return InterlockedCompareExchange(&g_restarts, 0, 0); }
-
-// The countdown's own timer as the main window's loops take it from the
-// queue: the real timer, not one a test posts.
-class CountdownTicks {
-public:
-    CountdownTicks() { s_hook = SetWindowsHookExW(WH_GETMESSAGE, &Taken, NULL, GetCurrentThreadId()); }
-    ~CountdownTicks() {
-        if (s_hook) UnhookWindowsHookEx(s_hook);
-        s_hook = NULL;
-        s_window = NULL;
-        s_count = 0;
-    }
-    BOOL Hooked() const { return s_hook != NULL; }
-    void Watch(HWND window) { s_window = window; }
-    LONG Count() const { return s_count; }
-
-private:
-    static LRESULT CALLBACK Taken(int code, WPARAM removal, LPARAM lParam) {
-        const MSG* message = reinterpret_cast<const MSG*>(lParam);
-        if (code == HC_ACTION && removal == PM_REMOVE && message->message == WM_TIMER &&
-            message->wParam == VLMainDlg::kCountdownTimer && s_window && message->hwnd == s_window)
-            InterlockedIncrement(&s_count);
-        return CallNextHookEx(s_hook, code, removal, lParam);
-    }
-    static HHOOK s_hook;
-    static HWND volatile s_window;
-    static volatile LONG s_count;
-};
-HHOOK CountdownTicks::s_hook = NULL;
-HWND volatile CountdownTicks::s_window = NULL;
-volatile LONG CountdownTicks::s_count = 0;
-
-CStringW ActionText(HWND main) {
-    CVxWindow* button = UiAgent::ElementOf(main, kActionButton);
-    return button ? CStringW(button->GetInnerText()) : CStringW();
-}
-
-// The program's own window with its pages, the engine's backup module real,
-// the statistics sent to the test server.
-class BackupInMainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        pagetest::LoadKitTables();
-        m_root = testbed::FreshFolder(pagetest::TestName(L"pages-"), pagetest::kQuietParent);
-        ASSERT_TRUE(testbed::IsInsideScratch(m_root));
-        m_desktop = m_root + L"\\user\\Desktop";
-        m_restoreFrom = m_root + L"\\restore-from";
-        ASSERT_TRUE(pagetest::MakeFolders(m_desktop));
-        ASSERT_TRUE(pagetest::MakeFolders(m_restoreFrom + L"\\velmarch_backup_desktop"));
-        for (unsigned i = 0; i < 3; ++i) {
-            ASSERT_TRUE(MakeFile(m_restoreFrom + L"\\velmarch_backup_desktop\\" + kNames[i], PatternBytes(300000, 10 + i)));
-            ASSERT_TRUE(MakeFile(m_desktop + L"\\" + kNames[i], PatternBytes(200000, 20 + i)));
-        }
-        pagetest::PointUserFolder(CSIDL_DESKTOP, m_desktop);
-        VLSetUserFolderLookup(&pagetest::LookUpPointedFolder);
-        velmarch::VLBackup::GetInstance()->SetUserFolderResolver(&pagetest::LookUpPointedFolder);
-        velmarch::SetEngineModules(&m_modules);
-        g_restarts = 0;
-        SetRestartFunction(&RecordRestart);
-        if (httptest::TestServerPort()) {
-            const std::string path = "/report/" + httptest::UniqueName("pages") + "?reply=report/accept.json";
-            velmarch::VLConfig::GetInstance()->SetReportUrl(httptest::UrlOn(httptest::TestServerPort(), path.c_str()));
-        }
-    }
-    void TearDown() override {
-        velmarch::VLBackup::GetInstance()->StopFiles();
-        velmarch::VLBackup::GetInstance()->WaitUntilIdle(20000);
-        VLBackupRestoreDlg::SetFolderDialogObserver(NULL);
-        velmarch::SetEngineModules(NULL);
-        SetRestartFunction(NULL);
-        velmarch::VLBackup::GetInstance()->SetUserFolderResolver(NULL);
-        VLSetUserFolderLookup(NULL);
-        pagetest::ClearPointedFolders();
-    }
-
-    // Runs the main window; the script goes to the backup page, starts a
-    // restore of the desktop's three files and waits until the engine is on
-    // the second, then hands over. Answers DoModal's result.
-    UINT RunRestore(FileGate& gate, const std::function<void(UiAgent&, HWND main)>& then,
-                    DWORD scriptMs = 60000) {
-        UiAgent agent;
-        VLMainDlg dialog;
-        dialog.SetCommandLine(L"brenvox.exe");
-        agent.Start([&](UiAgent& a) {
-            HWND main = a.WaitForHost(kMainWindow);
-            if (!main) return;
-            a.Click(main, kStartButton);
-            a.Click(main, kBackupTab);
-            HWND page = a.WaitForHost(kPage);
-            EXPECT_TRUE(a.WaitUntil([&] { return IsWindowVisible(page) != FALSE; }));
-            a.Click(page, kRestoreBoxes[1]);
-            const int before = pagetest::FolderDialogsShown();
-            pagetest::AnswerFolderDialogs(m_restoreFrom);
-            a.Click(page, kRestoreBrowse);
-            EXPECT_TRUE(a.WaitUntil([&] { return pagetest::FolderDialogsShown() > before; }));
-            EXPECT_TRUE(a.WaitUntil([&] {
-                return VLBackupRestoreDlg::PeekInstance()->GetRestoreFolder() == m_restoreFrom;
-            }));
-            a.Click(page, kRestoreButton);
-            EXPECT_TRUE(a.WaitUntil([&] { return gate.Seen() >= 2; }));
-            EXPECT_TRUE(VLBackupRestoreDlg::IsCopyRunning());
-            then(a, main);
-            a.RunOnUi([&] {
-                if (dialog.m_hWnd && !dialog.IsFinished()) dialog.EndDialog(0);
-            });
-        });
-        const UINT code = dialog.DoModal(NULL, NULL);
-        EXPECT_TRUE(agent.Join(scriptMs));
-        return code;
-    }
-
-    // The verified image hands over to the reboot step while the copy goes
-    // on (a download that ends under a copy the user started meanwhile): the
-    // window comes back to the install page and the countdown starts.
-    static void ReachRebootStep(UiAgent& a, HWND main) {
-        // The check the start began has ended (the machine facts are not in
-        // this test), and with it the engine's run, which the boot
-        // preparation waits for.
-        EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) == L"重新检测"; }, 60000));
-        EXPECT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(30000));
-        a.RunOnUi([] { VLInstallSysDlg::PeekInstance()->ShowPage(VLInstallSysDlg::StepReboot); });
-        EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) == L"立即重启(60)"; }));
-        EXPECT_TRUE(a.Visible(main, 3001)) << "not back on the install page";
-        EXPECT_TRUE(a.Enabled(main, kActionButton));
-        EXPECT_TRUE(VLBackupRestoreDlg::IsCopyRunning());
-    }
-
-    // At the reboot step with the restore on its second file, a way out
-    // (the element of the layout) asks about the copy first: a "no" keeps
-    // the copy and the program, a "yes" stops the copy at the file's end and
-    // ends, with the restarts asked for.
-    void ExpectWayOutAsksAboutTheCopy(UINT layout, UINT element, int restarts) {
-        FileGate gate(2, m_modules.stopAsked);
-        velmarch::VLBackup::GetInstance()->AddListener(&gate);
-        const UINT code = RunRestore(gate, [&](UiAgent& a, HWND main) {
-            ReachRebootStep(a, main);
-            HWND host = layout == kMainWindow ? main : a.WaitForHost(layout);
-            a.Click(host, element);
-            EXPECT_EQ(CStringW(kStopRestoreQuestion), a.MessageBoxText());
-            a.AnswerMessageBox(VLMessageBox::AnswerCancel);
-            EXPECT_TRUE(a.WaitUntil([] { return VLMessageBox::OpenCount() == 0; }));
-            EXPECT_TRUE(IsWindow(main));
-            EXPECT_TRUE(velmarch::VLBackup::GetInstance()->IsRunning());
-            EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_modules.stopAsked, 0));
-            EXPECT_EQ(0, Restarts());
-
-            a.Click(host, element);
-            EXPECT_EQ(CStringW(kStopRestoreQuestion), a.MessageBoxText());
-            a.AnswerMessageBox(VLMessageBox::AnswerOk);
-            EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 30000));
-        });
-        velmarch::VLBackup::GetInstance()->RemoveListener(&gate);
-        EXPECT_EQ(static_cast<UINT>(VLMainDlg::kEndCode), code);
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_modules.stopAsked, 0));
-        EXPECT_EQ(restarts, Restarts());
-        ExpectStoppedAtTheSecondFile(gate);
-    }
-
-    // The first file came back whole, the rest are the user's as they were.
-    void ExpectStoppedAtTheSecondFile(FileGate& gate) {
-        const std::vector<std::wstring> started = gate.Names();
-        ASSERT_EQ(2u, started.size());
-        for (unsigned i = 0; i < 3; ++i) {
-            const std::string now = ReadWholeFile(m_desktop + L"\\" + kNames[i]);
-            EXPECT_EQ(started[0] == kNames[i] ? PatternBytes(300000, 10 + i) : PatternBytes(200000, 20 + i), now) << i;
-        }
-        EXPECT_TRUE(LeftoverTempFiles(m_desktop).empty());
-    }
-
-    static const wchar_t* const kNames[3];
-    BackupModules m_modules;
-    CStringW m_root, m_desktop, m_restoreFrom;
-};
-
-const wchar_t* const BackupInMainWindow::kNames[3] = {L"one.bin", L"two.bin", L"three.bin"};
-
-TEST_F(BackupInMainWindow, CloseButtonDuringARestoreAsksToStopItAndQuitsOnlyOnceItHas) {
-    FileGate gate(2, m_modules.stopAsked);
-    velmarch::VLBackup::GetInstance()->AddListener(&gate);
-    const UINT code = RunRestore(gate, [&](UiAgent& a, HWND main) {
-        // Not the plain close question: the copy is what the user decides on.
-        a.Click(main, kCloseButton);
-        EXPECT_EQ(CStringW(L"正在还原文件，退出将中止还原。\n确定要退出程序吗？"), a.MessageBoxText());
-        a.AnswerMessageBox(VLMessageBox::AnswerCancel);
-        EXPECT_TRUE(velmarch::VLBackup::GetInstance()->IsRunning());
-        a.Click(main, kCloseButton);
-        a.AnswerMessageBox(VLMessageBox::AnswerOk);
-        EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 30000));
-    });
-    velmarch::VLBackup::GetInstance()->RemoveListener(&gate);
-    EXPECT_EQ(static_cast<UINT>(VLMainDlg::kEndCode), code);
-    EXPECT_FALSE(velmarch::VLBackup::GetInstance()->IsRunning());
-    ExpectStoppedAtTheSecondFile(gate);
-}
-
-// The reboot step's "restart later" and "restart now" end the program (and
-// the second restarts into the reinstall, which empties C:): neither cuts
-// the user's copy short unasked.
-TEST_F(BackupInMainWindow, RestartLaterDuringACopyAsksFirstAndANoKeepsBoth) {
-    ExpectWayOutAsksAboutTheCopy(VLRebootDlg::kLayoutId, VLRebootDlg::ItemLater, 0);
-}
-
-TEST_F(BackupInMainWindow, RestartNowDuringACopyAsksFirstAndANoKeepsBoth) {
-    ExpectWayOutAsksAboutTheCopy(kMainWindow, kActionButton, 1);
-}
-
-// The countdown left alone while the restore is held on its second file:
-// the real timer runs past the countdown's length and nothing restarts; the
-// copy ends whole, and only then the countdown runs out and restarts once.
-TEST_F(BackupInMainWindow, CountdownWaitsForTheCopyThenRunsOutAndRestartsOnce) {
-    HANDLE release = CreateEventW(NULL, TRUE, FALSE, NULL);
-    FileGate gate(2, release, 200000);
-    velmarch::VLBackup::GetInstance()->AddListener(&gate);
-    CountdownTicks ticks;
-    ASSERT_TRUE(ticks.Hooked());
-    const UINT code = RunRestore(
-        gate,
-        [&](UiAgent& a, HWND main) {
-            ReachRebootStep(a, main);
-            ticks.Watch(main);
-            EXPECT_TRUE(a.WaitUntil([&] { return ticks.Count() > VLMainDlg::kCountdownSeconds + 1; }, 120000))
-                << "the countdown's timer ticked " << ticks.Count() << " times";
-            EXPECT_EQ(0, Restarts());
-            EXPECT_TRUE(IsWindow(main));
-            EXPECT_EQ(CStringW(L"立即重启(60)"), a.Text(main, kActionButton));
-            EXPECT_TRUE(velmarch::VLBackup::GetInstance()->IsRunning());
-
-            SetEvent(release);
-            EXPECT_EQ(CStringW(L"还原完成。"), a.MessageBoxText(30000));
-            a.AnswerMessageBox(VLMessageBox::AnswerOk);
-            EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) != L"立即重启(60)"; }, 5000))
-                << "the countdown did not go on";
-            EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 90000));
-        },
-        240000);
-    velmarch::VLBackup::GetInstance()->RemoveListener(&gate);
-    CloseHandle(release);
-    EXPECT_EQ(static_cast<UINT>(VLMainDlg::kEndCode), code);
-    EXPECT_EQ(1, Restarts());
-    // Every file came back whole.
-    for (unsigned i = 0; i < 3; ++i)
-        EXPECT_EQ(PatternBytes(300000, 10 + i), ReadWholeFile(m_desktop + L"\\" + kNames[i])) << i;
     EXPECT_TRUE(LeftoverTempFiles(m_desktop).empty());
 }
 

@@ -166,7 +166,8 @@ protected:
     void RunScript(const UiAgent::Script& script) {
         UiAgent agent;
         agent.Start(script);
-        EXPECT_TRUE(agent.Join(120000));
+        // Below the test's own limit, so that its message is printed.
+        EXPECT_TRUE(agent.Join(100000));
     }
 
     pagetest::ServedCatalogue m_catalogue;

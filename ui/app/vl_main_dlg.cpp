@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "backup/backup_progress_event.h"
 #include "config/vl_config.h"
 #include "core_wrap.h"
 #include "download/vx_res_downloader.h"
@@ -51,9 +52,11 @@ VLMainDlg::VLMainDlg()
       m_trayShown(FALSE),
       m_rebootPrompt(FALSE),
       m_countdown(kCountdownSeconds),
+      m_countdownRunning(FALSE),
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
       m_reported(FALSE),
+      m_sessionEnding(FALSE),
       m_commandLine(GetCommandLineW()) {
     ZeroMemory(&m_tray, sizeof(m_tray));
     SetShadowPaintHook(this);
@@ -82,7 +85,11 @@ VLMainDlg::~VLMainDlg() {
 }
 
 LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
-    velmarch::EngineEventHub::GetInstance()->AddListener(EVT_INIT_RESULT, this);
+    velmarch::EngineEventHub* hub = velmarch::EngineEventHub::GetInstance();
+    hub->AddListener(EVT_INIT_RESULT, this);
+    // The end of a copy of the user's files decides on the countdown.
+    hub->AddListener(EVT_BACKUP_DONE, this);
+    hub->AddListener(EVT_RECOVER_DONE, this);
     velmarch::VLCoreWrap::GetInstance()->Init();
 
     m_icon = static_cast<HICON>(
@@ -167,6 +174,29 @@ LRESULT VLMainDlg::OnSysCommand(UINT, WPARAM wParam, LPARAM) {
     return 0;
 }
 
+LRESULT VLMainDlg::OnClose(UINT, WPARAM, LPARAM) {
+    // The default would destroy the window: a copy cut off in the middle
+    // of a file, and no statistics.
+    if (IsWindowEnabled()) ConfirmClose();
+    return 0;
+}
+
+LRESULT VLMainDlg::OnQueryEndSession(UINT, WPARAM, LPARAM) {
+    // The page has given Windows its reason since the copy began.
+    return VLBackupRestoreDlg::IsCopyRunning() ? FALSE : TRUE;
+}
+
+LRESULT VLMainDlg::OnEndSession(UINT, WPARAM wParam, LPARAM) {
+    // FALSE: the end was called off (by this program's refusal or
+    // another's), and everything goes on.
+    if (!wParam) return 0;
+    // The process ends once this returns, so the copy's stop is waited for
+    // here, within a bound, and the statistics go out now.
+    m_sessionEnding = TRUE;
+    FinishAndClose();
+    return 0;
+}
+
 void VLMainDlg::OnStartClicked() {
     _SetRootPos(GetHeader(), "0,0,-0,120");
     _SetRootPos(GetBody(), "0,0,-0,-0");
@@ -218,8 +248,7 @@ void VLMainDlg::ShowHelpPage() {
 
 void VLMainDlg::_LeaveRebootPrompt() {
     if (!m_rebootPrompt) return;
-    KillTimer(kCountdownTimer);
-    SetItemText(kActionButton, L"立即重启");
+    _StopCountdown();
     ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
 }
 
@@ -256,6 +285,7 @@ void VLMainDlg::ConfirmClose() {
 void VLMainDlg::FinishAndClose(BOOL restart) {
     if (m_finished) return;
     m_finished = TRUE;
+    m_countdownRunning = FALSE;
     KillTimer(kCountdownTimer);
     // No way out cuts a copy of the user's files off in the middle.
     VLBackupRestoreDlg::StopCopyBeforeExit();
@@ -273,8 +303,9 @@ void VLMainDlg::_ReportOnce(BOOL restart) {
     velmarch::VLReport* report = velmarch::VLReport::GetInstance();
     report->SetFieldNumber(L"vrkm_sysDownload", L"end", 1);
     // Before the restart, and quickly: Windows ends the program as soon as
-    // it is asked, and the user waits for the restart.
-    if (restart) velmarch::SetReportTimeLimit(kRestartReportSeconds);
+    // it is asked, and the user waits for the restart. The same at the end
+    // of the session.
+    if (restart || m_sessionEnding) velmarch::SetReportTimeLimit(kRestartReportSeconds);
     report->Report();
 }
 
@@ -321,6 +352,10 @@ BOOL VLMainDlg::CopySelfToDataFolder() {
 }
 
 void VLMainDlg::OnEngineEvent(int eventId, const void* data) {
+    if (eventId == EVT_BACKUP_DONE || eventId == EVT_RECOVER_DONE) {
+        _OnCopyEnded(velmarch::BackupUnfinishedCount(data));
+        return;
+    }
     int code = 0;
     if (eventId != EVT_INIT_RESULT || !ReadEventInt(data, &code)) return;
     OnInitResult(code);

@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <stdint.h>
+
 #include "event_hub.h"
 #include "vl_app_dialog.h"
 #include "vl_messages.h"
@@ -30,6 +32,9 @@ public:
         VL_HOST_NOTIFY_HANDLER(OnNotify)
         MESSAGE_HANDLER_EX(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER_EX(WM_SYSCOMMAND, OnSysCommand)
+        MESSAGE_HANDLER_EX(WM_CLOSE, OnClose)
+        MESSAGE_HANDLER_EX(WM_QUERYENDSESSION, OnQueryEndSession)
+        MESSAGE_HANDLER_EX(WM_ENDSESSION, OnEndSession)
         MESSAGE_HANDLER_EX(WM_TIMER, OnTimer)
         MESSAGE_HANDLER_EX(WM_VL_TRAYICON, OnTrayIcon)
         MESSAGE_HANDLER_EX(WM_VL_SET_ACTION_STATE, OnSetActionState)
@@ -51,6 +56,14 @@ public:
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(LPNMHDR header);
     LRESULT OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam);
+    // A close from outside (another program, the task list) asks as the
+    // close button does.
+    LRESULT OnClose(UINT message, WPARAM wParam, LPARAM lParam);
+    // A log-off or shutdown is refused while the user's files are being
+    // copied; when the session ends all the same, the copy is stopped at a
+    // file boundary and the program ends as it does on a close.
+    LRESULT OnQueryEndSession(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnEndSession(UINT message, WPARAM wParam, LPARAM lParam);
     void OnEngineEvent(int eventId, const void* data) override;
     void OnInitResult(int code);
     BOOL OnShadowPaint(HDC dc, const RECT* rect) override;
@@ -108,6 +121,11 @@ private:
     void _DropTrayIcon();
     void _FillTrayRecord(UINT flags);
     void _OnCountdownTick();
+    // For good: the timer goes and the button restarts only when clicked.
+    void _StopCountdown();
+    // A copy that left files behind stops a running countdown: the user has
+    // just been told to check them and copy again, and the restart empties C:.
+    void _OnCopyEnded(intptr_t unfinished);
     // The statistics go once per window, even when a refused restart
     // keeps it open.
     void _ReportOnce(BOOL restart);
@@ -118,8 +136,13 @@ private:
     BOOL m_trayShown;
     BOOL m_rebootPrompt;
     int m_countdown;
+    // Only a running countdown counts a tick, whoever sends it.
+    BOOL m_countdownRunning;
     int m_currentPage;
     BOOL m_finished;
     BOOL m_reported;
+    // Windows ends the process as soon as the end of the session has been
+    // answered.
+    BOOL m_sessionEnding;
     CString m_commandLine;
 };

@@ -47,10 +47,14 @@ LRESULT VLMainDlg::OnTimer(UINT, WPARAM wParam, LPARAM) {
 }
 
 void VLMainDlg::_OnCountdownTick() {
+    // A tick of a countdown that has ended or was stopped (posted by
+    // anyone, or the last one of the killed timer) restarts nothing.
+    if (!m_countdownRunning) return;
     // While a question is open the countdown holds: the restart must not
     // come from under a box the user is answering. Nor from under a copy of
     // the user's files: the reinstall empties C:, so every file the copy has
-    // not reached yet would be lost. It goes on once the copy has ended.
+    // not reached yet would be lost. It goes on once the copy has ended
+    // whole; one that left files behind stops it (_OnCopyEnded).
     if (VLMessageBox::OpenCount() > 0 || m_finished || VLBackupRestoreDlg::IsCopyRunning()) return;
     --m_countdown;
     if (m_countdown > 0) {
@@ -59,8 +63,19 @@ void VLMainDlg::_OnCountdownTick() {
         SetItemText(kActionButton, text);
         return;
     }
+    m_countdownRunning = FALSE;
     KillTimer(kCountdownTimer);
     FinishAndClose(TRUE);
+}
+
+void VLMainDlg::_StopCountdown() {
+    m_countdownRunning = FALSE;
+    KillTimer(kCountdownTimer);
+    SetItemText(kActionButton, L"立即重启");
+}
+
+void VLMainDlg::_OnCopyEnded(intptr_t unfinished) {
+    if (unfinished > 0 && m_countdownRunning && !m_finished) _StopCountdown();
 }
 
 LRESULT VLMainDlg::OnTrayIcon(UINT, WPARAM wParam, LPARAM lParam) {
@@ -75,6 +90,7 @@ LRESULT VLMainDlg::OnTrayIcon(UINT, WPARAM wParam, LPARAM lParam) {
 LRESULT VLMainDlg::OnSetActionState(UINT, WPARAM wParam, LPARAM lParam) {
     EnableActionButton(wParam ? TRUE : FALSE);
     if (lParam == ACTION_FROM_REBOOT) {
+        m_countdownRunning = TRUE;
         SetTimer(kCountdownTimer, 1000);
         SetItemText(kActionButton, L"立即重启(60)");
     }

@@ -7,6 +7,7 @@
 #include "framework/dutfconv.h"
 #include "path_provider.h"
 #include "report/vl_report.h"
+#include "seams/shutdown_block.h"
 #include "system/sys_utils.h"
 #include "vl_message_box.h"
 #include "vx_gdiplus.h"
@@ -37,6 +38,13 @@ const UINT kBrowseFlags = 69;
 const DWORD kStopWaitMs = 10000;
 
 VLBackupRestoreDlg::FolderDialogObserver g_folderDialogObserver = NULL;
+
+// What a stop of the copy costs the user: the first line of the question
+// before the program ends, and the reason Windows shows for a refused end
+// of the session.
+const wchar_t* StopCostOf(BOOL backup) {
+    return backup ? L"正在备份文件，退出将中止备份。" : L"正在还原文件，退出将中止还原。";
+}
 
 // The hub keeps its listeners for the life of the process, while the page
 // may be made and destroyed more than once (the window tests do). The hub
@@ -242,6 +250,9 @@ void VLBackupRestoreDlg::StartCopy(const Half& half, const velmarch::VLFolderKin
         return;
     }
     m_running = &half;
+    // Windows asks the main window before a log-off or shutdown, and shows
+    // this beside the program while the copy refuses them.
+    SetShutdownBlockReason(::GetAncestor(m_hWnd, GA_ROOT), StopCostOf(half.backup));
 }
 
 void VLBackupRestoreDlg::EnterBusy(const Half& half) {
@@ -283,6 +294,7 @@ void VLBackupRestoreDlg::OnCopyEnded(const Half& half, intptr_t unfinished) {
     if (m_running != &half) return;
     m_running = NULL;
     m_unfinished = unfinished;
+    ClearShutdownBlockReason(::GetAncestor(m_hWnd, GA_ROOT));
     // The current turn is finished first; the message follows.
     KillTimer(half.spinTimer);
     SetTimer(half.finishTimer, kTurnPeriodMs);
@@ -364,8 +376,8 @@ BOOL VLBackupRestoreDlg::ConfirmStopCopy(HWND owner) {
     VLBackupRestoreDlg* page = PeekInstance();
     if (!page || !page->m_running) return TRUE;
     const BOOL backup = page->m_running->backup;
-    const int answer = VLMessageBox::Show(owner, backup ? L"正在备份文件，退出将中止备份。" : L"正在还原文件，退出将中止还原。",
-                                          L"确定要退出程序吗？", VLMessageBox::TwoButtons, VLMessageBox::IconInfo);
+    const int answer = VLMessageBox::Show(owner, StopCostOf(backup), L"确定要退出程序吗？", VLMessageBox::TwoButtons,
+                                          VLMessageBox::IconInfo);
     if (answer != VLMessageBox::AnswerOk) return FALSE;
     StopCopyBeforeExit();
     return TRUE;

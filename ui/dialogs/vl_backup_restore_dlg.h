@@ -3,7 +3,8 @@
 // one. Hosted in the main window's element 3002. The engine copies
 // (VLCoreWrap::StartBackupFiles, StartRecoverFiles); the page turns a
 // picture meanwhile and says, once the engine reports the end, whether
-// everything was copied.
+// everything was copied. While a copy runs, Windows has the page's reason
+// for the main window's refusal to end the session.
 #pragma once
 
 #include <windows.h>
@@ -44,7 +45,7 @@ public:
     // Draws the turning picture in place of the element's own.
     BOOL NotifyPaint(CVxWindow* element, HDC dc, const RECT* rect, BOOL before) override;
 
-    // --- for the main window's close ----------------------------------------
+    // --- for the main window's close and the end of the session -----------
     // A backup or restore that the page started is still running.
     static BOOL IsCopyRunning();
     // Asks whether to stop the copy and quit; on yes the copy is stopped at
