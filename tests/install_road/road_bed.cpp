@@ -216,6 +216,8 @@ void RoadBed::SetUp() {
 }
 
 void RoadBed::TearDown() {
+    // No answer of this test's stays waiting on the server.
+    for (const std::string& hold : m_holds) Release(hold);
     SetEmbeddedResources(nullptr);
     SetRestartFunction(nullptr);
     SetShellOpenFunction(nullptr);
@@ -284,6 +286,32 @@ void RoadBed::UseCatalogue(const std::vector<CatalogueImage>& images, bool withS
 
 void RoadBed::BcdeditSettings(const std::string& text) {
     ASSERT_TRUE(testbed::WriteFileBytes(m_standIn + L"\\settings.txt", text.data(), text.size()));
+}
+
+std::string RoadBed::NewHold(const char* stem) {
+    const std::string hold = httptest::UniqueName(stem);
+    m_holds.push_back(hold);
+    return hold;
+}
+
+std::string RoadBed::HoldPath(const std::string& hold) { return "/fault/hold/" + hold; }
+
+void RoadBed::Release(const std::string& hold) {
+    std::string answer;
+    EXPECT_TRUE(httptest::HttpGetBody(m_port, "/release/" + hold, answer)) << "the server did not release " << hold;
+}
+
+int RoadBed::WaitingAt(const std::string& hold) const {
+    std::string state;
+    if (!httptest::HttpGetBody(m_port, "/holds/" + hold, state)) return -1;
+    const size_t at = state.find("waiting=");
+    return at == std::string::npos ? -1 : atoi(state.c_str() + at + 8);
+}
+
+bool RoadBed::WaitForTransferAt(UiAgent& agent, const std::string& hold, DWORD milliseconds) const {
+    const BOOL waiting = agent.WaitUntil([&] { return WaitingAt(hold) > 0; }, milliseconds);
+    EXPECT_TRUE(waiting) << "no transfer came to wait at the hold " << hold;
+    return waiting != FALSE;
 }
 
 UINT RoadBed::Run(const UiAgent::Script& script, DWORD scriptLimitMs) {

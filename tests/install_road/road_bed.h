@@ -62,6 +62,18 @@ protected:
     // DoModal's result.
     UINT Run(const UiAgent::Script& script, DWORD scriptLimitMs = 110000);
 
+    // ---- transfers the test server holds halfway (its hold fault) ---------
+    // A hold name of this test's own, released at the test's end if not before.
+    std::string NewHold(const char* stem);
+    // "/fault/hold/<name>": put before a served path.
+    static std::string HoldPath(const std::string& hold);
+    void Release(const std::string& hold);
+    // How many answers wait at the hold now (-1: the server did not say).
+    int WaitingAt(const std::string& hold) const;
+    // Waits (polling the server from the interface thread) until a transfer
+    // waits at the hold.
+    bool WaitForTransferAt(UiAgent& agent, const std::string& hold, DWORD milliseconds = 30000) const;
+
     // ---- for scripts -------------------------------------------------------
     int Restarts() const;
     // The statistics posts this run made, decoded by the test server (the
@@ -84,6 +96,7 @@ protected:
     CStringW m_standIn;
     std::string m_unique;
     int m_port = 0;
+    std::vector<std::string> m_holds;
     std::map<std::string, std::string> m_manifest;
     std::map<std::string, LONGLONG> m_sizes;
 };

@@ -1,6 +1,7 @@
 // The install road where it can go wrong: a catalogue with nothing to
 // offer, an image the machine cannot take, a download that fails or does
-// not verify, a boot preparation that fails, and the restart put off.
+// not verify, a question open while the image comes, a boot preparation
+// that fails, and the restart put off.
 #include <gtest/gtest.h>
 
 #include "../http/http_peers.h"
@@ -46,48 +47,63 @@ protected:
 
 std::vector<CatalogueImage> OneImage() { return {Image(301, "Win10 64位", "/install_road/road.GHO", "road.GHO", 1024, 0)}; }
 
-// Counts the digest results the windows were given; registered after the
-// download step, it hears each one after the step did.
-class DigestResults : public velmarch::EngineEventListener {
-public:
-    void OnEngineEvent(int, const void*) override { InterlockedIncrement(&m_count); }
-    LONG Count() const { return m_count; }
+// The files a prepared boot leaves on C:.
+const wchar_t* const kPreparedBootFiles[] = {L"C:\\bcd.bk", L"C:\\tqdos.ima", L"C:\\tqgo.dat", L"C:\\tqldr",
+                                             L"C:\\tqldr.mbr"};
 
-private:
-    volatile LONG m_count = 0;
-};
-
-// The give-up question opened during a slow download and left open until
-// the image has come and passed its check behind it.
-class GiveUpQuestion : public RoadFaults {
+// A question of the program opened while the image comes (the server
+// holding the transfer halfway until then) and left open until the image
+// has come and passed its check behind it.
+class QuestionWhileTheImageComes : public RoadFaults {
 protected:
+    enum Question { kGiveUp, kClose };
     void SetUp() override {
         RoadFaults::SetUp();
-        CatalogueImage image = Image(901, "Win10 64位", "/fault/slow/350000/install_road/bad.GHO", "bad.GHO", 1024, 0);
-        UseCatalogue({image});
+        m_hold = NewHold("road-question");
+        UseCatalogue({Image(901, "Win10 64位", (HoldPath(m_hold) + "/install_road/bad.GHO").c_str(), "bad.GHO", 1024, 0)});
     }
     void TearDown() override {
-        velmarch::EngineEventHub::GetInstance()->RemoveListener(&m_results);
+        m_events.Stop();
         RoadFaults::TearDown();
     }
     // Answers the download step's window, or null.
-    HWND AskWhileTheImageVerifies(UiAgent& a, HWND& main) {
+    HWND AskWhileTheImageVerifies(UiAgent& a, HWND& main, Question question) {
         HWND check = nullptr;
         EXPECT_EQ("下一步", StartAndCheck(a, main, check));
-        a.RunOnUi([&] { velmarch::EngineEventHub::GetInstance()->AddListener(EVT_MD5_RESULT, &m_results); });
+        m_events.Listen(a, {EVT_MD5_RESULT});
         a.Click(main, kActionButton);
         const HWND download = a.WaitForHost(HOST_DOWNLOAD);
-        if (!download || !WaitForStep(a, VLInstallSysDlg::StepDownload)) return nullptr;
-        a.Click(download, 31257);
-        EXPECT_NE(std::string::npos, std::string(CW2A(a.MessageBoxText(), CP_UTF8)).find("放弃当前下载"));
-        EXPECT_TRUE(a.WaitUntil([&] { return m_results.Count() > 0; }, 60000)) << "no digest result came";
+        if (!download || !WaitForStep(a, VLInstallSysDlg::StepDownload) || !WaitForTransferAt(a, m_hold)) return nullptr;
+        if (question == kGiveUp) {
+            a.Click(download, 31257);
+            EXPECT_NE(std::string::npos, std::string(CW2A(a.MessageBoxText(), CP_UTF8)).find("放弃当前下载"));
+        } else {
+            a.Click(main, 1000);
+            EXPECT_EQ("确定要退出程序吗？", std::string(CW2A(a.MessageBoxText(), CP_UTF8)));
+        }
+        Release(m_hold);
+        EXPECT_TRUE(a.WaitUntil([&] { return m_events.Count(EVT_MD5_RESULT) > 0; }, 60000)) << "no digest result came";
         EXPECT_EQ(1, MessageBoxesOpen(a));
         EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a)) << "the result went on behind the question";
+        EXPECT_FALSE(RebootPrepared(a)) << "the boot was prepared behind the question";
         EXPECT_TRUE(BcdeditCalls().empty()) << "the boot was prepared behind the question";
+        EXPECT_FALSE(Exists(L"C:\\tqgo.dat")) << "the boot was prepared behind the question";
         return download;
     }
-    DigestResults m_results;
+    // A "no": the result goes on as if it had just come.
+    void ExpectTheRebootStep(UiAgent& a, HWND main) {
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot));
+        EXPECT_TRUE(ImageVerified(a));
+        EXPECT_EQ("立即重启(60)", StoppedCountdownText(a, main));
+        EXPECT_TRUE(RebootPrompt(a));
+        EXPECT_TRUE(RebootPrepared(a));
+    }
+    std::string m_hold;
+    HubEvents m_events;
 };
+
+class GiveUpQuestion : public QuestionWhileTheImageComes {};
+class CloseQuestion : public QuestionWhileTheImageComes {};
 
 }  // namespace
 
@@ -320,7 +336,7 @@ TEST_F(RoadFaults, RestartLaterKeepsThePreparedBoot) {
 TEST_F(GiveUpQuestion, YesAfterTheImageVerifiedLeadsToTheChoiceWithNothingPrepared) {
     Run([&](UiAgent& a) {
         HWND main = nullptr;
-        ASSERT_TRUE(AskWhileTheImageVerifies(a, main));
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main, kGiveUp));
         ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
         EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepSystemChoice));
         EXPECT_TRUE(a.WaitUntil([&] { return !UiAgent::ElementOf(main, kActionButton)->IsDisabled(TRUE); }));
@@ -342,15 +358,48 @@ TEST_F(GiveUpQuestion, YesAfterTheImageVerifiedLeadsToTheChoiceWithNothingPrepar
 TEST_F(GiveUpQuestion, NoAfterTheImageVerifiedGoesOnToTheRebootStep) {
     Run([&](UiAgent& a) {
         HWND main = nullptr;
-        ASSERT_TRUE(AskWhileTheImageVerifies(a, main));
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main, kGiveUp));
         ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
-        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot));
-        EXPECT_TRUE(ImageVerified(a));
-        EXPECT_TRUE(WaitForText(a, main, kActionButton, L"立即重启(60)"));
-        EXPECT_TRUE(RebootPrompt(a));
+        ExpectTheRebootStep(a, main);
         Close(a, main);
     });
     EXPECT_TRUE(Exists(L"C:\\tqgo.dat"));
+    EXPECT_NE(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+}
+
+// The user closes the window while the image comes: "确定" ends the
+// program, and the image that verified behind the question prepares
+// nothing: no boot files, no boot entry, no countdown, no restart.
+TEST_F(CloseQuestion, YesAfterTheImageVerifiedEndsTheProgramWithNothingPrepared) {
+    const UINT code = Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main, kClose));
+        ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        WaitForMainEnd(a);
+        // The pages outlive the window until the test's end.
+        EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a)) << "the reboot step came after the answer";
+        EXPECT_FALSE(ImageVerified(a)) << "the held result went on after the answer";
+        EXPECT_FALSE(RebootPrepared(a));
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(0, Restarts());
+    EXPECT_TRUE(BcdeditCalls().empty());
+    for (const wchar_t* file : kPreparedBootFiles) EXPECT_FALSE(Exists(file)) << CW2A(file).operator const char*();
+    EXPECT_EQ(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+}
+
+// "取消" keeps the program: what came behind the question goes on, to the
+// reboot step, the boot prepared and the countdown.
+TEST_F(CloseQuestion, NoAfterTheImageVerifiedGoesOnToTheRebootStep) {
+    Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main, kClose));
+        ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        ExpectTheRebootStep(a, main);
+        Close(a, main);
+    });
+    EXPECT_EQ(0, Restarts());
+    for (const wchar_t* file : kPreparedBootFiles) EXPECT_TRUE(Exists(file)) << CW2A(file).operator const char*();
     EXPECT_NE(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
 }
 
