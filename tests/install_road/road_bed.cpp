@@ -234,7 +234,8 @@ void RoadBed::UseMachine(const Machine& machine) {
          << "\nis_wow64_process=" << (machine.is64 ? 1 : 0) << "\n"
          << "[disk]\nstyle=" << (machine.mbr ? "mbr" : "gpt") << "\npartitions=1\n"
          << "[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
-         << "[volume D:]\ndevice_type=7\ndevice_number=1\npartition_number=1\n"
+         << "[volume D:]\ndevice_type=7\ndevice_number=" << (machine.dataOnSystemPartition ? 0 : 1)
+         << "\npartition_number=1\n"
          << "[wmi Win32_DiskDrive]\nSerialNumber=ROAD0001\nModel=Road Disk\nSize=512110190592\n"
          << "MediaType=Fixed hard disk media\n"
          << "[wmi Win32_DiskDrive]\nSerialNumber=ROAD0002\nModel=Data Disk\nSize=1000204886016\n"

@@ -40,6 +40,9 @@ CatalogueImage Image(int id, const char* tinyTitle, const char* path, const char
 struct Machine {
     bool mbr = true;
     bool is64 = true;
+    // D: is C:'s own partition under another letter (a subst drive), not
+    // the second disk's.
+    bool dataOnSystemPartition = false;
 };
 
 // The answer of the statistics server for the report's posts.

@@ -1,14 +1,18 @@
 // The install road where it can go wrong: a catalogue with nothing to
 // offer, an image the machine cannot take, a download that fails or does
-// not verify, a question open while the image comes, a boot preparation
-// that fails, and the restart put off.
+// not verify, a question open while the image comes, no data drive but the
+// system's partition, a boot preparation that fails or is refused, and the
+// restart put off.
 #include <gtest/gtest.h>
 
+#include "../engine_spine/fake_drive_facts.h"
 #include "../http/http_peers.h"
 #include "engine_events.h"
 #include "event_hub.h"
+#include "path_provider.h"
 #include "road_bed.h"
 #include "road_steps.h"
+#include "seams/drive_facts.h"
 #include "vl_install_sys_dlg.h"
 #include "vl_message_box.h"
 
@@ -42,6 +46,25 @@ protected:
     std::string DownloadPost() {
         const std::vector<std::string> posts = ReportPosts();
         return posts.size() == 2 ? posts[1] : std::string();
+    }
+    // What a machine without a data drive shows: with no working folder
+    // the configuration fails, the check offers a new check, and no image
+    // can be chosen.
+    void ExpectNoDataDrive() {
+        EXPECT_FALSE(VLPathProvider::GetInstance()->HasDataDrive());
+        Run([&](UiAgent& a) {
+            HWND main = nullptr, check = nullptr;
+            EXPECT_EQ("重新检测", StartAndCheck(a, main, check));
+            EXPECT_EQ("wrong", SkinOf(a, check, 3123031));
+            EXPECT_TRUE(a.Visible(check, 30016));
+            EXPECT_EQ("云服务器连接失败，请访问官网联系客服！", TextOf(a, check, 30015));
+            EXPECT_FALSE(a.Visible(check, 30012));
+            EXPECT_FALSE(a.Enabled(check, 30013));
+            Shot(a, main, ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            Close(a, main);
+        });
+        EXPECT_FALSE(Exists(L"D:\\Brenvox\\Ghost\\road.GHO"));
+        EXPECT_EQ(0, Restarts());
     }
 };
 
@@ -279,6 +302,8 @@ TEST_F(RoadFaults, FailedBootPreparationArmsNothing) {
         EXPECT_TRUE(a.WaitUntil([&] { return UiAgent::ElementOf(reboot, 31264)->IsVisible(TRUE); }));
         EXPECT_FALSE(a.Visible(reboot, 31262));
         EXPECT_FALSE(a.Visible(reboot, 31261));
+        EXPECT_EQ("重装准备失败，请重新启动本程序后再试！", TextOf(a, reboot, 31264));
+        EXPECT_FALSE(a.Visible(reboot, 31265));
         Sleep(2500);
         EXPECT_EQ(std::string::npos, TextOf(a, main, kActionButton).find("立即重启"));
         EXPECT_FALSE(a.Enabled(main, kActionButton));
@@ -401,6 +426,68 @@ TEST_F(CloseQuestion, NoAfterTheImageVerifiedGoesOnToTheRebootStep) {
     EXPECT_EQ(0, Restarts());
     for (const wchar_t* file : kPreparedBootFiles) EXPECT_TRUE(Exists(file)) << CW2A(file).operator const char*();
     EXPECT_NE(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+}
+
+// The only fixed drive besides the system's is C:'s own partition under
+// another letter (what a subst drive, or a folder of C: made a drive,
+// gives): the program is as on a machine whose only fixed drive is the
+// system's.
+TEST_F(RoadFaults, SecondLetterOfTheSystemsPartitionIsNoDataDrive) {
+    Machine machine;
+    machine.dataOnSystemPartition = true;
+    UseMachine(machine);
+    UseCatalogue(OneImage());
+    ExpectNoDataDrive();
+}
+
+TEST_F(RoadFaults, MachineWithOnlyTheSystemDriveHasNoDataDrive) {
+    struct OneFixedDrive : FakeDriveFacts {
+        OneFixedDrive() {
+            Add(L'C', FixedDrive(50ull << 30));
+            SetDriveFacts(this);
+        }
+        ~OneFixedDrive() override { SetDriveFacts(nullptr); }
+    } drives;
+    UseCatalogue(OneImage());
+    ExpectNoDataDrive();
+}
+
+// The data drive was chosen while D: was a drive of its own; by the check
+// it has become C:'s partition under another letter (a subst made while
+// the program runs). The imaging would lay the image over itself and the
+// user's backup: the reboot step refuses, says why and what to do, and
+// prepares and arms nothing.
+TEST_F(RoadFaults, ImageOnTheSystemsPartitionIsRefusedAtTheRebootStep) {
+    ASSERT_EQ(CString(L"D:\\Brenvox"), VLPathProvider::GetInstance()->GetPath(PATH_ROOT));
+    Machine machine;
+    machine.dataOnSystemPartition = true;
+    UseMachine(machine);
+    UseCatalogue(OneImage());
+    Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        const HWND reboot = ToRebootStep(a, main);
+        ASSERT_TRUE(reboot);
+        EXPECT_TRUE(a.WaitUntil([&] { return UiAgent::ElementOf(reboot, 31264)->IsVisible(TRUE); }));
+        EXPECT_EQ("镜像与系统在同一分区，无法重装。", TextOf(a, reboot, 31264));
+        EXPECT_TRUE(a.Visible(reboot, 31265));
+        EXPECT_EQ("请在其他分区留出空间后，重新启动本程序。", TextOf(a, reboot, 31265));
+        EXPECT_FALSE(a.Visible(reboot, 31262));
+        EXPECT_FALSE(a.Visible(reboot, 31261));
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        EXPECT_FALSE(CountdownArmed(a, main));
+        EXPECT_EQ(std::string::npos, TextOf(a, main, kActionButton).find("立即重启"));
+        EXPECT_FALSE(a.Enabled(main, kActionButton));
+        EXPECT_FALSE(RebootPrompt(a));
+        EXPECT_FALSE(RebootPrepared(a));
+        Shot(a, main, "fault-image-on-system-partition");
+        a.Click(main, kActionButton);
+        EXPECT_EQ(0, Restarts());
+        Close(a, main);
+    });
+    EXPECT_TRUE(Exists(ImagePath(L"road.GHO"))) << "the image stays for another try";
+    EXPECT_EQ(0, Restarts());
+    EXPECT_TRUE(BcdeditCalls().empty());
+    for (const wchar_t* file : kPreparedBootFiles) EXPECT_FALSE(Exists(file)) << CW2A(file).operator const char*();
 }
 
 // Windows refuses the restart: the window stays on the reboot step and says
