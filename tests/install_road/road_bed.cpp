@@ -315,7 +315,7 @@ bool RoadBed::WaitForTransferAt(UiAgent& agent, const std::string& hold, DWORD m
     return waiting != FALSE;
 }
 
-UINT RoadBed::Run(const UiAgent::Script& script, DWORD scriptLimitMs) {
+UINT RoadBed::Run(const UiAgent::Script& script, DWORD scriptMs) {
     setlocale(LC_ALL, "chs");
     VxString::Instance().LoadStrings(60002);
     VxSkinRegistry::Instance().LoadSkins(60000);
@@ -324,17 +324,25 @@ UINT RoadBed::Run(const UiAgent::Script& script, DWORD scriptLimitMs) {
     VLMainDlg main;
     main.SetCommandLine(L"brenvox.exe");
     UiAgent agent;
+    const DWORD start = GetTickCount();
+    agent.SetDeadline(scriptMs);
     agent.Start([&](UiAgent& a) {
         script(a);
         // Whatever the script left open ends here, so that the window's
         // loop returns.
         for (int i = 0; i < 5 && VLMessageBox::OpenCount() > 0; ++i) a.AnswerMessageBox(VLMessageBox::AnswerCancel, 2000);
         a.RunOnUi([&] {
+            // A box no click can reach (another window over it) is ended
+            // directly: its loop would keep the window's from returning.
+            for (const VLHostEntry& entry : VLHostRegistry::Entries())
+                if (entry.layoutId == VLMessageBox::kLayoutId) entry.host->EndDialog(VLMessageBox::AnswerCancel);
             if (main.m_hWnd && IsWindow(main.m_hWnd) && !main.IsFinished()) main.EndDialog(0);
         });
     });
     const UINT code = main.DoModal();
-    EXPECT_TRUE(agent.Join(scriptLimitMs)) << "the script did not end";
+    // A window that ended early leaves the script its time to notice.
+    const DWORD spent = GetTickCount() - start;
+    EXPECT_TRUE(agent.Join((spent < scriptMs ? scriptMs - spent : 0) + kScriptEndMs)) << "the script did not end";
     return code;
 }
 

@@ -62,8 +62,12 @@ protected:
     void RefuseRestarts();
 
     // Runs the main window modally with the script on the agent; answers
-    // DoModal's result.
-    UINT Run(const UiAgent::Script& script, DWORD scriptLimitMs = 110000);
+    // DoModal's result. The script's waits give up once its time has run
+    // out, and its end is awaited a little longer: by default both well
+    // inside a test's own 120 s, so that its failures are printed.
+    static const DWORD kScriptMs = 85000;
+    static const DWORD kScriptEndMs = 15000;
+    UINT Run(const UiAgent::Script& script, DWORD scriptMs = kScriptMs);
 
     // ---- transfers the test server holds halfway (its hold fault) ---------
     // A hold name of this test's own, released at the test's end if not before.

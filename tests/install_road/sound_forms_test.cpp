@@ -304,7 +304,10 @@ TEST_F(RoadFaults, FailedBootPreparationArmsNothing) {
         EXPECT_FALSE(a.Visible(reboot, 31261));
         EXPECT_EQ("重装准备失败，请重新启动本程序后再试！", TextOf(a, reboot, 31264));
         EXPECT_FALSE(a.Visible(reboot, 31265));
-        Sleep(2500);
+        // What the failed showing posted the main window has taken once it
+        // takes a marker posted now.
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        EXPECT_FALSE(CountdownArmed(a, main));
         EXPECT_EQ(std::string::npos, TextOf(a, main, kActionButton).find("立即重启"));
         EXPECT_FALSE(a.Enabled(main, kActionButton));
         EXPECT_FALSE(RebootPrompt(a));
