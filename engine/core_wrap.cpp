@@ -188,6 +188,11 @@ BOOL VLCoreWrap::PrepareReboot() {
     return EngineModules().RebootRun();
 }
 
+BOOL VLCoreWrap::IsImageOnTargetVolume() {
+    if (m_thread.IsRunning()) return FALSE;
+    return EngineModules().RebootImageOnTargetVolume();
+}
+
 void VLCoreWrap::_TakeSnapshot() {
     VLEngineModules& modules = EngineModules();
     SystemImageList images = modules.ConfigSystemList();

@@ -57,6 +57,10 @@ public:
     // released boot files and the machine facts it reads): call it after
     // EVT_INIT_RESULT, as every window does.
     BOOL PrepareReboot();
+    // TRUE when the image the preparation would take lies on the partition
+    // it would be laid over (the preparation refuses it); FALSE otherwise,
+    // and while an engine run is going on.
+    BOOL IsImageOnTargetVolume();
 
     // The image catalogue and the machine facts as the last finished engine
     // run left them: values the caller owns (empty before the first

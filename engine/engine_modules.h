@@ -73,6 +73,9 @@ public:
     // Boot preparation (VLReboot).
     virtual BOOL RebootInit() { return NotInstalled("boot preparation"); }
     virtual BOOL RebootRun() { return NotInstalled("boot preparation"); }
+    // TRUE when RebootRun would refuse because the image lies on the
+    // partition it would be laid over.
+    virtual BOOL RebootImageOnTargetVolume() { return NotInstalled("boot preparation"); }
     virtual void RebootReleaseInstance() {}
 
     // The interface's state holder (VLUIState), released with the engine.

@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "inspect/disk_facts.h"
 #include "seams/drive_facts.h"
 #include "system/async_log.h"
 #include "system/sync_lock.h"
@@ -131,6 +132,9 @@ CString VLPathProvider::_ChooseDataDrive() {
         // boxes that a free-space query on an empty drive would raise.
         if (root.GetLength() < 3 || !IsUsableFixedDrive(root, logicalDrives)) continue;
         if (root.CompareNoCase(systemRoot) == 0) continue;
+        // Another letter for the system's own volume (a folder of C: made a
+        // drive, or a second mount of its partition) is overwritten with it.
+        if (velmarch::IsSameVolume(root.Left(2), systemRoot.Left(2))) continue;
         ULONGLONG freeBytes = 0, totalBytes = 0;
         if (!DriveFacts().FreeSpace(root, freeBytes, totalBytes)) continue;
 

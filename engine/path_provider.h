@@ -1,6 +1,6 @@
 // The program's seven numbered folders: a data folder on a drive other than
-// the system drive (which the reinstall overwrites) for the image and the
-// user's backup, and a working folder under the temporary directory for
+// the system drive and off the system's volume (which the reinstall
+// overwrites) for the image and the user's backup, and a working folder under the temporary directory for
 // released resources, configuration, pictures and the download engine.
 // Decided and created once, when the registry is first built.
 #pragma once

@@ -59,6 +59,7 @@ public:
     void DownloaderUninit() override { ImageDownloader()->Uninit(); }
     BOOL RebootInit() override { return VLReboot::GetInstance()->Init(); }
     BOOL RebootRun() override { return VLReboot::GetInstance()->Run(); }
+    BOOL RebootImageOnTargetVolume() override { return VLReboot::GetInstance()->ImageOnTargetVolume(); }
     void RebootReleaseInstance() override { VLReboot::ReleaseInstance(); }
 };
 

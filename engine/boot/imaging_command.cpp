@@ -46,6 +46,10 @@ ImagingCommandError FormatImagingCommand(const CString& imagePath, const std::ve
     }
     if (!system || !image) return kVolumeNotFound;
     if (!NumbersUsable(*system) || !NumbersUsable(*image)) return kVolumeNumbersInvalid;
+    // The imaging tool would overwrite the image it reads, and the user's
+    // backup beside it.
+    if (image->deviceNumber == system->deviceNumber && image->partitionNumber == system->partitionNumber)
+        return kImageOnTargetVolume;
 
     // The imaging tool counts disks from 1, Windows from 0; partitions count
     // from 1 in both.

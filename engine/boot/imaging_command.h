@@ -23,6 +23,7 @@ enum ImagingCommandError {
     kImagePathNotCarriable,  // see IsCarriableImagePath
     kVolumeNotFound,         // C: or the image's drive is not among the volumes
     kVolumeNumbersInvalid,   // a partition number of 0 or numbers out of range
+    kImageOnTargetVolume,    // the image lies on the partition it would be laid over
 };
 
 // The command for an image at imagePath, its disk and partition numbers

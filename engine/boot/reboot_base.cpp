@@ -57,11 +57,22 @@ BOOL VLRebootBase::_MakeImagingCommand(const BootSources& sources, CString& comm
         return FALSE;
     case kVolumeNotFound:
         return FALSE;
+    case kImageOnTargetVolume:
+        g_log.PrintW(L"<failed> the image lies on the partition it would be laid over: %s",
+                     sources.imageFilePath.GetString());
+        return FALSE;
     case kVolumeNumbersInvalid:
     default:
         g_log.PrintA("<failed> reboot volume numbers unusable");
         return FALSE;
     }
+}
+
+BOOL VLRebootBase::ImageOnTargetVolume() {
+    BootSources sources;
+    ReadBootSources(sources);
+    CString command;
+    return FormatImagingCommand(sources.imageFilePath, sources.logicalDisks, command) == kImageOnTargetVolume;
 }
 
 BOOL VLRebootBase::_CopyBootFile(const CString& source, const wchar_t* name) {

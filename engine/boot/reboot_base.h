@@ -47,6 +47,10 @@ public:
     // as its last step.
     virtual BOOL PrepareBoot();
 
+    // TRUE when the next preparation's image lies on the partition of C:,
+    // the one the imaging lays it over: every preparation refuses then.
+    static BOOL ImageOnTargetVolume();
+
 protected:
     // The imaging command for the sources, checked before anything on the
     // disk is changed; FALSE (with a failure line) when it cannot be made.

@@ -21,6 +21,9 @@ public:
     BOOL Uninit() { return TRUE; }
     // The flavour's PrepareBoot; FALSE without a flavour.
     BOOL Run();
+    // The downloaded image lies on the partition the imaging would lay it
+    // over (VLRebootBase::ImageOnTargetVolume): Run refuses it.
+    BOOL ImageOnTargetVolume() const { return VLRebootBase::ImageOnTargetVolume(); }
 
     // The flavour, null before Init.
     VLRebootBase* GetFlavour() const { return m_flavour; }

@@ -30,4 +30,21 @@ BOOL QueryVolumeDeviceNumber(const wchar_t* volume, STORAGE_DEVICE_NUMBER& numbe
     return MachineFacts().DeviceNumber(device, number);
 }
 
+BOOL QueryVolumeName(const wchar_t* volume, CStringW& name) {
+    name.Empty();
+    if (!volume || !*volume) return FALSE;
+    return MachineFacts().VolumeName(volume, name) && !name.IsEmpty();
+}
+
+BOOL IsSameVolume(const wchar_t* first, const wchar_t* second) {
+    STORAGE_DEVICE_NUMBER one, other;
+    if (QueryVolumeDeviceNumber(first, one) && QueryVolumeDeviceNumber(second, other) &&
+        one.DeviceType == other.DeviceType && one.DeviceNumber == other.DeviceNumber &&
+        one.PartitionNumber == other.PartitionNumber)
+        return TRUE;
+    CStringW oneName, otherName;
+    return QueryVolumeName(first, oneName) && QueryVolumeName(second, otherName) &&
+           oneName.CompareNoCase(otherName) == 0;
+}
+
 }  // namespace velmarch

@@ -1,9 +1,11 @@
-// The partition style of the first physical disk and the disk and partition
-// numbers of a volume.
+// The partition style of the first physical disk, and where a volume lies:
+// its disk and partition numbers and its volume name.
 #pragma once
 
 #include <windows.h>
 #include <winioctl.h>
+
+#include "cstring.h"
 
 namespace velmarch {
 
@@ -24,5 +26,14 @@ BOOL QueryPartitionStyleMbr(BOOL& isMbr);
 // The storage device number of a volume named such as "C:": device type,
 // disk index, 1-based partition number. The record is zeroed first.
 BOOL QueryVolumeDeviceNumber(const wchar_t* volume, STORAGE_DEVICE_NUMBER& number);
+
+// The name of the volume a drive such as "D:" lies on (a drive made from a
+// folder: the volume of that folder).
+BOOL QueryVolumeName(const wchar_t* volume, CStringW& name);
+
+// TRUE when both drives ("C:", "D:") are known to lie on one volume: the
+// same device type, disk and partition numbers, or the same volume name.
+// FALSE when they differ or neither fact can be read for both.
+BOOL IsSameVolume(const wchar_t* first, const wchar_t* second);
 
 }  // namespace velmarch

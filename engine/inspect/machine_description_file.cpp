@@ -106,6 +106,11 @@ private:
             return true;
         }
         if (m_section == L"disk" && key == L"style") return SetStyle(value, problem);
+        if (m_section == L"volume" && key == L"volume_name") {
+            if (value.IsEmpty()) return Fail(problem, L"volume_name needs a name");
+            m_machine.volumeNames[m_argument] = value;
+            return true;
+        }
 
         unsigned long long number = 0;
         long long signedNumber = 0;

@@ -7,6 +7,7 @@
 //   [bitness]            native_architecture=9  is_wow64_process=1 (or 0, or "none")
 //   [disk]               opens=1 style=mbr|gpt|raw partitions=4
 //   [volume C:]          device_type=7 device_number=0 partition_number=1
+//                        volume_name=\\?\Volume{...}\ (left out: none can be read)
 //   [wmi Win32_DiskDrive]  one result row per section: Name=text,
 //                        Name:i4=3, Name:i8=4096, Name:null=
 //   [registry SOFTWARE\Tencent\QQPCMgr]  a key of HKEY_LOCAL_MACHINE (made

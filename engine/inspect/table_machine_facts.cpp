@@ -83,6 +83,14 @@ BOOL CTableMachineFacts::DeviceNumber(const wchar_t* device, STORAGE_DEVICE_NUMB
     return TRUE;
 }
 
+BOOL CTableMachineFacts::VolumeName(const wchar_t* drive, CStringW& name) {
+    if (!drive) return FALSE;
+    std::map<CStringW, CStringW, NoCaseLess>::const_iterator found = m_machine.volumeNames.find(drive);
+    if (found == m_machine.volumeNames.end()) return FALSE;
+    name = found->second;
+    return TRUE;
+}
+
 BOOL CTableMachineFacts::VersionInfo(OSVERSIONINFOEXW& info) {
     ZeroMemory(&info, sizeof(info));
     if (!m_machine.versionReported) return FALSE;

@@ -30,6 +30,9 @@ struct MachineDescription {
 
     // Volumes by name ("C:"); one that is not described does not open.
     std::map<CStringW, STORAGE_DEVICE_NUMBER, NoCaseLess> volumes;
+    // The volume names of drives ("C:" -> "\\?\Volume{...}\"); a drive
+    // left out has none that can be read.
+    std::map<CStringW, CStringW, NoCaseLess> volumeNames;
 
     // What GetVersionExW answers, and the true version behind it.
     BOOL versionReported;
@@ -67,6 +70,7 @@ public:
     HRESULT ConnectWmi(const wchar_t* nameSpace, IWbemServices** services) override;
     BOOL DriveLayout(const wchar_t* device, void* buffer, DWORD size, DWORD& error) override;
     BOOL DeviceNumber(const wchar_t* device, STORAGE_DEVICE_NUMBER& number) override;
+    BOOL VolumeName(const wchar_t* drive, CStringW& name) override;
     BOOL VersionInfo(OSVERSIONINFOEXW& info) override;
     BOOL TrueVersion(DWORD& major, DWORD& minor) override;
     WORD NativeProcessorArchitecture() override { return m_machine.nativeArchitecture; }

@@ -2,6 +2,9 @@
 
 #include <wbemidl.h>
 
+#include <cwchar>
+#include <cwctype>
+
 #include "com_ptr.h"
 
 namespace {
@@ -78,6 +81,26 @@ public:
                                   &returned, nullptr);
         CloseHandle(handle);
         return ok;
+    }
+
+    BOOL VolumeName(const wchar_t* drive, CStringW& name) override {
+        if (!drive || !drive[0] || drive[1] != L':') return FALSE;
+        wchar_t letter = drive[0];
+        // A drive made from a folder names it as "\??\C:\folder"; a few
+        // such steps are followed, never a loop.
+        for (int step = 0; step < 4; ++step) {
+            const wchar_t device[3] = {letter, L':', 0};
+            wchar_t target[MAX_PATH + 8] = {0};
+            if (!QueryDosDeviceW(device, target, MAX_PATH + 8)) break;
+            if (wcsncmp(target, L"\\??\\", 4) != 0 || !iswalpha(target[4]) || target[5] != L':') break;
+            if (towupper(target[4]) == towupper(letter)) break;
+            letter = target[4];
+        }
+        const wchar_t root[4] = {letter, L':', L'\\', 0};
+        wchar_t volume[MAX_PATH] = {0};
+        if (!GetVolumeNameForVolumeMountPointW(root, volume, MAX_PATH)) return FALSE;
+        name = volume;
+        return TRUE;
     }
 
     BOOL VersionInfo(OSVERSIONINFOEXW& info) override {

@@ -29,6 +29,11 @@ public:
 
     // IOCTL_STORAGE_GET_DEVICE_NUMBER on a volume device such as "\\.\C:".
     virtual BOOL DeviceNumber(const wchar_t* device, STORAGE_DEVICE_NUMBER& number) = 0;
+    // The name of the volume a drive such as "D:" lies on, as
+    // GetVolumeNameForVolumeMountPointW gives it ("\\?\Volume{...}\"). A
+    // drive made from a folder (subst, DefineDosDevice) is no mount point
+    // itself: its name is that of the drive its folder is on.
+    virtual BOOL VolumeName(const wchar_t* drive, CStringW& name) = 0;
 
     // GetVersionExW: the extended record, or the plain one (the extended
     // fields then zero) on systems that refuse the extended size.

@@ -169,6 +169,19 @@ TEST_F(BcdFlavour, UnusableImageChangesNothing) {
     EXPECT_TRUE(Calls().empty());
 }
 
+// D: is C:'s own partition under another letter: the imaging would lay the
+// image over itself. Refused before anything changes, and the refusal can
+// be told apart from any other failure.
+TEST_F(BcdFlavour, ImageOnThePartitionLaidOverChangesNothing) {
+    EXPECT_FALSE(VLRebootBase::ImageOnTargetVolume());
+    Sources().logicalDisks[1] = Volume(L"D:", 0, 1);
+    EXPECT_TRUE(VLRebootBase::ImageOnTargetVolume());
+    VLWin7Reboot flavour;
+    EXPECT_FALSE(flavour.PrepareBoot());
+    EXPECT_TRUE(Calls().empty());
+    for (int i = 0; kRootFiles[i]; ++i) EXPECT_FALSE(Exists(kRootFiles[i])) << Narrow(kRootFiles[i]);
+}
+
 TEST_F(BcdFlavour, MissingReleasedFileFails) {
     Sources().mbrLoaderFile = folder + L"\\missing.mbr";
     VLWin7Reboot flavour;

@@ -51,6 +51,12 @@ TEST(ImagingCommand, Forms) {
     EXPECT_EQ(kImagePathNotCarriable, FormatImagingCommand(L"D:\\a:b.GHO", volumes, command));
     std::vector<LogicalDiskEntry> noPartition = {Volume(L"C:", 0, 0), Volume(L"D:", 0, 2)};
     EXPECT_EQ(kVolumeNumbersInvalid, FormatImagingCommand(L"D:\\a.GHO", noPartition, command));
+    // The image on the partition it would be laid over, under C:'s letter
+    // or another one (a subst drive).
+    const std::vector<LogicalDiskEntry> laidOver = {Volume(L"C:", 0, 1), Volume(L"D:", 0, 1)};
+    EXPECT_EQ(kImageOnTargetVolume, FormatImagingCommand(L"D:\\Brenvox\\Ghost\\a.GHO", laidOver, command));
+    EXPECT_TRUE(command.IsEmpty());
+    EXPECT_EQ(kImageOnTargetVolume, FormatImagingCommand(L"C:\\Brenvox\\Ghost\\a.GHO", laidOver, command));
 }
 
 TEST(BcdOutput, EarlierEntry) {

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "fake_drive_facts.h"
+#include "inspect/machine_description_file.h"
+#include "inspect/table_machine_facts.h"
 #include "path_provider.h"
 #include "seams/drive_facts.h"
+#include "seams/machine_facts.h"
 #include "testbed.h"
 
 namespace {
@@ -64,6 +67,7 @@ protected:
     void TearDown() override {
         VLPathProvider::ReleaseInstance();
         SetDriveFacts(nullptr);
+        SetMachineFacts(nullptr);
     }
 };
 
@@ -187,6 +191,75 @@ TEST_F(PathProviderTest, DriveFactsDecideTheDataDrive) {
         EXPECT_EQ(VLPathProvider::_ChooseDataDrive(), CString(c.expected));
         SetDriveFacts(nullptr);
     }
+}
+
+TEST_F(PathProviderTest, DriveOnTheSystemsVolumeIsNoDataDrive) {
+    // C:, then D: (the roomiest) and E: as the machine description tells
+    // where their volumes lie.
+    const char* const kVolumeC = "[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=2\n"
+                                 "volume_name=\\\\?\\Volume{c0000000-0000-0000-0000-000000000001}\\\n";
+    const char* const kVolumeE = "[volume E:]\ndevice_type=7\ndevice_number=1\npartition_number=1\n";
+    struct Case {
+        const char* name;
+        const char* volumeD;  // the [volume D:] section, or nothing
+        const wchar_t* expected;
+    } cases[] = {
+        {"a partition of its own", "[volume D:]\ndevice_type=7\ndevice_number=0\npartition_number=3\n", L"D:\\"},
+        {"C:'s disk and partition", "[volume D:]\ndevice_type=7\ndevice_number=0\npartition_number=2\n", L"E:\\"},
+        {"C:'s volume name, other numbers",
+         "[volume D:]\ndevice_type=7\ndevice_number=3\npartition_number=1\n"
+         "volume_name=\\\\?\\volume{C0000000-0000-0000-0000-000000000001}\\\n",
+         L"E:\\"},
+        {"C:'s numbers, another name",
+         "[volume D:]\ndevice_type=7\ndevice_number=0\npartition_number=2\n"
+         "volume_name=\\\\?\\Volume{d0000000-0000-0000-0000-000000000001}\\\n",
+         L"E:\\"},
+        {"another disk type with C:'s numbers", "[volume D:]\ndevice_type=2\ndevice_number=0\npartition_number=2\n",
+         L"D:\\"},
+        // Nothing tells where it lies: not known to be the system's.
+        {"nothing read", "", L"D:\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDriveFacts drives;
+        drives.Add(L'C', FixedDrive(GiB));
+        drives.Add(L'D', FixedDrive(100 * GiB));
+        drives.Add(L'E', FixedDrive(20 * GiB));
+        SetDriveFacts(&drives);
+        const std::string text = std::string(kVolumeC) + kVolumeE + c.volumeD;
+        velmarch::MachineDescription machine;
+        CStringW error;
+        ASSERT_TRUE(velmarch::ParseMachineDescription(CStringW(CA2W(text.c_str(), CP_UTF8)), machine, error))
+            << CW2A(error).operator const char*();
+        velmarch::CTableMachineFacts facts(machine);
+        SetMachineFacts(&facts);
+        EXPECT_EQ(std::string(CW2A(c.expected)), std::string(CW2A(VLPathProvider::_ChooseDataDrive())));
+        SetMachineFacts(nullptr);
+        SetDriveFacts(nullptr);
+    }
+}
+
+TEST_F(PathProviderTest, SecondLetterOfTheSystemsPartitionAloneLeavesNoDataDrive) {
+    // As on a machine whose only fixed drive is the system's: nothing is
+    // registered or made.
+    EmptyCurrentDirectory current(L"engine_spine_cwd_system_partition");
+    FakeDriveFacts drives;
+    drives.Add(L'C', FixedDrive(GiB));
+    drives.Add(L'D', FixedDrive(100 * GiB));
+    SetDriveFacts(&drives);
+    velmarch::MachineDescription machine;
+    CStringW error;
+    ASSERT_TRUE(velmarch::ParseMachineDescription(
+        L"[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
+        L"[volume D:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n",
+        machine, error));
+    velmarch::CTableMachineFacts facts(machine);
+    SetMachineFacts(&facts);
+
+    VLPathProvider* paths = VLPathProvider::GetInstance();
+    EXPECT_FALSE(paths->HasDataDrive());
+    for (int id = PATH_DOC_BACKUP; id <= PATH_ROOT; ++id) EXPECT_EQ(paths->GetPath(id), CString()) << id;
+    EXPECT_TRUE(FolderIsEmpty(current.Folder()));
 }
 
 TEST_F(PathProviderTest, OneScanAsksForTheLogicalDrivesOnce) {

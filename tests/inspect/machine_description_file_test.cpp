@@ -30,6 +30,7 @@ const wchar_t kDemoMachine[] =
     L"device_type=7\n"
     L"device_number=0\n"
     L"partition_number=3\n"
+    L"volume_name=\\\\?\\Volume{5a1c2e3f-0000-0000-0000-100000000000}\\\n"
     L"[wmi Win32_DiskDrive]\n"
     L"SerialNumber= 2J 41 \n"
     L"Model=Samsung SSD 970\n"
@@ -79,6 +80,12 @@ TEST_F(MachineDescriptionFile, TextDescribesEveryFact) {
     EXPECT_EQ(128u, machine.partitionCount);
     ASSERT_EQ(1u, machine.volumes.count(L"c:"));
     EXPECT_EQ(3u, machine.volumes[L"C:"].PartitionNumber);
+    EXPECT_EQ(CStringW(L"\\\\?\\Volume{5a1c2e3f-0000-0000-0000-100000000000}\\"), machine.volumeNames[L"c:"]);
+    CTableMachineFacts facts(machine);
+    CStringW name;
+    EXPECT_TRUE(facts.VolumeName(L"C:", name));
+    EXPECT_EQ(machine.volumeNames[L"C:"], name);
+    EXPECT_FALSE(facts.VolumeName(L"E:", name)) << "a drive described without a volume name has none";
     ASSERT_EQ(2u, machine.wmi[L"Win32_LogicalDisk"].rows.size());
     EXPECT_EQ(VT_NULL, machine.wmi[L"Win32_LogicalDisk"].rows[1][2].second.vt);
     EXPECT_EQ(VT_I4, machine.wmi[L"Win32_LogicalDisk"].rows[1][1].second.vt);
@@ -101,6 +108,7 @@ TEST_F(MachineDescriptionFile, BadTextNamesItsLineAndChangesNothing) {
         {L"[version]\ntrue_version=10\n", L"line 2: true_version must be major.minor or none"},
         {L"[disk\n", L"line 1: a section header must end with ]"},
         {L"[paths]\nC:\\x\n", L"line 2: expected key=value"},
+        {L"[volume D:]\nvolume_name=\n", L"line 2: volume_name needs a name"},
     };
     for (const auto& c : cases) {
         MachineDescription machine;

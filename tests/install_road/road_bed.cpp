@@ -216,6 +216,8 @@ void RoadBed::SetUp() {
 }
 
 void RoadBed::TearDown() {
+    // No answer of this test's stays waiting on the server.
+    for (const std::string& hold : m_holds) Release(hold);
     SetEmbeddedResources(nullptr);
     SetRestartFunction(nullptr);
     SetShellOpenFunction(nullptr);
@@ -232,7 +234,8 @@ void RoadBed::UseMachine(const Machine& machine) {
          << "\nis_wow64_process=" << (machine.is64 ? 1 : 0) << "\n"
          << "[disk]\nstyle=" << (machine.mbr ? "mbr" : "gpt") << "\npartitions=1\n"
          << "[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
-         << "[volume D:]\ndevice_type=7\ndevice_number=1\npartition_number=1\n"
+         << "[volume D:]\ndevice_type=7\ndevice_number=" << (machine.dataOnSystemPartition ? 0 : 1)
+         << "\npartition_number=1\n"
          << "[wmi Win32_DiskDrive]\nSerialNumber=ROAD0001\nModel=Road Disk\nSize=512110190592\n"
          << "MediaType=Fixed hard disk media\n"
          << "[wmi Win32_DiskDrive]\nSerialNumber=ROAD0002\nModel=Data Disk\nSize=1000204886016\n"
@@ -286,7 +289,33 @@ void RoadBed::BcdeditSettings(const std::string& text) {
     ASSERT_TRUE(testbed::WriteFileBytes(m_standIn + L"\\settings.txt", text.data(), text.size()));
 }
 
-UINT RoadBed::Run(const UiAgent::Script& script, DWORD scriptLimitMs) {
+std::string RoadBed::NewHold(const char* stem) {
+    const std::string hold = httptest::UniqueName(stem);
+    m_holds.push_back(hold);
+    return hold;
+}
+
+std::string RoadBed::HoldPath(const std::string& hold) { return "/fault/hold/" + hold; }
+
+void RoadBed::Release(const std::string& hold) {
+    std::string answer;
+    EXPECT_TRUE(httptest::HttpGetBody(m_port, "/release/" + hold, answer)) << "the server did not release " << hold;
+}
+
+int RoadBed::WaitingAt(const std::string& hold) const {
+    std::string state;
+    if (!httptest::HttpGetBody(m_port, "/holds/" + hold, state)) return -1;
+    const size_t at = state.find("waiting=");
+    return at == std::string::npos ? -1 : atoi(state.c_str() + at + 8);
+}
+
+bool RoadBed::WaitForTransferAt(UiAgent& agent, const std::string& hold, DWORD milliseconds) const {
+    const BOOL waiting = agent.WaitUntil([&] { return WaitingAt(hold) > 0; }, milliseconds);
+    EXPECT_TRUE(waiting) << "no transfer came to wait at the hold " << hold;
+    return waiting != FALSE;
+}
+
+UINT RoadBed::Run(const UiAgent::Script& script, DWORD scriptMs) {
     setlocale(LC_ALL, "chs");
     VxString::Instance().LoadStrings(60002);
     VxSkinRegistry::Instance().LoadSkins(60000);
@@ -295,17 +324,25 @@ UINT RoadBed::Run(const UiAgent::Script& script, DWORD scriptLimitMs) {
     VLMainDlg main;
     main.SetCommandLine(L"brenvox.exe");
     UiAgent agent;
+    const DWORD start = GetTickCount();
+    agent.SetDeadline(scriptMs);
     agent.Start([&](UiAgent& a) {
         script(a);
         // Whatever the script left open ends here, so that the window's
         // loop returns.
         for (int i = 0; i < 5 && VLMessageBox::OpenCount() > 0; ++i) a.AnswerMessageBox(VLMessageBox::AnswerCancel, 2000);
         a.RunOnUi([&] {
+            // A box no click can reach (another window over it) is ended
+            // directly: its loop would keep the window's from returning.
+            for (const VLHostEntry& entry : VLHostRegistry::Entries())
+                if (entry.layoutId == VLMessageBox::kLayoutId) entry.host->EndDialog(VLMessageBox::AnswerCancel);
             if (main.m_hWnd && IsWindow(main.m_hWnd) && !main.IsFinished()) main.EndDialog(0);
         });
     });
     const UINT code = main.DoModal();
-    EXPECT_TRUE(agent.Join(scriptLimitMs)) << "the script did not end";
+    // A window that ended early leaves the script its time to notice.
+    const DWORD spent = GetTickCount() - start;
+    EXPECT_TRUE(agent.Join((spent < scriptMs ? scriptMs - spent : 0) + kScriptEndMs)) << "the script did not end";
     return code;
 }
 

@@ -40,6 +40,9 @@ CatalogueImage Image(int id, const char* tinyTitle, const char* path, const char
 struct Machine {
     bool mbr = true;
     bool is64 = true;
+    // D: is C:'s own partition under another letter (a subst drive), not
+    // the second disk's.
+    bool dataOnSystemPartition = false;
 };
 
 // The answer of the statistics server for the report's posts.
@@ -59,8 +62,24 @@ protected:
     void RefuseRestarts();
 
     // Runs the main window modally with the script on the agent; answers
-    // DoModal's result.
-    UINT Run(const UiAgent::Script& script, DWORD scriptLimitMs = 110000);
+    // DoModal's result. The script's waits give up once its time has run
+    // out, and its end is awaited a little longer: by default both well
+    // inside a test's own 120 s, so that its failures are printed.
+    static const DWORD kScriptMs = 85000;
+    static const DWORD kScriptEndMs = 15000;
+    UINT Run(const UiAgent::Script& script, DWORD scriptMs = kScriptMs);
+
+    // ---- transfers the test server holds halfway (its hold fault) ---------
+    // A hold name of this test's own, released at the test's end if not before.
+    std::string NewHold(const char* stem);
+    // "/fault/hold/<name>": put before a served path.
+    static std::string HoldPath(const std::string& hold);
+    void Release(const std::string& hold);
+    // How many answers wait at the hold now (-1: the server did not say).
+    int WaitingAt(const std::string& hold) const;
+    // Waits (polling the server from the interface thread) until a transfer
+    // waits at the hold.
+    bool WaitForTransferAt(UiAgent& agent, const std::string& hold, DWORD milliseconds = 30000) const;
 
     // ---- for scripts -------------------------------------------------------
     int Restarts() const;
@@ -84,6 +103,7 @@ protected:
     CStringW m_standIn;
     std::string m_unique;
     int m_port = 0;
+    std::vector<std::string> m_holds;
     std::map<std::string, std::string> m_manifest;
     std::map<std::string, LONGLONG> m_sizes;
 };

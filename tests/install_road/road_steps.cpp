@@ -5,11 +5,14 @@
 #include "vxwin/controls/vx_image_wnd.h"
 #include "vxwin/controls/vx_list_item.h"
 #include "vxwin/controls/vx_list_wnd.h"
+#include "download/download_events.h"
+#include "engine_events.h"
 #include "vl_check_env_dlg.h"
 #include "vl_download_dlg.h"
 #include "vl_install_sys_dlg.h"
 #include "vl_main_dlg.h"
 #include "vl_message_box.h"
+#include "vl_reboot_dlg.h"
 #include "vl_ui_state.h"
 #include "vxwin/vx_dialog_host.h"
 
@@ -72,6 +75,27 @@ bool CountdownArmed(UiAgent& agent, HWND main) {
     bool armed = false;
     agent.RunOnUi([&] { armed = KillTimer(main, VLMainDlg::kCountdownTimer) != FALSE; });
     return armed;
+}
+
+std::string StoppedCountdownText(UiAgent& agent, HWND main, DWORD milliseconds) {
+    std::string text;
+    const BOOL stopped = agent.WaitUntil(
+        [&] {
+            if (!KillTimer(main, VLMainDlg::kCountdownTimer)) return false;
+            text = Utf8(UiAgent::ElementOf(main, kActionButton)->GetInnerText());
+            return true;
+        },
+        milliseconds);
+    EXPECT_TRUE(stopped) << "the countdown never started; the action button reads " << TextOf(agent, main, kActionButton);
+    return text;
+}
+
+bool RebootPrepared(UiAgent& agent) {
+    bool prepared = false;
+    agent.RunOnUi([&] {
+        if (VLRebootDlg* reboot = VLRebootDlg::PeekInstance()) prepared = reboot->IsRebootPrepared() != FALSE;
+    });
+    return prepared;
 }
 
 bool TrayIconShown(UiAgent& agent) {
@@ -222,6 +246,38 @@ bool WaitForCheckEnd(UiAgent& agent, HWND main, HWND check, DWORD milliseconds) 
         milliseconds);
     EXPECT_TRUE(ended) << "the check did not end";
     return ended != FALSE;
+}
+
+HubEvents::~HubEvents() { Stop(); }
+
+void HubEvents::Listen(UiAgent& agent, const std::vector<int>& eventIds) {
+    agent.RunOnUi([&] {
+        for (int id : eventIds) velmarch::EngineEventHub::GetInstance()->AddListener(id, this);
+        m_listening = true;
+    });
+}
+
+void HubEvents::Stop() {
+    if (m_listening) velmarch::EngineEventHub::GetInstance()->RemoveListener(this);
+    m_listening = false;
+}
+
+void HubEvents::OnEngineEvent(int eventId, const void* data) {
+    CSyncLockGuard guard(&m_lock);
+    ++m_counts[eventId];
+    if (eventId == EVT_DOWNLOAD_PROGRESS && data)
+        m_lastDone = static_cast<const velmarch::DownloadProgressEvent*>(data)->progress.done;
+}
+
+int HubEvents::Count(int eventId) const {
+    CSyncLockGuard guard(&m_lock);
+    std::map<int, int>::const_iterator found = m_counts.find(eventId);
+    return found == m_counts.end() ? 0 : found->second;
+}
+
+LONGLONG HubEvents::LastDone() const {
+    CSyncLockGuard guard(&m_lock);
+    return m_lastDone;
 }
 
 }  // namespace roadtest

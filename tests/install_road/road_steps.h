@@ -5,9 +5,13 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cstring.h"
+#include "event_hub.h"
+#include "system/sync_lock.h"
 #include "ui_agent.h"
 
 namespace roadtest {
@@ -37,6 +41,12 @@ bool RebootPrompt(UiAgent& agent);
 bool TrayIconShown(UiAgent& agent);
 // Whether the restart countdown's timer runs (asking stops it).
 bool CountdownArmed(UiAgent& agent, HWND main);
+// Waits until the countdown's timer runs, stops it in the same step, and
+// answers the action button's text as it was then: the one-second timer
+// cannot tick between the test's look and its check.
+std::string StoppedCountdownText(UiAgent& agent, HWND main, DWORD milliseconds = 30000);
+// The reboot step's first showing prepared the boot.
+bool RebootPrepared(UiAgent& agent);
 // Waits until the main window has run its end (report, restart when asked).
 bool WaitForMainEnd(UiAgent& agent, DWORD milliseconds = 60000);
 int MessageBoxesOpen(UiAgent& agent);
@@ -62,5 +72,26 @@ bool WaitForStep(UiAgent& agent, int step, DWORD milliseconds = 30000);
 // Waits for the end of the check's animation: its last item turned and the
 // action button enabled again.
 bool WaitForCheckEnd(UiAgent& agent, HWND main, HWND check, DWORD milliseconds = 60000);
+
+// Counts the engine events the windows were given. Listening from the
+// moment the script asks (after the download step registered), it hears
+// each event after the step did.
+class HubEvents : public velmarch::EngineEventListener {
+public:
+    ~HubEvents() override;
+    void Listen(UiAgent& agent, const std::vector<int>& eventIds);
+    // On the interface thread, where the hub calls.
+    void Stop();
+    void OnEngineEvent(int eventId, const void* data) override;
+    int Count(int eventId) const;
+    // The bytes done of the last download progress event.
+    LONGLONG LastDone() const;
+
+private:
+    mutable CSyncLock m_lock;
+    std::map<int, int> m_counts;
+    LONGLONG m_lastDone = -1;
+    bool m_listening = false;
+};
 
 }  // namespace roadtest

@@ -1,13 +1,15 @@
 // The install road through the real windows, against the real engine and
 // the project's test server, on a described machine with the stand-in
 // bcdedit: start, the staged check, the suggestion, a choice from the list,
-// a slow download paused, resumed and given up, the suggested image
-// downloaded and verified, the boot prepared on C:, the countdown and the
-// restart.
+// its download given up, the suggested image paused, resumed, downloaded
+// and verified, the boot prepared on C:, the countdown and the restart. The
+// server holds each transfer halfway until the test lets it go, so every
+// step is taken while the transfer is where the test expects it.
 #include <gtest/gtest.h>
 
 #include "../http/http_peers.h"
 #include "config/embedded_resources.h"
+#include "engine_events.h"
 #include "road_bed.h"
 #include "road_steps.h"
 #include "vl_install_sys_dlg.h"
@@ -18,16 +20,8 @@ using namespace roadtest;
 namespace {
 
 const int kSuggested = 201;
-const int kSlow = 202;
+const int kChosen = 202;
 const int kTooBig = 203;
-
-std::vector<CatalogueImage> RoadCatalogue() {
-    return {
-        Image(kSuggested, "Win10 64位", "/install_road/road.GHO", "road.GHO", 1024, 0),
-        Image(kSlow, "Win7 32位", "/fault/slow/400000/install_road/slow.GHO", "slow.GHO", 512, 1),
-        Image(kTooBig, "Win11 64位", "/install_road/road.GHO", "road.GHO", 99999999, 0),
-    };
-}
 
 std::string ResourceBytes(const wchar_t* type, UINT id) {
     std::vector<BYTE> bytes;
@@ -35,12 +29,31 @@ std::string ResourceBytes(const wchar_t* type, UINT id) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-class InstallRoad : public RoadBed {};
+class InstallRoad : public RoadBed {
+protected:
+    void SetUp() override {
+        RoadBed::SetUp();
+        m_chosenHold = NewHold("road-chosen");
+        m_suggestedHold = NewHold("road-suggested");
+        UseCatalogue({
+            Image(kSuggested, "Win10 64位", (HoldPath(m_suggestedHold) + "/install_road/road.GHO").c_str(), "road.GHO",
+                  1024, 0),
+            Image(kChosen, "Win7 32位", (HoldPath(m_chosenHold) + "/install_road/slow.GHO").c_str(), "slow.GHO", 512, 1),
+            Image(kTooBig, "Win11 64位", "/install_road/road.GHO", "road.GHO", 99999999, 0),
+        });
+    }
+    void TearDown() override {
+        m_events.Stop();
+        RoadBed::TearDown();
+    }
+    std::string m_chosenHold;
+    std::string m_suggestedHold;
+    HubEvents m_events;
+};
 
 }  // namespace
 
 TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
-    UseCatalogue(RoadCatalogue());
     const UINT code = Run([&](UiAgent& a) {
         const HWND main = a.WaitForHost(HOST_MAIN);
         const HWND install = a.WaitForHost(HOST_INSTALL);
@@ -82,11 +95,11 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         EXPECT_EQ(3, RowCount(a, check));
         EXPECT_EQ(kSuggested, RowImageId(a, check, 0));
         EXPECT_EQ("frame_check", RowMarkSkin(a, check, 0));
-        const int slowRow = RowOfImage(a, check, kSlow);
-        ASSERT_GT(slowRow, 0);
-        ClickRow(a, check, slowRow);
-        EXPECT_EQ(kSlow, SelectedImageId(a));
-        EXPECT_EQ("frame_check", RowMarkSkin(a, check, slowRow));
+        const int chosenRow = RowOfImage(a, check, kChosen);
+        ASSERT_GT(chosenRow, 0);
+        ClickRow(a, check, chosenRow);
+        EXPECT_EQ(kChosen, SelectedImageId(a));
+        EXPECT_EQ("frame_check", RowMarkSkin(a, check, chosenRow));
         EXPECT_EQ("frame_uncheck", RowMarkSkin(a, check, 0));
         Shot(a, main, "2-list");
         // Another tab and back: the list again, from the suggestion.
@@ -95,18 +108,21 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         EXPECT_EQ(VLInstallSysDlg::StepSystemChoice, CurrentStep(a));
         EXPECT_EQ(kSuggested, SelectedImageId(a));
         EXPECT_EQ("frame_check", RowMarkSkin(a, check, 0));
-        ClickRow(a, check, RowOfImage(a, check, kSlow));
-        EXPECT_EQ(kSlow, SelectedImageId(a));
+        ClickRow(a, check, RowOfImage(a, check, kChosen));
+        EXPECT_EQ(kChosen, SelectedImageId(a));
 
-        // The slow image: the figures move, pause holds them, resume goes on.
+        // The chosen image: the figures move up to where the server holds
+        // the transfer.
+        m_events.Listen(a, {EVT_DOWNLOAD_FAILED, EVT_DOWNLOAD_DONE});
         a.Click(main, kActionButton);
         const HWND download = a.WaitForHost(HOST_DOWNLOAD);
         ASSERT_TRUE(WaitForStep(a, VLInstallSysDlg::StepDownload));
         EXPECT_EQ("Win7 32位", TextOf(a, download, 31251));
         EXPECT_EQ("8.00 MB", TextOf(a, download, 31252));
-        const std::string firstDone = WaitForOtherText(a, download, 31254, "0.00 B");
-        WaitForOtherText(a, download, 31254, firstDone);
-        WaitForOtherText(a, download, 31255, "0 %");
+        WaitForOtherText(a, download, 31254, "0.00 B");
+        ASSERT_TRUE(WaitForTransferAt(a, m_chosenHold));
+        EXPECT_TRUE(WaitForText(a, download, 31254, L"4.00 MB"));
+        EXPECT_TRUE(WaitForText(a, download, 31255, L"50 %"));
         EXPECT_EQ("正在下载文件：", TextOf(a, download, 31262));
         EXPECT_EQ("D:\\Brenvox\\Ghost\\slow.GHO", TextOf(a, download, 31263));
         EXPECT_FALSE(a.Enabled(main, kActionButton)) << "the action button is off while downloading";
@@ -120,43 +136,57 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a));
         EXPECT_EQ(0, MessageBoxesOpen(a));
 
-        a.Click(download, 31258);
-        EXPECT_EQ("继续下载", TextOf(a, download, 31258));
-        EXPECT_EQ("continue", SkinOf(a, download, 31259));
-        Sleep(1500);
-        const std::string held = TextOf(a, download, 31254);
-        Sleep(1500);
-        EXPECT_EQ(held, TextOf(a, download, 31254)) << "a paused download kept moving";
-        a.Click(download, 31258);
-        EXPECT_EQ("暂停下载", TextOf(a, download, 31258));
-        EXPECT_EQ("pause", SkinOf(a, download, 31259));
-        WaitForOtherText(a, download, 31254, held);
-
-        // Given up: back to the choice, no retry question.
+        // Given up there: back to the choice, no retry question.
         a.Click(download, 31257);
         EXPECT_NE(std::string::npos, std::string(CW2A(a.MessageBoxText(), CP_UTF8)).find("放弃当前下载"));
         ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
         ASSERT_TRUE(WaitForStep(a, VLInstallSysDlg::StepSystemChoice));
-        // The stop's failure (14) comes after the stop: wait for both.
-        EXPECT_TRUE(a.WaitUntil([&] { return !UiAgent::ElementOf(main, kActionButton)->IsDisabled(TRUE); }));
-        Sleep(1000);
+        // The stop's failure (14) comes after the stop. The listener hears
+        // it after the step, so once it has, the step has handled it; a
+        // retry question would have opened first.
+        EXPECT_TRUE(a.WaitUntil([&] { return m_events.Count(EVT_DOWNLOAD_FAILED) > 0 || VLMessageBox::OpenCount() > 0; }))
+            << "the stop's failure never came";
         EXPECT_EQ(0, MessageBoxesOpen(a)) << "the stop asked for a retry";
-        EXPECT_TRUE(a.Enabled(main, kActionButton));
+        EXPECT_TRUE(a.WaitUntil([&] { return !UiAgent::ElementOf(main, kActionButton)->IsDisabled(TRUE); }));
         EXPECT_FALSE(Exists(ImagePath(L"slow.GHO")));
         // The choice starts from the suggestion again.
         EXPECT_EQ(kSuggested, SelectedImageId(a));
         EXPECT_EQ(kSuggested, RowImageId(a, check, 0));
 
-        // The suggested image, verified, and the boot prepared.
+        // The suggested image, paused where the server holds it: it stands
+        // still once the rest is on offer, and resumed it goes on.
         a.Click(main, kActionButton);
         ASSERT_TRUE(WaitForStep(a, VLInstallSysDlg::StepDownload));
-        ASSERT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot, 120000));
+        ASSERT_TRUE(WaitForTransferAt(a, m_suggestedHold));
+        EXPECT_TRUE(WaitForText(a, download, 31254, L"3.00 MB"));
+        a.Click(download, 31258);
+        EXPECT_EQ("继续下载", TextOf(a, download, 31258));
+        EXPECT_EQ("continue", SkinOf(a, download, 31259));
+        Release(m_suggestedHold);
+        // The rest is on offer now: the server hands the released file out
+        // whole. Then whatever the engine raised is handled (the events go
+        // through the window's queue ahead of the marker) and looked at.
+        std::string whole;
+        EXPECT_TRUE(httptest::HttpGetBody(m_port, HoldPath(m_suggestedHold) + "/install_road/road.GHO", whole));
+        EXPECT_EQ(ServedSize("road.GHO"), static_cast<LONGLONG>(whole.size()));
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        EXPECT_EQ("3.00 MB", TextOf(a, download, 31254)) << "a paused download kept moving";
+        EXPECT_EQ(0, m_events.Count(EVT_DOWNLOAD_DONE)) << "a paused download ended";
+        a.Click(download, 31258);
+        EXPECT_EQ("暂停下载", TextOf(a, download, 31258));
+        EXPECT_EQ("pause", SkinOf(a, download, 31259));
+
+        // Verified, and the boot prepared.
+        ASSERT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot, 60000));
+        EXPECT_EQ(1, m_events.Count(EVT_DOWNLOAD_DONE));
         const HWND reboot = a.WaitForHost(HOST_REBOOT);
         EXPECT_TRUE(ImageVerified(a));
         EXPECT_TRUE(a.Visible(install, 3126));
         EXPECT_EQ("step3", SkinOf(a, install, 31221));
+        // The countdown's own timer is stopped as it is read: a tick cannot
+        // come between; the picture then shows the same.
+        EXPECT_EQ("立即重启(60)", StoppedCountdownText(a, main));
         Shot(a, main, "4-verified");
-        ASSERT_TRUE(WaitForText(a, main, kActionButton, L"立即重启(60)"));
         EXPECT_TRUE(a.Enabled(main, kActionButton));
         EXPECT_TRUE(RebootPrompt(a));
         EXPECT_TRUE(a.Visible(reboot, 31262));
@@ -177,16 +207,9 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         EXPECT_NE(std::string::npos, store.find("entry " + id + "\t")) << store;
         EXPECT_NE(std::string::npos, store.find(id + "\tbootsector\tRerOra Rorudura")) << store;
 
-        // One tick of the countdown, ours alone: its own one-second timer
-        // has ticked meanwhile on a loaded machine, and would again.
-        a.RunOnUi([&] { KillTimer(main, 100); });
-        const std::string left = TextOf(a, main, kActionButton);
-        const size_t open = left.find('(');
-        ASSERT_NE(std::string::npos, open) << left;
-        const int seconds = atoi(left.c_str() + open + 1);
-        EXPECT_GT(seconds, 1) << left;
+        // One tick of the countdown, ours alone: its own timer was stopped.
         a.PostTimer(main, 100);
-        EXPECT_EQ("立即重启(" + std::to_string(seconds - 1) + ")", TextOf(a, main, kActionButton));
+        EXPECT_EQ("立即重启(59)", TextOf(a, main, kActionButton));
         Shot(a, main, "5-countdown");
 
         // The way to the backup page stops the countdown for good; coming
@@ -198,7 +221,10 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         a.Click(main, 2001);
         EXPECT_EQ(VLInstallSysDlg::StepReboot, CurrentStep(a));
         EXPECT_TRUE(a.Visible(install, 3126));
-        Sleep(1500);
+        // A countdown started again comes with a message the showing posts:
+        // once the main window has taken what was posted, look.
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        EXPECT_FALSE(CountdownArmed(a, main)) << "the countdown came back";
         EXPECT_EQ("立即重启", TextOf(a, main, kActionButton)) << "the countdown came back";
         EXPECT_EQ(calls, BcdeditCalls().size()) << "the boot was prepared again";
         EXPECT_EQ(0, Restarts());

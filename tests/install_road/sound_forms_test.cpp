@@ -1,13 +1,18 @@
 // The install road where it can go wrong: a catalogue with nothing to
 // offer, an image the machine cannot take, a download that fails or does
-// not verify, a boot preparation that fails, and the restart put off.
+// not verify, a question open while the image comes, no data drive but the
+// system's partition, a boot preparation that fails or is refused, and the
+// restart put off.
 #include <gtest/gtest.h>
 
+#include "../engine_spine/fake_drive_facts.h"
 #include "../http/http_peers.h"
 #include "engine_events.h"
 #include "event_hub.h"
+#include "path_provider.h"
 #include "road_bed.h"
 #include "road_steps.h"
+#include "seams/drive_facts.h"
 #include "vl_install_sys_dlg.h"
 #include "vl_message_box.h"
 
@@ -42,52 +47,86 @@ protected:
         const std::vector<std::string> posts = ReportPosts();
         return posts.size() == 2 ? posts[1] : std::string();
     }
+    // What a machine without a data drive shows: with no working folder
+    // the configuration fails, the check offers a new check, and no image
+    // can be chosen.
+    void ExpectNoDataDrive() {
+        EXPECT_FALSE(VLPathProvider::GetInstance()->HasDataDrive());
+        Run([&](UiAgent& a) {
+            HWND main = nullptr, check = nullptr;
+            EXPECT_EQ("重新检测", StartAndCheck(a, main, check));
+            EXPECT_EQ("wrong", SkinOf(a, check, 3123031));
+            EXPECT_TRUE(a.Visible(check, 30016));
+            EXPECT_EQ("云服务器连接失败，请访问官网联系客服！", TextOf(a, check, 30015));
+            EXPECT_FALSE(a.Visible(check, 30012));
+            EXPECT_FALSE(a.Enabled(check, 30013));
+            Shot(a, main, ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            Close(a, main);
+        });
+        EXPECT_FALSE(Exists(L"D:\\Brenvox\\Ghost\\road.GHO"));
+        EXPECT_EQ(0, Restarts());
+    }
 };
 
 std::vector<CatalogueImage> OneImage() { return {Image(301, "Win10 64位", "/install_road/road.GHO", "road.GHO", 1024, 0)}; }
 
-// Counts the digest results the windows were given; registered after the
-// download step, it hears each one after the step did.
-class DigestResults : public velmarch::EngineEventListener {
-public:
-    void OnEngineEvent(int, const void*) override { InterlockedIncrement(&m_count); }
-    LONG Count() const { return m_count; }
+// The files a prepared boot leaves on C:.
+const wchar_t* const kPreparedBootFiles[] = {L"C:\\bcd.bk", L"C:\\tqdos.ima", L"C:\\tqgo.dat", L"C:\\tqldr",
+                                             L"C:\\tqldr.mbr"};
 
-private:
-    volatile LONG m_count = 0;
-};
-
-// The give-up question opened during a slow download and left open until
-// the image has come and passed its check behind it.
-class GiveUpQuestion : public RoadFaults {
+// A question of the program opened while the image comes (the server
+// holding the transfer halfway until then) and left open until the image
+// has come and passed its check behind it.
+class QuestionWhileTheImageComes : public RoadFaults {
 protected:
+    enum Question { kGiveUp, kClose };
     void SetUp() override {
         RoadFaults::SetUp();
-        CatalogueImage image = Image(901, "Win10 64位", "/fault/slow/350000/install_road/bad.GHO", "bad.GHO", 1024, 0);
-        UseCatalogue({image});
+        m_hold = NewHold("road-question");
+        UseCatalogue({Image(901, "Win10 64位", (HoldPath(m_hold) + "/install_road/bad.GHO").c_str(), "bad.GHO", 1024, 0)});
     }
     void TearDown() override {
-        velmarch::EngineEventHub::GetInstance()->RemoveListener(&m_results);
+        m_events.Stop();
         RoadFaults::TearDown();
     }
     // Answers the download step's window, or null.
-    HWND AskWhileTheImageVerifies(UiAgent& a, HWND& main) {
+    HWND AskWhileTheImageVerifies(UiAgent& a, HWND& main, Question question) {
         HWND check = nullptr;
         EXPECT_EQ("下一步", StartAndCheck(a, main, check));
-        a.RunOnUi([&] { velmarch::EngineEventHub::GetInstance()->AddListener(EVT_MD5_RESULT, &m_results); });
+        m_events.Listen(a, {EVT_MD5_RESULT});
         a.Click(main, kActionButton);
         const HWND download = a.WaitForHost(HOST_DOWNLOAD);
-        if (!download || !WaitForStep(a, VLInstallSysDlg::StepDownload)) return nullptr;
-        a.Click(download, 31257);
-        EXPECT_NE(std::string::npos, std::string(CW2A(a.MessageBoxText(), CP_UTF8)).find("放弃当前下载"));
-        EXPECT_TRUE(a.WaitUntil([&] { return m_results.Count() > 0; }, 60000)) << "no digest result came";
+        if (!download || !WaitForStep(a, VLInstallSysDlg::StepDownload) || !WaitForTransferAt(a, m_hold)) return nullptr;
+        if (question == kGiveUp) {
+            a.Click(download, 31257);
+            EXPECT_NE(std::string::npos, std::string(CW2A(a.MessageBoxText(), CP_UTF8)).find("放弃当前下载"));
+        } else {
+            a.Click(main, 1000);
+            EXPECT_EQ("确定要退出程序吗？", std::string(CW2A(a.MessageBoxText(), CP_UTF8)));
+        }
+        Release(m_hold);
+        EXPECT_TRUE(a.WaitUntil([&] { return m_events.Count(EVT_MD5_RESULT) > 0; }, 60000)) << "no digest result came";
         EXPECT_EQ(1, MessageBoxesOpen(a));
         EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a)) << "the result went on behind the question";
+        EXPECT_FALSE(RebootPrepared(a)) << "the boot was prepared behind the question";
         EXPECT_TRUE(BcdeditCalls().empty()) << "the boot was prepared behind the question";
+        EXPECT_FALSE(Exists(L"C:\\tqgo.dat")) << "the boot was prepared behind the question";
         return download;
     }
-    DigestResults m_results;
+    // A "no": the result goes on as if it had just come.
+    void ExpectTheRebootStep(UiAgent& a, HWND main) {
+        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot));
+        EXPECT_TRUE(ImageVerified(a));
+        EXPECT_EQ("立即重启(60)", StoppedCountdownText(a, main));
+        EXPECT_TRUE(RebootPrompt(a));
+        EXPECT_TRUE(RebootPrepared(a));
+    }
+    std::string m_hold;
+    HubEvents m_events;
 };
+
+class GiveUpQuestion : public QuestionWhileTheImageComes {};
+class CloseQuestion : public QuestionWhileTheImageComes {};
 
 }  // namespace
 
@@ -263,7 +302,12 @@ TEST_F(RoadFaults, FailedBootPreparationArmsNothing) {
         EXPECT_TRUE(a.WaitUntil([&] { return UiAgent::ElementOf(reboot, 31264)->IsVisible(TRUE); }));
         EXPECT_FALSE(a.Visible(reboot, 31262));
         EXPECT_FALSE(a.Visible(reboot, 31261));
-        Sleep(2500);
+        EXPECT_EQ("重装准备失败，请重新启动本程序后再试！", TextOf(a, reboot, 31264));
+        EXPECT_FALSE(a.Visible(reboot, 31265));
+        // What the failed showing posted the main window has taken once it
+        // takes a marker posted now.
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        EXPECT_FALSE(CountdownArmed(a, main));
         EXPECT_EQ(std::string::npos, TextOf(a, main, kActionButton).find("立即重启"));
         EXPECT_FALSE(a.Enabled(main, kActionButton));
         EXPECT_FALSE(RebootPrompt(a));
@@ -320,7 +364,7 @@ TEST_F(RoadFaults, RestartLaterKeepsThePreparedBoot) {
 TEST_F(GiveUpQuestion, YesAfterTheImageVerifiedLeadsToTheChoiceWithNothingPrepared) {
     Run([&](UiAgent& a) {
         HWND main = nullptr;
-        ASSERT_TRUE(AskWhileTheImageVerifies(a, main));
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main, kGiveUp));
         ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
         EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepSystemChoice));
         EXPECT_TRUE(a.WaitUntil([&] { return !UiAgent::ElementOf(main, kActionButton)->IsDisabled(TRUE); }));
@@ -342,16 +386,111 @@ TEST_F(GiveUpQuestion, YesAfterTheImageVerifiedLeadsToTheChoiceWithNothingPrepar
 TEST_F(GiveUpQuestion, NoAfterTheImageVerifiedGoesOnToTheRebootStep) {
     Run([&](UiAgent& a) {
         HWND main = nullptr;
-        ASSERT_TRUE(AskWhileTheImageVerifies(a, main));
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main, kGiveUp));
         ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
-        EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot));
-        EXPECT_TRUE(ImageVerified(a));
-        EXPECT_TRUE(WaitForText(a, main, kActionButton, L"立即重启(60)"));
-        EXPECT_TRUE(RebootPrompt(a));
+        ExpectTheRebootStep(a, main);
         Close(a, main);
     });
     EXPECT_TRUE(Exists(L"C:\\tqgo.dat"));
     EXPECT_NE(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+}
+
+// The user closes the window while the image comes: "确定" ends the
+// program, and the image that verified behind the question prepares
+// nothing: no boot files, no boot entry, no countdown, no restart.
+TEST_F(CloseQuestion, YesAfterTheImageVerifiedEndsTheProgramWithNothingPrepared) {
+    const UINT code = Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main, kClose));
+        ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        WaitForMainEnd(a);
+        // The pages outlive the window until the test's end.
+        EXPECT_EQ(VLInstallSysDlg::StepDownload, CurrentStep(a)) << "the reboot step came after the answer";
+        EXPECT_FALSE(ImageVerified(a)) << "the held result went on after the answer";
+        EXPECT_FALSE(RebootPrepared(a));
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(0, Restarts());
+    EXPECT_TRUE(BcdeditCalls().empty());
+    for (const wchar_t* file : kPreparedBootFiles) EXPECT_FALSE(Exists(file)) << CW2A(file).operator const char*();
+    EXPECT_EQ(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+}
+
+// "取消" keeps the program: what came behind the question goes on, to the
+// reboot step, the boot prepared and the countdown.
+TEST_F(CloseQuestion, NoAfterTheImageVerifiedGoesOnToTheRebootStep) {
+    Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        ASSERT_TRUE(AskWhileTheImageVerifies(a, main, kClose));
+        ASSERT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        ExpectTheRebootStep(a, main);
+        Close(a, main);
+    });
+    EXPECT_EQ(0, Restarts());
+    for (const wchar_t* file : kPreparedBootFiles) EXPECT_TRUE(Exists(file)) << CW2A(file).operator const char*();
+    EXPECT_NE(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
+}
+
+// The only fixed drive besides the system's is C:'s own partition under
+// another letter (what a subst drive, or a folder of C: made a drive,
+// gives): the program is as on a machine whose only fixed drive is the
+// system's.
+TEST_F(RoadFaults, SecondLetterOfTheSystemsPartitionIsNoDataDrive) {
+    Machine machine;
+    machine.dataOnSystemPartition = true;
+    UseMachine(machine);
+    UseCatalogue(OneImage());
+    ExpectNoDataDrive();
+}
+
+TEST_F(RoadFaults, MachineWithOnlyTheSystemDriveHasNoDataDrive) {
+    struct OneFixedDrive : FakeDriveFacts {
+        OneFixedDrive() {
+            Add(L'C', FixedDrive(50ull << 30));
+            SetDriveFacts(this);
+        }
+        ~OneFixedDrive() override { SetDriveFacts(nullptr); }
+    } drives;
+    UseCatalogue(OneImage());
+    ExpectNoDataDrive();
+}
+
+// The data drive was chosen while D: was a drive of its own; by the check
+// it has become C:'s partition under another letter (a subst made while
+// the program runs). The imaging would lay the image over itself and the
+// user's backup: the reboot step refuses, says why and what to do, and
+// prepares and arms nothing.
+TEST_F(RoadFaults, ImageOnTheSystemsPartitionIsRefusedAtTheRebootStep) {
+    ASSERT_EQ(CString(L"D:\\Brenvox"), VLPathProvider::GetInstance()->GetPath(PATH_ROOT));
+    Machine machine;
+    machine.dataOnSystemPartition = true;
+    UseMachine(machine);
+    UseCatalogue(OneImage());
+    Run([&](UiAgent& a) {
+        HWND main = nullptr;
+        const HWND reboot = ToRebootStep(a, main);
+        ASSERT_TRUE(reboot);
+        EXPECT_TRUE(a.WaitUntil([&] { return UiAgent::ElementOf(reboot, 31264)->IsVisible(TRUE); }));
+        EXPECT_EQ("镜像与系统在同一分区，无法重装。", TextOf(a, reboot, 31264));
+        EXPECT_TRUE(a.Visible(reboot, 31265));
+        EXPECT_EQ("请在其他分区留出空间后，重新启动本程序。", TextOf(a, reboot, 31265));
+        EXPECT_FALSE(a.Visible(reboot, 31262));
+        EXPECT_FALSE(a.Visible(reboot, 31261));
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        EXPECT_FALSE(CountdownArmed(a, main));
+        EXPECT_EQ(std::string::npos, TextOf(a, main, kActionButton).find("立即重启"));
+        EXPECT_FALSE(a.Enabled(main, kActionButton));
+        EXPECT_FALSE(RebootPrompt(a));
+        EXPECT_FALSE(RebootPrepared(a));
+        Shot(a, main, "fault-image-on-system-partition");
+        a.Click(main, kActionButton);
+        EXPECT_EQ(0, Restarts());
+        Close(a, main);
+    });
+    EXPECT_TRUE(Exists(ImagePath(L"road.GHO"))) << "the image stays for another try";
+    EXPECT_EQ(0, Restarts());
+    EXPECT_TRUE(BcdeditCalls().empty());
+    for (const wchar_t* file : kPreparedBootFiles) EXPECT_FALSE(Exists(file)) << CW2A(file).operator const char*();
 }
 
 // Windows refuses the restart: the window stays on the reboot step and says

@@ -118,7 +118,13 @@ void UiAgent::_Fail(const char* format, ...) {
 }
 
 UiAgent::UiAgent()
-    : m_window(NULL), m_thread(NULL), m_dispatched(CreateEventW(NULL, FALSE, FALSE, NULL)), m_failures(0) {
+    : m_window(NULL),
+      m_thread(NULL),
+      m_dispatched(CreateEventW(NULL, FALSE, FALSE, NULL)),
+      m_failures(0),
+      m_deadlineStart(0),
+      m_deadlineMs(0),
+      m_deadlineReported(0) {
     WNDCLASSEXW wc = {sizeof(wc)};
     wc.lpfnWndProc = AgentWindowProc;
     wc.hInstance = GetModuleHandleW(NULL);
@@ -202,9 +208,22 @@ BOOL UiAgent::WaitUntil(const std::function<bool()>& condition, DWORD millisecon
         bool met = false;
         RunOnUi([&] { met = condition(); });
         if (met) return TRUE;
-        if (GetTickCount() - start >= milliseconds) return FALSE;
+        if (GetTickCount() - start >= milliseconds || _PastDeadline()) return FALSE;
         Sleep(kPollMs);
     }
+}
+
+void UiAgent::SetDeadline(DWORD milliseconds) {
+    m_deadlineStart = GetTickCount();
+    m_deadlineMs = milliseconds;
+    InterlockedExchange(&m_deadlineReported, 0);
+}
+
+BOOL UiAgent::_PastDeadline() {
+    if (!m_deadlineMs || GetTickCount() - m_deadlineStart < m_deadlineMs) return FALSE;
+    if (InterlockedExchange(&m_deadlineReported, 1) == 0)
+        _Fail("the script's time of %lu ms ran out: every wait from here on gives up at once", m_deadlineMs);
+    return TRUE;
 }
 
 CVxDialogHost* UiAgent::HostOf(HWND host) { return VLHostRegistry::Find(host); }
@@ -317,7 +336,7 @@ BOOL UiAgent::_Pointable(HWND host, POINT client, const char* what) {
         if (why.empty()) return TRUE;
         // What this program shows is what the test is about; another
         // program's window is waited out, as a person would.
-        if (!byAnotherProgram || GetTickCount() - start >= kForeignCoverMs) break;
+        if (!byAnotherProgram || GetTickCount() - start >= kForeignCoverMs || _PastDeadline()) break;
         Sleep(kPollMs);
     }
     _Fail("refused to %s in the window of layout %u: %s", what, layout, why.c_str());

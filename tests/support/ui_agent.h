@@ -85,6 +85,12 @@ public:
     HWND FindHost(UINT layoutId);
     // Waits until the condition (checked on the interface thread) holds.
     BOOL WaitUntil(const std::function<bool()>& condition, DWORD milliseconds = 20000);
+    // From now on, every wait of the script (each still within its own
+    // limit) gives up once this many milliseconds have passed, after one
+    // more look, and the first to do so records that the script's time ran
+    // out: a script that cannot go on ends soon, with its own failures,
+    // before the test's own time limit kills the process. 0: no such limit.
+    void SetDeadline(DWORD milliseconds);
 
     BOOL HasElement(HWND host, UINT id);
     CString Text(HWND host, UINT id);
@@ -150,6 +156,8 @@ private:
     BOOL _PointAtElement(HWND host, UINT id, BOOL press);
     BOOL _PointAtClient(HWND host, POINT client, BOOL press);
     void _WaitDispatched();
+    // TRUE once the script's deadline has passed (the first time a failure).
+    BOOL _PastDeadline();
     HWND _NextUnansweredBox(DWORD milliseconds);
     void _Fail(const char* format, ...);
 
@@ -159,6 +167,9 @@ private:
     Script m_script;
     std::set<HWND> m_answered;
     volatile LONG m_failures;
+    DWORD m_deadlineStart;
+    DWORD m_deadlineMs;
+    volatile LONG m_deadlineReported;
 };
 
 // Why a person could not put the mouse on the point of the window's client

@@ -6,7 +6,7 @@
 #include "report/vl_report.h"
 #include "vl_check_env_dlg.h"
 #include "vl_install_sys_dlg.h"
-#include "vl_message_box.h"
+#include "vl_main_dlg.h"
 #include "vl_messages.h"
 #include "vl_ui_state.h"
 
@@ -30,7 +30,6 @@ VLDownloadDlg::VLDownloadDlg()
       m_active(FALSE),
       m_verified(FALSE),
       m_restartTries(0),
-      m_askingGiveUp(FALSE),
       m_figures(*this) {}
 
 VLDownloadDlg::~VLDownloadDlg() { velmarch::EngineEventHub::GetInstance()->RemoveListener(this); }
@@ -124,6 +123,97 @@ void VLDownloadDlg::_ShowSystemChoice() {
 }
 
 void VLDownloadDlg::OnEngineEvent(int eventId, const void* data) {
+    // Nothing moves on for a user who has left.
+    if (_ProgramEnds()) {
+        m_held.clear();
+        return;
+    }
+    // Behind a held event everything waits, so that the events keep their order.
+    if (!m_held.empty() || (_MovesTheRoad(eventId) && VLMessageBox::OpenCount() > 0)) {
+        _Hold(eventId, data);
+        return;
+    }
+    _HandleEvent(eventId, data);
+}
+
+BOOL VLDownloadDlg::_MovesTheRoad(int eventId) {
+    return eventId == EVT_DOWNLOAD_STOPPED || eventId == EVT_DOWNLOAD_FAILED || eventId == EVT_DOWNLOAD_DONE ||
+           eventId == EVT_MD5_RESULT;
+}
+
+void VLDownloadDlg::_Hold(int eventId, const void* data) {
+    size_t size = 0;
+    if (eventId == EVT_DOWNLOAD_PROGRESS) size = sizeof(velmarch::DownloadProgressEvent);
+    if (eventId == EVT_MD5_BEGIN || eventId == EVT_MD5_PROGRESS || eventId == EVT_MD5_RESULT)
+        size = sizeof(velmarch::MD5CheckEvent);
+    // A progress figure held behind another of its kind only replaces it.
+    const BOOL figure = eventId == EVT_DOWNLOAD_PROGRESS || eventId == EVT_MD5_PROGRESS;
+    if (!(figure && !m_held.empty() && m_held.back().id == eventId)) {
+        m_held.push_back(HeldEvent());
+        m_held.back().id = eventId;
+        m_held.back().value = NULL;
+    }
+    HeldEvent& held = m_held.back();
+    if (size && data) {
+        const BYTE* bytes = static_cast<const BYTE*>(data);
+        held.payload.assign(bytes, bytes + size);
+    } else if (!size) {
+        held.value = data;
+    }
+    VLMessageBox::TellWhenAllClosed(m_hWnd);
+}
+
+LRESULT VLDownloadDlg::OnBoxesClosed(UINT, WPARAM, LPARAM) {
+    _HandleHeld();
+    return 0;
+}
+
+BOOL VLDownloadDlg::_ProgramEnds() const {
+    VLMainDlg* main = dynamic_cast<VLMainDlg*>(VLHostRegistry::Find(_MainWindow()));
+    return main && main->IsFinished();
+}
+
+void VLDownloadDlg::_HandleHeld() {
+    while (!m_held.empty()) {
+        // A box opened since (the handling of an event may ask): the rest
+        // waits for it.
+        if (VLMessageBox::OpenCount() > 0) {
+            VLMessageBox::TellWhenAllClosed(m_hWnd);
+            return;
+        }
+        if (_ProgramEnds()) {
+            m_held.clear();
+            return;
+        }
+        // Taken out first: its handling may come back here.
+        const HeldEvent event = m_held.front();
+        m_held.pop_front();
+        _HandleEvent(event.id, event.Data());
+    }
+}
+
+BOOL VLDownloadDlg::_HeldEnd(int& result) const {
+    for (std::deque<HeldEvent>::const_iterator it = m_held.begin(); it != m_held.end(); ++it) {
+        if (it->id == EVT_DOWNLOAD_STOPPED) {
+            result = kResultStopped;
+            return TRUE;
+        }
+        if (it->id == EVT_DOWNLOAD_FAILED) {
+            result = static_cast<int>(EventValueFromData(it->value));
+            return TRUE;
+        }
+        if (it->id == EVT_MD5_RESULT && !it->payload.empty()) {
+            const velmarch::MD5CheckEvent* event = reinterpret_cast<const velmarch::MD5CheckEvent*>(&it->payload[0]);
+            if (_EndsTheDownload(*event)) {
+                result = event->result == velmarch::MD5_CHECK_MATCHED ? 0 : kResultDigestFailed;
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+void VLDownloadDlg::_HandleEvent(int eventId, const void* data) {
     switch (eventId) {
     case EVT_DOWNLOAD_PROGRESS:
         if (data) m_figures.OnProgress(*static_cast<const velmarch::DownloadProgressEvent*>(data));
@@ -155,11 +245,7 @@ void VLDownloadDlg::OnEngineEvent(int eventId, const void* data) {
         if (data) m_figures.OnDigestProgress(*static_cast<const velmarch::MD5CheckEvent*>(data));
         break;
     case EVT_MD5_RESULT:
-        if (!data) break;
-        if (m_askingGiveUp)
-            m_heldDigest.reset(new velmarch::MD5CheckEvent(*static_cast<const velmarch::MD5CheckEvent*>(data)));
-        else
-            _OnDigestResult(*static_cast<const velmarch::MD5CheckEvent*>(data));
+        if (data) _OnDigestResult(*static_cast<const velmarch::MD5CheckEvent*>(data));
         break;
     default:
         break;
@@ -174,7 +260,7 @@ void VLDownloadDlg::_OnDigestResult(const velmarch::MD5CheckEvent& event) {
         // end it, and nothing follows from its result.
         if (_EndsTheDownload(event)) {
             m_rechoose = FALSE;
-            _GiveUpEndedDownload(matched);
+            _GiveUpEndedDownload(matched ? 0 : kResultDigestFailed);
         }
         return;
     }
@@ -223,34 +309,34 @@ LRESULT VLDownloadDlg::OnNotify(LPNMHDR header) {
 }
 
 void VLDownloadDlg::OnRechooseClicked() {
-    m_heldDigest.reset();
-    m_askingGiveUp = TRUE;
     const BOOL giveUp = VLMessageBox::Show(_MainWindow(), L"此操作将导致放弃当前下载。", L"确定要重新选择？",
                                            VLMessageBox::TwoButtons,
                                            VLMessageBox::IconInfo) == VLMessageBox::AnswerOk;
-    m_askingGiveUp = FALSE;
-    const std::unique_ptr<velmarch::MD5CheckEvent> held(m_heldDigest.release());
     if (!giveUp) {
-        if (held) _OnDigestResult(*held);
+        // What came behind the box goes on now.
+        _HandleHeld();
         return;
     }
-    // A check that ended the download behind the box leaves nothing to stop.
-    if (held && _EndsTheDownload(*held)) {
-        _GiveUpEndedDownload(held->result == velmarch::MD5_CHECK_MATCHED);
+    // A download that ended behind the box leaves nothing to stop, and
+    // nothing of its end goes on.
+    int result = 0;
+    if (_HeldEnd(result)) {
+        m_held.clear();
+        _GiveUpEndedDownload(result);
         return;
     }
     if (m_active) {
         ResetView();
         m_rechoose = TRUE;
         velmarch::VLCoreWrap::GetInstance()->StopDownload();
+        // The figures that came behind the box are the given-up download's.
+        m_held.clear();
     } else if (m_restartTries > 0) {
         // Nothing runs yet; the retry waiting for the engine is given up.
         KillTimer(TimerRestart);
         m_restartTries = 0;
         _LeaveForTheChoice();
     }
-    // Otherwise the download failed while the question was open, and what
-    // its end showed stays.
 }
 
 BOOL VLDownloadDlg::_EndsTheDownload(const velmarch::MD5CheckEvent& event) {
@@ -258,8 +344,8 @@ BOOL VLDownloadDlg::_EndsTheDownload(const velmarch::MD5CheckEvent& event) {
     return event.result == velmarch::MD5_CHECK_MATCHED || event.phase != velmarch::MD5_PHASE_PRESENT_IMAGE;
 }
 
-void VLDownloadDlg::_GiveUpEndedDownload(BOOL matched) {
-    _SetResult(matched ? 0 : kResultDigestFailed);
+void VLDownloadDlg::_GiveUpEndedDownload(int result) {
+    _SetResult(result);
     m_active = FALSE;
     // The check's look goes with it: the next download shows its buttons.
     SetPhaseView(FALSE, L"");

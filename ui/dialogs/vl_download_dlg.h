@@ -5,17 +5,26 @@
 // continue or give the download up and choose again, asks whether to retry
 // after a failure, and after a passed digest check hands over to the
 // reboot step. Hosted in the install page's element 3125.
+//
+// While any box of the program is open, the events that move the road on
+// (the download stopped, failed or done, the digest result) wait, and
+// every event after one that waits waits behind it, so that they are
+// handled in the order they came once the boxes have closed and the
+// program stays; an answer that ends the program drops them. So nothing
+// is prepared for a user who is being asked, or who leaves.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
+#include <deque>
+#include <vector>
 
 #include "config/system_image_info.h"
 #include "download/download_events.h"
 #include "event_hub.h"
 #include "install/download_figures.h"
 #include "vl_app_dialog.h"
+#include "vl_message_box.h"
 
 class VLDownloadDlg : public VLAppDialog<VLDownloadDlg>,
                       public VLPageSingleton<VLDownloadDlg>,
@@ -35,6 +44,7 @@ public:
         VL_HOST_NOTIFY_HANDLER(OnNotify)
         MESSAGE_HANDLER_EX(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER_EX(WM_TIMER, OnTimer)
+        MESSAGE_HANDLER_EX(WM_VL_BOXES_CLOSED, OnBoxesClosed)
         VL_CHAIN_APP_DIALOG(VLDownloadDlg)
     END_MSG_MAP()
 
@@ -42,6 +52,7 @@ public:
     LRESULT OnShowWindow(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(LPNMHDR header);
     LRESULT OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnBoxesClosed(UINT message, WPARAM wParam, LPARAM lParam);
     void OnEngineEvent(int eventId, const void* data) override;
 
     void ResetView();
@@ -58,6 +69,15 @@ public:
     BOOL IsRestartPending() const { return m_restartTries > 0; }
 
 private:
+    // An engine event kept for later: its payload copied, or the value a
+    // failure carries in place of a pointer.
+    struct HeldEvent {
+        int id;
+        const void* value;
+        std::vector<BYTE> payload;
+        const void* Data() const { return payload.empty() ? value : &payload[0]; }
+    };
+
     void OnRechooseClicked();
     void OnPauseClicked();
     // The start sequence of a showing, or of a retry.
@@ -66,11 +86,22 @@ private:
     BOOL _RequestDownload();
     void _OnStarted();
     void _ShowSystemChoice();
+    // What the step does with an event, now.
+    void _HandleEvent(int eventId, const void* data);
+    static BOOL _MovesTheRoad(int eventId);
+    void _Hold(int eventId, const void* data);
+    // The held events in order, while no box is open and the program stays.
+    void _HandleHeld();
+    // The main window has been told to end the program.
+    BOOL _ProgramEnds() const;
+    // TRUE when a held event ended the download; result is then the
+    // download's result for the statistics.
+    BOOL _HeldEnd(int& result) const;
     void _OnDigestResult(const velmarch::MD5CheckEvent& event);
     static BOOL _EndsTheDownload(const velmarch::MD5CheckEvent& event);
-    // The user gave up a download whose check has ended: back to the
-    // choice, with nothing prepared.
-    void _GiveUpEndedDownload(BOOL matched);
+    // The user gave up a download that has ended: back to the choice, with
+    // nothing prepared.
+    void _GiveUpEndedDownload(int result);
     // The step as it is after a given-up download: the choice, the button usable.
     void _LeaveForTheChoice();
     HWND _MainWindow() const;
@@ -85,10 +116,7 @@ private:
     BOOL m_active;
     BOOL m_verified;
     int m_restartTries;
-    // While the give-up question is open, a digest result waits here for
-    // the answer: a "yes" must not find the boot prepared behind the box.
-    BOOL m_askingGiveUp;
-    std::unique_ptr<velmarch::MD5CheckEvent> m_heldDigest;
+    std::deque<HeldEvent> m_held;
     velmarch::SystemImageInfo m_image;
     install_flow::DownloadFigures m_figures;
 };

@@ -1,5 +1,6 @@
 #include "vl_message_box.h"
 
+#include <set>
 
 namespace {
 
@@ -19,6 +20,15 @@ const PanelLines kOneButtonLines = {31275, 31276, 31278};
 
 int g_openBoxes = 0;
 VLMessageBox::ShowObserver g_observer = NULL;
+// The windows waiting for the last box to close (interface thread only).
+std::set<HWND> g_waiters;
+
+void TellTheWaiters() {
+    std::set<HWND> waiters;
+    waiters.swap(g_waiters);
+    for (std::set<HWND>::const_iterator it = waiters.begin(); it != waiters.end(); ++it)
+        if (::IsWindow(*it)) ::PostMessageW(*it, WM_VL_BOXES_CLOSED, 0, 0);
+}
 
 }  // namespace
 
@@ -28,13 +38,19 @@ int VLMessageBox::Show(HWND owner, LPCWSTR first, LPCWSTR second, int buttons, i
     VLMessageBox box(first, second, buttons, icon);
     ++g_openBoxes;
     const int answer = static_cast<int>(box.DoModal(owner, NULL));
-    --g_openBoxes;
+    if (--g_openBoxes == 0) TellTheWaiters();
     return answer;
 }
 
 void VLMessageBox::SetShowObserver(ShowObserver observer) { g_observer = observer; }
 
 int VLMessageBox::OpenCount() { return g_openBoxes; }
+
+void VLMessageBox::TellWhenAllClosed(HWND window) {
+    if (!window) return;
+    g_waiters.insert(window);
+    if (g_openBoxes == 0) TellTheWaiters();
+}
 
 VLMessageBox::VLMessageBox(LPCWSTR first, LPCWSTR second, int buttons, int icon)
     : VLAppDialog<VLMessageBox>(kLayoutId),

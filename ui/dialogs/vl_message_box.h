@@ -1,6 +1,7 @@
 // The program's modal message box (layout 3127): one or two lines, an icon
 // and one or two buttons, with a drop shadow. Every question and notice of
-// the program goes through VLMessageBox::Show.
+// the program goes through VLMessageBox::Show, so this is also where the
+// program knows whether a question is open.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,10 @@
 #include "cstring.h"
 #include "vl_app_dialog.h"
 #include "vxwin/vx_shadow_wnd.h"
+
+// Posted to a window that asked (VLMessageBox::TellWhenAllClosed) once no
+// box of the program is open any more. wParam and lParam 0.
+const UINT WM_VL_BOXES_CLOSED = WM_USER + 510;  // 1534
 
 class VLMessageBox : public VLAppDialog<VLMessageBox>, public IShadowPaintHook {
 public:
@@ -46,6 +51,12 @@ public:
     static void SetShowObserver(ShowObserver observer);
     // Boxes running now (nested questions count each).
     static int OpenCount();
+    // WM_VL_BOXES_CLOSED goes to the window once the last box open now has
+    // ended its modal run (at once, posted, when none is open). Asked twice
+    // before that, the window is told once. The message is posted: the code
+    // that asked the last question has its answer first, and a window that
+    // acts on the message looks again whether a new box has opened since.
+    static void TellWhenAllClosed(HWND window);
 
 private:
     CString m_first;

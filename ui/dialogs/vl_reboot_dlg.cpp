@@ -10,6 +10,10 @@ namespace {
 // Cleared at the first showing of the step, once per process.
 BOOL s_rebootFirstShow = TRUE;
 
+const wchar_t kPreparationFailed[] = L"重装准备失败，请重新启动本程序后再试！";
+const wchar_t kImageOnSystemPartition[] = L"镜像与系统在同一分区，无法重装。";
+const wchar_t kImageOnSystemPartitionAdvice[] = L"请在其他分区留出空间后，重新启动本程序。";
+
 }  // namespace
 
 VLRebootDlg::VLRebootDlg() : VLAppDialog<VLRebootDlg>(kLayoutId), m_prepared(FALSE), m_failed(FALSE) {}
@@ -30,10 +34,17 @@ LRESULT VLRebootDlg::OnShowWindow(UINT, WPARAM wParam, LPARAM) {
     if (!wParam || m_failed) return 0;
     if (s_rebootFirstShow) {
         s_rebootFirstShow = FALSE;
+        velmarch::VLCoreWrap* core = velmarch::VLCoreWrap::GetInstance();
+        // The imaging would overwrite the image it reads, and the user's
+        // backup beside it: refused before anything is written.
+        if (core->IsImageOnTargetVolume()) {
+            _ShowFailure(kImageOnSystemPartition, kImageOnSystemPartitionAdvice);
+            return 0;
+        }
         // Prepared before the reboot prompt is claimed: the main window's
         // reaction to the prompt may show this step again, inside the call.
-        if (!velmarch::VLCoreWrap::GetInstance()->PrepareReboot()) {
-            _ShowFailure();
+        if (!core->PrepareReboot()) {
+            _ShowFailure(kPreparationFailed, NULL);
             return 0;
         }
         m_prepared = TRUE;
@@ -47,7 +58,7 @@ LRESULT VLRebootDlg::OnShowWindow(UINT, WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void VLRebootDlg::_ShowFailure() {
+void VLRebootDlg::_ShowFailure(const wchar_t* failure, const wchar_t* advice) {
     m_failed = TRUE;
     // Nothing is armed: no countdown, no restart from the action button, and
     // no reboot prompt (leaving the step shows no balloon about a reinstall
@@ -56,7 +67,14 @@ void VLRebootDlg::_ShowFailure() {
     VLUIState::GetInstance()->SetState(VLUIState::None);
     SetItemVisible(ItemTitle, FALSE);
     SetItemVisible(ItemLater, FALSE);
+    SetItemText(ItemFailure, failure);
     SetItemVisible(ItemFailure, TRUE);
+    if (advice) {
+        // Both lines between the picture and the links.
+        SetItemAttribute(ItemFailure, "pos", "75,76,575,104");
+        SetItemText(ItemFailureAdvice, advice);
+        SetItemVisible(ItemFailureAdvice, TRUE);
+    }
 }
 
 LRESULT VLRebootDlg::OnNotify(LPNMHDR header) {

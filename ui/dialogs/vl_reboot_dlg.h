@@ -1,8 +1,9 @@
 // The reboot step of the install page (layout 3126), shown once the image
 // passed its digest check. Its first showing has the engine prepare the
 // boot (boot files, boot entry, imaging command) and starts the restart
-// countdown on the main window's action button; a preparation that fails
-// shows why and arms nothing. It also offers to restart later (the program
+// countdown on the main window's action button; a preparation that fails,
+// or that is refused because the image lies on the partition the reinstall
+// lays it over, shows why and arms nothing. It also offers to restart later (the program
 // ends; the prepared boot stays, so the next restart reinstalls) and the way
 // to the backup page. Hosted in the install page's element 3126.
 #pragma once
@@ -14,7 +15,13 @@
 class VLRebootDlg : public VLAppDialog<VLRebootDlg>, public VLPageSingleton<VLRebootDlg> {
 public:
     enum { kLayoutId = 3126 };
-    enum Item { ItemLater = 31261, ItemTitle = 31262, ItemBackup = 31263, ItemFailure = 31264 };
+    enum Item {
+        ItemLater = 31261,
+        ItemTitle = 31262,
+        ItemBackup = 31263,
+        ItemFailure = 31264,
+        ItemFailureAdvice = 31265,
+    };
 
     VLRebootDlg();
     ~VLRebootDlg() override;
@@ -40,7 +47,8 @@ public:
 private:
     void OnLaterClicked();
     void OnBackupClicked();
-    void _ShowFailure();
+    // The failure's line, and below it what to do (null: the one line says it).
+    void _ShowFailure(const wchar_t* failure, const wchar_t* advice);
     HWND _MainWindow() const;
 
     BOOL m_prepared;
