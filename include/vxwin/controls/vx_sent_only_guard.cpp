@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "system/sync_lock.h"
+#include "vxwin/vx_kit_send.h"
 
 namespace vxlist {
 
@@ -49,7 +50,9 @@ LRESULT CALLBACK DropPostedMessages(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-BOOL IsSendFromOwnThread() { return InSendMessageEx(NULL) == ISMEX_NOSEND; }
+BOOL IsSendFromOwnThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return VxIsOwnThreadMessage(window, message, wParam, lParam, FALSE);
+}
 
 void GuardSentOnly(HWND window) {
     if (!window) return;

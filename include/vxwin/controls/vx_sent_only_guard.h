@@ -3,7 +3,9 @@
 // top-level window with a fixed title, though, any process can find it, and
 // what it receives carries pointers (notification records, a text, an HWND
 // to fill in). So it acts on sends from its own thread only: sends from
-// other threads are refused by the receiver (IsSendFromOwnThread), and
+// other threads are refused by the receiver (IsSendFromOwnThread, which
+// knows the kit's marked sends inside another thread's send too:
+// vx_kit_send.h), and
 // messages posted to it never reach it (a message hook of the thread turns
 // them into WM_NULL while the window is guarded).
 #pragma once
@@ -12,9 +14,10 @@
 
 namespace vxlist {
 
-// TRUE inside a message sent by the calling thread itself (a direct call of
-// the window procedure); FALSE inside one sent from another thread.
-BOOL IsSendFromOwnThread();
+// TRUE for the message the window is handling when the calling thread
+// itself sent it (a direct call of the window procedure); FALSE for one
+// another thread sent.
+BOOL IsSendFromOwnThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // From now on messages posted to the window are dropped before dispatch.
 // Call on the window's own thread; a window may be guarded once.
