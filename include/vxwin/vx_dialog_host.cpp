@@ -388,7 +388,7 @@ CVxWindow* CVxDialogHost::FindChildByCmdID(UINT id) {
 
 BOOL CVxDialogHost::IsRefusedSender(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!VxIsHostSendOnlyMessage(message)) return FALSE;
-    return !VxIsOwnThreadMessage(window, message, wParam, lParam, FALSE);
+    return !VxIsOwnThreadMessage(window, message, wParam, lParam, !VxIsHostWindowGuarded(window));
 }
 
 LRESULT CVxDialogHost::_SendItemNotify(UINT code, UINT itemId, const char* tag) {

@@ -2,7 +2,9 @@
 // sent (the system's setting or display change, another program's close
 // request), the kit's own sends to its hosts still arrive: a redraw asked
 // for there is kept, and a question opened there is answered by a click.
-// What that other thread sends the hosts itself is still refused.
+// What that other thread sends the hosts itself is still refused, and a
+// host whose thread could not have its message hook is not taken for a
+// guarded one, says so in the log and takes the kit's own sends only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +12,11 @@
 #include <string>
 
 #include "../kit_host/host_support.h"
+#include "system/async_log.h"
+#include "testbed.h"
 #include "vxwin/controls/vx_list_item.h"
 #include "vxwin/controls/vx_list_wnd.h"
+#include "vxwin/vx_host_post_guard.h"
 
 namespace {
 
@@ -89,6 +94,7 @@ protected:
         ParkTheMouse();
     }
     void TearDown() override {
+        VxSetHookInstaller(NULL);
         MSG message;
         while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
         }
@@ -223,4 +229,71 @@ TEST_F(ForeignSend, AQuestionOpenedInsideAnotherThreadsSendIsAnsweredByAClickAnd
     host.onSystemMessage = nullptr;
     CloseHandle(questionShown);
     CloseHandle(questionEnded);
+}
+
+namespace {
+
+HHOOK WINAPI RefuseHook(int, HOOKPROC, HINSTANCE, DWORD) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return NULL;
+}
+
+volatile LONG g_hooksInstalled = 0;
+
+HHOOK WINAPI CountedHook(int type, HOOKPROC procedure, HINSTANCE module, DWORD threadId) {
+    InterlockedIncrement(&g_hooksInstalled);
+    return SetWindowsHookExW(type, procedure, module, threadId);
+}
+
+}  // namespace
+
+// No system gives a reason to refuse the hook; the installer stands in for
+// one that does. The hosts are made on a thread of their own, which has no
+// hook yet.
+TEST_F(ForeignSend, AHostWhoseThreadGetsNoHookIsNotTakenForGuardedAndSaysSo) {
+    const CStringW folder = testbed::FreshFolder(L"kit_modal_hook");
+    const CStringW logPath = folder + L"\\kit.log";
+    g_log.OverrideEnableSetting(1);
+    ASSERT_TRUE(g_log.Start(logPath));
+
+    std::function<void()> work = [&] {
+        VxSetHookInstaller(&RefuseHook);
+        MessageLog log;
+        TestHost unguarded(&log, kSmallLayout);
+        HWND window = unguarded.Create(NULL);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(VxIsHostWindowGuarded(window)) << "a window without its hook was marked as guarded";
+
+        // Posted kit messages reach its procedure: it takes none of them.
+        static const VxItemNotify posted = {{NULL, VX_HOST_NOTIFY_ID, NM_VX_CLICK}, 7, "rec", 0};
+        HWND slot = reinterpret_cast<HWND>(0x1234);
+        PostMessageW(window, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&posted));
+        PostMessageW(window, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&slot));
+        PumpPending();
+        EXPECT_EQ(slot, reinterpret_cast<HWND>(0x1234)) << "a posted host query wrote its answer";
+        // The kit's own sends still arrive: a click is heard.
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(20, 20));
+        SendMessageW(window, WM_LBUTTONUP, 0, At(20, 20));
+        const std::vector<std::string> events = log.Events();
+        EXPECT_EQ(0, std::count(events.begin(), events.end(), std::string("notify CLICK 7 rec")))
+            << "a posted click record was taken";
+        EXPECT_EQ(1, std::count(events.begin(), events.end(), std::string("notify CLICK 1 rec")))
+            << "the kit's own click was refused";
+
+        // With the hook to be had again, the next window of the thread has it.
+        VxSetHookInstaller(&CountedHook);
+        TestHost later(nullptr, kSmallLayout);
+        HWND laterWindow = later.Create(NULL);
+        ASSERT_NE(laterWindow, nullptr);
+        EXPECT_EQ(1, g_hooksInstalled) << "the thread's hook was not tried again";
+        EXPECT_TRUE(VxIsHostWindowGuarded(laterWindow));
+    };
+    HANDLE thread = CreateThread(NULL, 0, &RunFunction, &work, 0, NULL);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 30000));
+    CloseHandle(thread);
+
+    ASSERT_TRUE(g_log.Flush(10000));
+    const CStringA written = testbed::ReadFileBytes(logPath);
+    EXPECT_NE(-1, written.Find("left unguarded")) << "the log says nothing of the missing hook: " << written.GetString();
 }

@@ -5,9 +5,10 @@
 // to fill in). So it acts on sends from its own thread only: sends from
 // other threads are refused by the receiver (IsSendFromOwnThread, which
 // knows the kit's marked sends inside another thread's send too:
-// vx_kit_send.h), and
-// messages posted to it never reach it (a message hook of the thread turns
-// them into WM_NULL while the window is guarded).
+// vx_kit_send.h), and messages posted to it never reach it (a message hook
+// of the thread turns them into WM_NULL while the window is guarded). A
+// window whose thread could not have the hook is not guarded, and takes
+// the kit's marked sends only.
 #pragma once
 
 #include <windows.h>
@@ -20,8 +21,10 @@ namespace vxlist {
 BOOL IsSendFromOwnThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // From now on messages posted to the window are dropped before dispatch.
-// Call on the window's own thread; a window may be guarded once.
-void GuardSentOnly(HWND window);
+// Call on the window's own thread; a window may be guarded once. FALSE
+// (and a line in the log) when the thread's hook could not be installed:
+// the window is then not guarded, and a later window tries again.
+BOOL GuardSentOnly(HWND window);
 void UnguardSentOnly(HWND window);
 
 }  // namespace vxlist
