@@ -63,6 +63,11 @@ class UiAgent {
 public:
     typedef std::function<void(UiAgent&)> Script;
 
+    // The agent window's messages: a request to run a function on the
+    // interface thread (lParam names a request the agent made; any other
+    // value runs nothing), and the marker posted behind the agent's posts.
+    enum { kRunMessage = WM_APP + 0x3A0, kMarkMessage = WM_APP + 0x3A1 };
+
     // Makes the agent's window on the calling (interface) thread.
     UiAgent();
     ~UiAgent();
@@ -146,6 +151,9 @@ private:
     BOOL _PointAtElement(HWND host, UINT id, BOOL press);
     BOOL _PointAtClient(HWND host, POINT client, BOOL press);
     void _WaitDispatched();
+    // The function of a request RunOnUi made and nobody took yet; null for
+    // anything else a message brings.
+    const std::function<void()>* _TakeRequest(LPARAM lParam);
     HWND _NextUnansweredBox(DWORD milliseconds);
     void _Fail(const char* format, ...);
 
@@ -155,6 +163,8 @@ private:
     Script m_script;
     std::set<HWND> m_answered;
     volatile LONG m_failures;
+    CRITICAL_SECTION m_requestLock;
+    std::set<LPARAM> m_requests;
 };
 
 // Why a person could not put the mouse on the point of the window's client
