@@ -295,5 +295,6 @@ TEST_F(ForeignSend, AHostWhoseThreadGetsNoHookIsNotTakenForGuardedAndSaysSo) {
 
     ASSERT_TRUE(g_log.Flush(10000));
     const CStringA written = testbed::ReadFileBytes(logPath);
-    EXPECT_NE(-1, written.Find("left unguarded")) << "the log says nothing of the missing hook: " << written.GetString();
+    EXPECT_NE(-1, written.Find("left unguarded"))
+        << "the log says nothing of the missing hook: " << written.GetString();
 }
