@@ -248,8 +248,9 @@ HHOOK WINAPI CountedHook(int type, HOOKPROC procedure, HINSTANCE module, DWORD t
 }  // namespace
 
 // No system gives a reason to refuse the hook; the installer stands in for
-// one that does. The hosts are made on a thread of their own, which has no
-// hook yet.
+// one that does. The hosts (one with a list, whose message window has a
+// guard of its own) are made on a thread of their own, which has no hook
+// yet.
 TEST_F(ForeignSend, AHostWhoseThreadGetsNoHookIsNotTakenForGuardedAndSaysSo) {
     const CStringW folder = testbed::FreshFolder(L"kit_modal_hook");
     const CStringW logPath = folder + L"\\kit.log";
@@ -259,18 +260,26 @@ TEST_F(ForeignSend, AHostWhoseThreadGetsNoHookIsNotTakenForGuardedAndSaysSo) {
     std::function<void()> work = [&] {
         VxSetHookInstaller(&RefuseHook);
         MessageLog log;
-        TestHost unguarded(&log, kSmallLayout);
+        // The host and its list's message window both go without the hook.
+        TestHost unguarded(&log, kListLayout);
         HWND window = unguarded.Create(NULL);
         ASSERT_NE(window, nullptr);
         EXPECT_FALSE(VxIsHostWindowGuarded(window)) << "a window without its hook was marked as guarded";
+        CVxListWnd* list = dynamic_cast<CVxListWnd*>(unguarded.FindChildByCmdID(77));
+        ASSERT_NE(list, nullptr);
+        HWND listWindow = list->GetMessageWindow();
+        ASSERT_NE(listWindow, nullptr);
 
-        // Posted kit messages reach its procedure: it takes none of them.
+        // Posted kit messages reach their procedures: they take none of them.
         static const VxItemNotify posted = {{NULL, VX_HOST_NOTIFY_ID, NM_VX_CLICK}, 7, "rec", 0};
         HWND slot = reinterpret_cast<HWND>(0x1234);
+        HWND listSlot = reinterpret_cast<HWND>(0x1234);
         PostMessageW(window, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&posted));
         PostMessageW(window, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&slot));
+        PostMessageW(listWindow, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&listSlot));
         PumpPending();
         EXPECT_EQ(slot, reinterpret_cast<HWND>(0x1234)) << "a posted host query wrote its answer";
+        EXPECT_EQ(listSlot, reinterpret_cast<HWND>(0x1234)) << "a host query posted to the list was answered";
         // The kit's own sends still arrive: a click is heard.
         SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(20, 20));
         SendMessageW(window, WM_LBUTTONUP, 0, At(20, 20));
@@ -295,6 +304,8 @@ TEST_F(ForeignSend, AHostWhoseThreadGetsNoHookIsNotTakenForGuardedAndSaysSo) {
 
     ASSERT_TRUE(g_log.Flush(10000));
     const CStringA written = testbed::ReadFileBytes(logPath);
-    EXPECT_NE(-1, written.Find("left unguarded"))
-        << "the log says nothing of the missing hook: " << written.GetString();
+    EXPECT_NE(-1, written.Find("host window")) << "the log says nothing of the host's missing hook: "
+                                               << written.GetString();
+    EXPECT_NE(-1, written.Find("list message window")) << "the log says nothing of the list's missing hook: "
+                                                       << written.GetString();
 }
