@@ -1,6 +1,6 @@
 // The numbered events that the engine raises for the windows, the window
-// message that carries one of them to the interface thread, and small helpers
-// for the two ways a payload travels (a copied record, or a number carried in
+// message that wakes the interface thread for them, and small helpers for
+// the two ways a payload travels (a copied record, or a number carried in
 // the pointer value itself).
 #pragma once
 
@@ -9,7 +9,10 @@
 #include <stdint.h>
 #include <string.h>
 
-// wParam = event id, lParam = EngineEventPayload* (owned by the event hub).
+// Posted to the event hub's window once per event raised: "the oldest event
+// waiting in the hub's queue is due". It carries nothing: the window is
+// found by any program on the desktop, so what a message carries is never
+// taken for an event (wParam and lParam are 0 and are not read).
 constexpr UINT WM_VL_ENGINE_EVENT = 3009;
 
 // The same numbers are used engine-side (VLEventDispatcher) and window-side
@@ -40,14 +43,6 @@ enum CoreInitCode {
     CORE_INIT_BACKUP_FAILED = 3,      // backup module
     CORE_INIT_DOWNLOADER_FAILED = 4,  // image downloader
     CORE_INIT_REBOOT_FAILED = 5,      // boot preparation
-};
-
-// The record that travels in lParam. data is the hub's own copy when the
-// poster gave both a pointer and a size; otherwise the poster's pointer
-// value unchanged (null, or a small number such as an error code).
-struct EngineEventPayload {
-    const void* data;
-    int size;
 };
 
 // For events that carry a number instead of a buffer (size 0).

@@ -33,8 +33,22 @@ int VLEventDispatcher::NotifyEvent(int eventId, const void* data, int size) {
 }
 
 // ---------------------------------------------------------------------------
-// The hidden window that brings posted events onto the interface thread: a
-// kit host made from layout 101, never shown and without elements.
+// The queue
+
+// One event waiting for delivery. data is the hub's own copy when the
+// raiser gave both a pointer and a size; otherwise the raiser's pointer
+// value unchanged (null, or a small number such as an error code).
+struct EngineEventHub::QueuedEvent {
+    int eventId;
+    const void* data;
+    int size;
+    QueuedEvent* next;
+};
+
+// ---------------------------------------------------------------------------
+// The hidden window that brings the events onto the interface thread: a
+// kit host made from layout 101, never shown and without elements. Its
+// message carries nothing; each one delivers the oldest queued event.
 
 class EngineEventWnd
     : public CVxDialogViewImplEx<EngineEventWnd, CVxDialog, ATL::CWindow, ATL::CWinTraits<0x52010000, 0x10000>> {
@@ -48,14 +62,21 @@ public:
     BEGIN_MSG_MAP_EX(EngineEventWnd)
         MESSAGE_HANDLER_EX(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER_EX(WM_VL_ENGINE_EVENT, OnEngineEventMessage)
+        MESSAGE_HANDLER_EX(WM_NCDESTROY, OnNcDestroy)
         CHAIN_MSG_MAP(Host)
     END_MSG_MAP()
 
 private:
     // Nothing to set up: the window has no elements and is never shown.
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM) { return TRUE; }
-    LRESULT OnEngineEventMessage(UINT, WPARAM wParam, LPARAM lParam) {
-        if (m_hub) m_hub->_DispatchEvent(static_cast<int>(wParam), reinterpret_cast<EngineEventPayload*>(lParam));
+    LRESULT OnEngineEventMessage(UINT, WPARAM, LPARAM) {
+        if (m_hub) m_hub->_DeliverNext();
+        return 0;
+    }
+    // The host's own end follows.
+    LRESULT OnNcDestroy(UINT, WPARAM, LPARAM) {
+        if (m_hub) m_hub->_OnWindowEnd();
+        SetMsgHandled(FALSE);
         return 0;
     }
 
@@ -70,7 +91,8 @@ EngineEventHub* EngineEventHub::GetInstance() {
     return hub;
 }
 
-EngineEventHub::EngineEventHub(HWND parent) : m_window(nullptr), m_deliveries(0) {
+EngineEventHub::EngineEventHub(HWND parent)
+    : m_window(nullptr), m_deliveries(0), m_first(nullptr), m_last(nullptr), m_target(nullptr) {
     EngineEventWnd* window = new (std::nothrow) EngineEventWnd(this);
     if (!window) return;
     if (!window->Create(parent)) {
@@ -79,16 +101,14 @@ EngineEventHub::EngineEventHub(HWND parent) : m_window(nullptr), m_deliveries(0)
         return;
     }
     m_window = window;
+    m_target = window->m_hWnd;
 }
 
 EngineEventHub::~EngineEventHub() {
-    if (!m_window) return;
-    // Posted events that nobody will deliver any more still own their copies.
-    MSG message;
-    while (m_window->m_hWnd &&
-           PeekMessageW(&message, m_window->m_hWnd, WM_VL_ENGINE_EVENT, WM_VL_ENGINE_EVENT, PM_REMOVE))
-        _FreePayload(reinterpret_cast<EngineEventPayload*>(message.lParam));
+    // The window's end frees what is queued; a window that went with its
+    // thread leaves that to the hub.
     delete m_window;
+    _FreeQueue();
 }
 
 HWND EngineEventHub::EventWindow() const { return m_window ? m_window->m_hWnd : nullptr; }
@@ -115,30 +135,59 @@ void EngineEventHub::_DropRemovedListeners() {
 }
 
 void EngineEventHub::PostEvent(int eventId, const void* data, int size) {
-    HWND target = EventWindow();
-    if (!target) return;
+    {
+        CSyncLockGuard guard(&m_queueLock);
+        if (!m_target) return;
+    }
     if (size < 0) {
         g_log.PrintA("<failed> engine event %d dropped: size %d", eventId, size);
         return;
     }
 
-    EngineEventPayload* payload = new EngineEventPayload;
-    payload->data = data;
-    payload->size = size;
+    QueuedEvent* event = new QueuedEvent;
+    event->eventId = eventId;
+    event->data = data;
+    event->size = size;
+    event->next = nullptr;
     if (data && size) {
         BYTE* copy = new BYTE[size];
         memcpy(copy, data, size);
-        payload->data = copy;
+        event->data = copy;
     }
-    if (!PostMessageW(target, WM_VL_ENGINE_EVENT, static_cast<WPARAM>(eventId), reinterpret_cast<LPARAM>(payload))) {
+    // Queued and announced under one lock, so that a message that could not
+    // be posted takes back its own event, the last one.
+    CSyncLockGuard guard(&m_queueLock);
+    if (!m_target) {
+        _FreeEvent(event);
+        return;
+    }
+    QueuedEvent* const previous = m_last;
+    if (previous)
+        previous->next = event;
+    else
+        m_first = event;
+    m_last = event;
+    if (!PostMessageW(m_target, WM_VL_ENGINE_EVENT, 0, 0)) {
         g_log.PrintA("<failed> post engine event %d failed, GetLastError = %d", eventId, GetLastError());
-        _FreePayload(payload);
+        m_last = previous;
+        if (previous)
+            previous->next = nullptr;
+        else
+            m_first = nullptr;
+        _FreeEvent(event);
     }
 }
 
-void EngineEventHub::_DispatchEvent(int eventId, EngineEventPayload* payload) {
-    if (!payload) return;
-    std::map<int, std::list<EngineEventListener*> >::iterator found = m_listeners.find(eventId);
+void EngineEventHub::_DeliverNext() {
+    QueuedEvent* event = nullptr;
+    {
+        CSyncLockGuard guard(&m_queueLock);
+        event = m_first;
+        if (!event) return;
+        m_first = event->next;
+        if (!m_first) m_last = nullptr;
+    }
+    std::map<int, std::list<EngineEventListener*> >::iterator found = m_listeners.find(event->eventId);
     if (found != m_listeners.end()) {
         // A listener may register others while it is being called; those
         // hear from the next event on, so only the ones present now are called.
@@ -149,16 +198,38 @@ void EngineEventHub::_DispatchEvent(int eventId, EngineEventPayload* payload) {
         size_t count = listeners.size();
         ++m_deliveries;
         for (std::list<EngineEventListener*>::iterator it = listeners.begin(); count > 0; ++it, --count)
-            if (*it) (*it)->OnEngineEvent(eventId, payload->data);
+            if (*it) (*it)->OnEngineEvent(event->eventId, event->data);
         if (--m_deliveries == 0) _DropRemovedListeners();
     }
-    _FreePayload(payload);
+    _FreeEvent(event);
 }
 
-void EngineEventHub::_FreePayload(EngineEventPayload* payload) {
-    if (!payload) return;
-    if (payload->data && payload->size) delete[] static_cast<const BYTE*>(payload->data);
-    delete payload;
+void EngineEventHub::_OnWindowEnd() {
+    {
+        CSyncLockGuard guard(&m_queueLock);
+        m_target = nullptr;
+    }
+    _FreeQueue();
+}
+
+void EngineEventHub::_FreeQueue() {
+    QueuedEvent* event = nullptr;
+    {
+        CSyncLockGuard guard(&m_queueLock);
+        event = m_first;
+        m_first = m_last = nullptr;
+    }
+    while (event) {
+        QueuedEvent* const next = event->next;
+        _FreeEvent(event);
+        event = next;
+    }
+}
+
+void EngineEventHub::_FreeEvent(QueuedEvent* event) {
+    if (!event) return;
+    if (event->data && event->size) delete[] static_cast<const BYTE*>(event->data);
+    delete event;
 }
 
 }  // namespace velmarch

@@ -2,11 +2,15 @@
 //
 // Inside the engine an event goes synchronously, on the raising thread, from
 // a module (a VLEventDispatcher) to its listeners (the engine façade). The
-// façade hands it to the EngineEventHub, which copies the payload and posts
-// it to a hidden window on the interface thread; there every window that
-// registered for the id is called, in registration order, and the copy is
-// freed. So no window code runs on an engine thread and no engine thread
-// waits for a window.
+// façade hands it to the EngineEventHub, which copies the payload into a
+// queue of its own and posts its hidden window on the interface thread a
+// message that carries nothing; for each such message the window takes the
+// oldest queued event, every window that registered for the id is called,
+// in registration order, and the copy is freed. So no window code runs on
+// an engine thread, no engine thread waits for a window, and nothing a
+// message brings is read: the hub's window is found by any program on the
+// desktop, and a message the hub did not post finds either nothing queued
+// (and does nothing) or an event that was due anyway.
 #pragma once
 
 #include <windows.h>
@@ -73,7 +77,7 @@ public:
     // to the end of the process, would lose every later event. A parent
     // that cannot take a window leaves the hub without one.
     explicit EngineEventHub(HWND parent = HWND_MESSAGE);
-    // Frees the events still queued for the window; call on the window's thread.
+    // Frees the events still queued; call on the window's thread.
     ~EngineEventHub();
     EngineEventHub(const EngineEventHub&) = delete;
     EngineEventHub& operator=(const EngineEventHub&) = delete;
@@ -86,15 +90,25 @@ public:
     // engine is starting). Safe from inside a delivery: a removed listener
     // is not called by it any more.
     void RemoveListener(EngineEventListener* listener);
-    // Any thread. The event is lost when the hub has no window.
+    // Any thread. The event is lost when the hub has no window (none could
+    // be made, or it has ended); the events queued when the window ends are
+    // freed with it.
     void PostEvent(int eventId, const void* data, int size);
-    // Interface thread only: delivers one posted event and frees it.
-    void _DispatchEvent(int eventId, EngineEventPayload* payload);
 
     HWND EventWindow() const;
 
 private:
-    static void _FreePayload(EngineEventPayload* payload);
+    friend class EngineEventWnd;
+    struct QueuedEvent;
+
+    // Interface thread only, for each message of the hub's window: delivers
+    // the oldest queued event and frees it; nothing when none is queued.
+    void _DeliverNext();
+    // The window ends: later events are dropped, the queued ones freed.
+    void _OnWindowEnd();
+    // Takes the whole queue (under the lock) and frees it.
+    void _FreeQueue();
+    static void _FreeEvent(QueuedEvent* event);
     // Drops the entries removed during deliveries, once none is running.
     void _DropRemovedListeners();
 
@@ -103,6 +117,13 @@ private:
     std::map<int, std::list<EngineEventListener*> > m_listeners;
     EngineEventWnd* m_window;
     int m_deliveries;
+
+    // The queue, oldest first, and the window its messages go to (null once
+    // it has ended), shared with the raising threads.
+    CSyncLock m_queueLock;
+    QueuedEvent* m_first;
+    QueuedEvent* m_last;
+    HWND m_target;
 };
 
 }  // namespace velmarch

@@ -6,6 +6,7 @@
 #include "tinyxml.h"
 #include "vx_host_post_guard.h"
 #include "vx_kit_messages.h"
+#include "vx_kit_send.h"
 #include "vx_layer_layout.h"
 #include "vx_notify.h"
 #include "vx_resource_loader.h"
@@ -381,8 +382,9 @@ CVxWindow* CVxDialogHost::FindChildByCmdID(UINT id) {
     return m_footer.FindChildByCmdID(id);
 }
 
-BOOL CVxDialogHost::IsRefusedSender(UINT message) {
-    return VxIsHostSendOnlyMessage(message) && InSendMessageEx(NULL) != ISMEX_NOSEND;
+BOOL CVxDialogHost::IsRefusedSender(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!VxIsHostSendOnlyMessage(message)) return FALSE;
+    return !VxIsOwnThreadMessage(window, message, wParam, lParam, !VxIsHostWindowGuarded(window));
 }
 
 LRESULT CVxDialogHost::_SendItemNotify(UINT code, UINT itemId, const char* tag) {

@@ -113,7 +113,9 @@ public:
 
     // Messages a host never takes from another thread: notifications and
     // the kit messages that read or write through a pointer they carry.
-    static BOOL IsRefusedSender(UINT message);
+    // Inside another thread's send, only the kit's marked sends of the
+    // thread pass (vx_kit_send.h).
+    static BOOL IsRefusedSender(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     // Supplied by the template: the window and its creation, and the watch

@@ -125,7 +125,7 @@ public:
     // Turns away, before any map sees them, the messages a host takes only
     // from its own thread.
     static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (CVxDialogHost::IsRefusedSender(message)) return 0;
+        if (CVxDialogHost::IsRefusedSender(window, message, wParam, lParam)) return 0;
         return WindowImpl::WindowProc(window, message, wParam, lParam);
     }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "system/async_log.h"
 #include "system/sync_lock.h"
 #include "vx_kit_messages.h"
 
@@ -26,6 +27,8 @@ std::map<DWORD, ThreadHook>& HooksByThread() {
     return *hooks;
 }
 
+VxHookInstaller g_installHook = &SetWindowsHookExW;
+
 LRESULT CALLBACK DropPostedSendOnlyMessages(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         MSG* message = reinterpret_cast<MSG*>(lParam);
@@ -45,17 +48,30 @@ BOOL VxIsHostSendOnlyMessage(UINT message) {
     return message == WM_NOTIFY || message == WM_VX_GET_HOST_WND || message == WM_VX_UPDATE_TOOLTIP;
 }
 
-void VxGuardHostWindow(HWND window) {
-    if (!window || GetPropW(window, kGuardProperty)) return;
+HHOOK VxInstallThreadMessageHook(HOOKPROC procedure) {
+    return g_installHook(WH_GETMESSAGE, procedure, NULL, GetCurrentThreadId());
+}
+
+void VxSetHookInstaller(VxHookInstaller installer) { g_installHook = installer ? installer : &SetWindowsHookExW; }
+
+BOOL VxGuardHostWindow(HWND window) {
+    if (!window) return FALSE;
+    if (GetPropW(window, kGuardProperty)) return TRUE;
     CSyncLockGuard guard(&HookLock());
     const DWORD thread = GetCurrentThreadId();
     std::map<DWORD, ThreadHook>::iterator found = HooksByThread().find(thread);
     if (found == HooksByThread().end()) {
-        const ThreadHook entry = {SetWindowsHookExW(WH_GETMESSAGE, &DropPostedSendOnlyMessages, NULL, thread), 0};
+        const ThreadHook entry = {VxInstallThreadMessageHook(&DropPostedSendOnlyMessages), 0};
+        if (!entry.hook) {
+            g_log.PrintA("<failed> host window %p left unguarded: its thread's message hook failed, GetLastError = %d",
+                         static_cast<void*>(window), GetLastError());
+            return FALSE;
+        }
         found = HooksByThread().insert(std::make_pair(thread, entry)).first;
     }
     ++found->second.windows;
     SetPropW(window, kGuardProperty, reinterpret_cast<HANDLE>(1));
+    return TRUE;
 }
 
 void VxUnguardHostWindow(HWND window) {
@@ -63,6 +79,8 @@ void VxUnguardHostWindow(HWND window) {
     CSyncLockGuard guard(&HookLock());
     std::map<DWORD, ThreadHook>::iterator found = HooksByThread().find(GetCurrentThreadId());
     if (found == HooksByThread().end() || --found->second.windows > 0) return;
-    if (found->second.hook) UnhookWindowsHookEx(found->second.hook);
+    UnhookWindowsHookEx(found->second.hook);
     HooksByThread().erase(found);
 }
+
+BOOL VxIsHostWindowGuarded(HWND window) { return window && GetPropW(window, kGuardProperty) != NULL; }

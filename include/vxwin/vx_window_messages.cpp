@@ -8,6 +8,7 @@
 #include "vx_font_pool.h"
 #include "vx_gdiplus.h"
 #include "vx_gdiplus_font.h"
+#include "vx_kit_send.h"
 #include "vx_notify.h"
 #include "vx_style.h"
 #include "vx_window.h"
@@ -249,7 +250,7 @@ void CVxWindow::ReportMouse(int mouseEvent) {
     report.itemId = static_cast<UINT>(m_cmdId);
     report.tag = kElementReportTag;
     report.mouseEvent = mouseEvent;
-    SendMessageW(m_host, WM_NOTIFY, static_cast<WPARAM>(hostId), reinterpret_cast<LPARAM>(&report));
+    VxSendKitMessage(m_host, WM_NOTIFY, static_cast<WPARAM>(hostId), reinterpret_cast<LPARAM>(&report));
 }
 
 LRESULT CVxWindow::NotifyInvalidate() { return NotifyInvalidateRect(&m_rect); }
@@ -262,5 +263,5 @@ LRESULT CVxWindow::NotifyInvalidateRect(LPCRECT rect) {
     notify.header.code = NM_VX_INVALIDATE;
     notify.element = m_handle;
     notify.rect = rect ? *rect : m_rect;
-    return SendMessageW(m_host, WM_NOTIFY, static_cast<WPARAM>(m_cmdId), reinterpret_cast<LPARAM>(&notify));
+    return VxSendKitMessage(m_host, WM_NOTIFY, static_cast<WPARAM>(m_cmdId), reinterpret_cast<LPARAM>(&notify));
 }

@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, RefusedRedetectEnablesTheButtonAgainWithAMessage) {
     Run([&](UiAgent& a) {
         a.Click(main, kStartButton);
         ASSERT_TRUE(modules.WaitUntilHeld());
-        a.RunOnUi([&] { window->SendMessage(WM_VL_SET_ACTION_TEXT, reinterpret_cast<WPARAM>(L"重新检测"), 0); });
+        a.RunOnUi([&] { window->SendMessage(WM_VL_SET_ACTION_TEXT, ACTION_TEXT_REDETECT, 0); });
         a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, 5);
         a.Click(main, kActionButton);
         EXPECT_FALSE(a.MessageBoxText().IsEmpty()) << "the refusal is told";
@@ -300,7 +300,7 @@ TEST_F(MainWindowTest, RedetectRunsTheEngineAgainWithOneProbe) {
         WaitForInitResult(a);
         ASSERT_TRUE(a.WaitUntil([&] { return modules.CountOf("RebootInit") == 1; }));
         ASSERT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(10000));
-        a.RunOnUi([&] { window->SendMessage(WM_VL_SET_ACTION_TEXT, reinterpret_cast<WPARAM>(L"重新检测"), 0); });
+        a.RunOnUi([&] { window->SendMessage(WM_VL_SET_ACTION_TEXT, ACTION_TEXT_REDETECT, 0); });
         a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, 5);
         a.Click(main, kActionButton);
         EXPECT_FALSE(a.Enabled(main, kActionButton));

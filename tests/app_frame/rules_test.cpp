@@ -6,6 +6,7 @@
 #include "inspect/os_version.h"
 #include "testbed.h"
 #include "vl_main_rules.h"
+#include "vl_messages.h"
 
 namespace {
 
@@ -117,6 +118,16 @@ TEST(MainRules, ReadmeBytesAreGbkWhateverTheCodePage) {
     const std::string expected = apptest::FileBytes(testbed::FixturesFolder(L"app_frame") + L"\\readme.gbk");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected, VLReadmeBytes());
+}
+
+// The action button's texts travel as numbers: any other number, such as a
+// pointer another program put there, names none.
+TEST(MainRules, TheActionTextsByNumber) {
+    EXPECT_STREQ(L"下一步", VLActionTextOf(ACTION_TEXT_NEXT));
+    EXPECT_STREQ(L"重新检测", VLActionTextOf(ACTION_TEXT_REDETECT));
+    for (WPARAM other : {static_cast<WPARAM>(0), static_cast<WPARAM>(3), static_cast<WPARAM>(0x41414141),
+                         reinterpret_cast<WPARAM>(L"下一步")})
+        EXPECT_EQ(nullptr, VLActionTextOf(other)) << other;
 }
 
 TEST(MainRules, IntegerPartOfTheMemoryText) {

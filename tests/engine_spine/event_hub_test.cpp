@@ -54,6 +54,40 @@ DWORD WINAPI PostFromWorker(void* parameter) {
     return 0;
 }
 
+// What another program could send the hub's window: its message with a
+// pointer of the sender's choosing, sent, and posted before and after when
+// asked.
+struct ForgedEventMessages {
+    HWND window;
+    LPARAM lParam;
+    bool posts;
+    HANDLE done;
+};
+
+DWORD WINAPI ForgeEventMessages(void* parameter) {
+    ForgedEventMessages* forging = static_cast<ForgedEventMessages*>(parameter);
+    if (forging->posts) PostMessageW(forging->window, WM_VL_ENGINE_EVENT, EVT_INIT_RESULT, forging->lParam);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(forging->window, WM_VL_ENGINE_EVENT, EVT_INIT_RESULT, forging->lParam, SMTO_NORMAL, 20000,
+                        &answer);
+    if (forging->posts) PostMessageW(forging->window, WM_VL_ENGINE_EVENT, EVT_INIT_RESULT, forging->lParam);
+    SetEvent(forging->done);
+    return 0;
+}
+
+// Dispatches messages (answering other threads' sends) until the event is
+// set; false when the cap was reached first.
+bool PumpUntilSignalled(HANDLE event, DWORD capMilliseconds = 30000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        PumpPending();
+        if (WaitForSingleObject(event, 0) == WAIT_OBJECT_0) return true;
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= capMilliseconds) return false;
+        MsgWaitForMultipleObjects(1, &event, FALSE, capMilliseconds - elapsed, QS_ALLINPUT);
+    }
+}
+
 DWORD WINAPI BuildHubOnThisThread(void* parameter) {
     *static_cast<EngineEventHub**>(parameter) = new EngineEventHub();
     return 0;
@@ -326,6 +360,87 @@ TEST(EventHub, DestroyedHubFreesEventsNotYetDelivered) {
         for (int i = 0; i < 3; ++i) hub.PostEvent(EVT_BACKUP_FILE, payload, sizeof(payload));
     }
     EXPECT_EQ(LiveAllocations(), liveBefore);
+}
+
+// A window that ends with events still queued for it frees them then: the
+// hub, which lives to the end of the process, would otherwise keep them.
+TEST(EventHub, EventsQueuedForAnEventWindowThatEndsAreFreedWithIt) {
+    { EngineEventHub warmUp; }
+    PumpPending();
+    // The blocks the window's end frees, with that many events queued.
+    auto freedByTheWindowsEnd = [](int events) -> long {
+        EngineEventHub hub;
+        RecordingListener recorder;
+        hub.AddListener(EVT_BACKUP_FILE, &recorder);
+        PumpPending();
+        unsigned char payload[528] = {0};
+        for (int i = 0; i < events; ++i) hub.PostEvent(EVT_BACKUP_FILE, payload, sizeof(payload));
+        const long before = LiveAllocations();
+        EXPECT_TRUE(DestroyWindow(hub.EventWindow()));
+        const long freed = before - LiveAllocations();
+        PumpPending();
+        EXPECT_EQ(0, recorder.Count());
+        return freed;
+    };
+    const long bare = freedByTheWindowsEnd(0);
+    EXPECT_EQ(bare + 6, freedByTheWindowsEnd(3)) << "the three copies and their records go with the window";
+}
+
+// The hub's window is a message-only window that any program on the desktop
+// finds and posts or sends to. What its message carries is never read: a
+// record of the sender's own making, in the form engine events once
+// travelled in, is neither delivered nor freed, and an address nothing is
+// mapped at is not touched. A message with no event waiting does nothing;
+// the engine's events around the forgeries arrive each once, in order.
+TEST(EventHub, AMessageTheHubDidNotPostIsNeitherReadNorFreed) {
+    struct FormerRecord {
+        const void* data;
+        int size;
+    };
+    static const int kForgedCode = 77;
+    // The sender's record stays the sender's: were it freed here, the count
+    // of live blocks would show it (and it is never freed a second time).
+    FormerRecord* record = new FormerRecord{&kForgedCode, 0};
+
+    EngineEventHub hub;
+    RecordingListener recorder(sizeof(int));
+    hub.AddListener(EVT_INIT_RESULT, &recorder);
+    PumpPending();
+    const HWND window = hub.EventWindow();
+    ASSERT_NE(window, nullptr);
+
+    auto forgeFromAnotherThread = [&](LPARAM lParam, bool posts) {
+        ForgedEventMessages forging = {window, lParam, posts, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+        HANDLE thread = CreateThread(nullptr, 0, &ForgeEventMessages, &forging, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_TRUE(PumpUntilSignalled(forging.done)) << "the forging thread's sends were not answered";
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        CloseHandle(forging.done);
+        // Its posts are in this thread's queue by now.
+        PumpPending();
+    };
+
+    const long liveBefore = LiveAllocations();
+    PostInitResultFromOwnFrame(&hub, 1);
+    forgeFromAnotherThread(reinterpret_cast<LPARAM>(record), false);
+    PostInitResultFromOwnFrame(&hub, 2);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count() >= 2; })) << "the engine's own events";
+    PumpPending();
+    ASSERT_EQ(2, recorder.Count()) << "the forged record was delivered";
+    EXPECT_EQ(1, recorder.IntAt(0));
+    EXPECT_EQ(2, recorder.IntAt(1));
+    EXPECT_EQ(liveBefore, LiveAllocations()) << "the sender's record was freed";
+
+    // Posted from this thread too, and with an address nothing is mapped at.
+    PostMessageW(window, WM_VL_ENGINE_EVENT, EVT_INIT_RESULT, reinterpret_cast<LPARAM>(record));
+    forgeFromAnotherThread(0x41414141, true);
+    PostInitResultFromOwnFrame(&hub, 3);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count() >= 3; })) << "the engine's event after the forgeries";
+    PumpPending();
+    EXPECT_EQ(3, recorder.Count());
+    EXPECT_EQ(3, recorder.IntAt(2));
+    EXPECT_EQ(liveBefore, LiveAllocations());
 }
 
 TEST(EventHub, TheEventWindowIsAKitHostThatNoOtherWindowOwns) {

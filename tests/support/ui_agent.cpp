@@ -17,10 +17,8 @@
 
 namespace {
 
-// lParam: the std::function to run.
-const UINT WM_AGENT_RUN = WM_APP + 0x3A0;
-// Posted behind the messages the agent posts; sets the dispatched event.
-const UINT WM_AGENT_MARK = WM_APP + 0x3A1;
+const UINT WM_AGENT_RUN = UiAgent::kRunMessage;
+const UINT WM_AGENT_MARK = UiAgent::kMarkMessage;
 const UINT kMessageBoxLayout = 3127;
 const UINT kMessageBoxOk = 31271;
 const UINT kMessageBoxCancel = 31272;
@@ -125,6 +123,7 @@ UiAgent::UiAgent()
       m_deadlineStart(0),
       m_deadlineMs(0),
       m_deadlineReported(0) {
+    InitializeCriticalSection(&m_requestLock);
     WNDCLASSEXW wc = {sizeof(wc)};
     wc.lpfnWndProc = AgentWindowProc;
     wc.hInstance = GetModuleHandleW(NULL);
@@ -141,18 +140,33 @@ UiAgent::~UiAgent() {
     }
     if (m_window) DestroyWindow(m_window);
     CloseHandle(m_dispatched);
+    DeleteCriticalSection(&m_requestLock);
 }
 
 LRESULT CALLBACK UiAgent::AgentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The window is found by any program on the desktop (the demo build
+    // carries it): a request runs only when it is one the agent made.
+    UiAgent* agent = reinterpret_cast<UiAgent*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_AGENT_RUN) {
-        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        const std::function<void()>* function = agent ? agent->_TakeRequest(lParam) : NULL;
+        if (!function) return 0;
+        (*function)();
         return 1;
     }
     if (message == WM_AGENT_MARK) {
-        SetEvent(reinterpret_cast<HANDLE>(lParam));
+        if (agent) SetEvent(agent->m_dispatched);
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const std::function<void()>* UiAgent::_TakeRequest(LPARAM lParam) {
+    EnterCriticalSection(&m_requestLock);
+    const std::set<LPARAM>::iterator found = m_requests.find(lParam);
+    const bool made = found != m_requests.end();
+    if (made) m_requests.erase(found);
+    LeaveCriticalSection(&m_requestLock);
+    return made ? reinterpret_cast<const std::function<void()>*>(lParam) : NULL;
 }
 
 DWORD WINAPI UiAgent::ScriptThread(LPVOID self) {
@@ -186,7 +200,15 @@ BOOL UiAgent::Join(DWORD milliseconds) {
 }
 
 void UiAgent::RunOnUi(const std::function<void()>& function) {
-    SendMessageW(m_window, WM_AGENT_RUN, 0, reinterpret_cast<LPARAM>(&function));
+    const LPARAM request = reinterpret_cast<LPARAM>(&function);
+    EnterCriticalSection(&m_requestLock);
+    m_requests.insert(request);
+    LeaveCriticalSection(&m_requestLock);
+    SendMessageW(m_window, WM_AGENT_RUN, 0, request);
+    // Not taken when the window was gone.
+    EnterCriticalSection(&m_requestLock);
+    m_requests.erase(request);
+    LeaveCriticalSection(&m_requestLock);
 }
 
 HWND UiAgent::FindHost(UINT layoutId) {
@@ -305,7 +327,7 @@ void UiAgent::_PostMouse(HWND host, UINT message, POINT point, WPARAM keys) {
 
 void UiAgent::_WaitDispatched() {
     ResetEvent(m_dispatched);
-    PostMessageW(m_window, WM_AGENT_MARK, 0, reinterpret_cast<LPARAM>(m_dispatched));
+    PostMessageW(m_window, WM_AGENT_MARK, 0, 0);
     if (WaitForSingleObject(m_dispatched, 20000) != WAIT_OBJECT_0)
         _Fail("the interface thread did not take the agent's messages");
 }

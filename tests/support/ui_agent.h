@@ -63,6 +63,11 @@ class UiAgent {
 public:
     typedef std::function<void(UiAgent&)> Script;
 
+    // The agent window's messages: a request to run a function on the
+    // interface thread (lParam names a request the agent made; any other
+    // value runs nothing), and the marker posted behind the agent's posts.
+    enum { kRunMessage = WM_APP + 0x3A0, kMarkMessage = WM_APP + 0x3A1 };
+
     // Makes the agent's window on the calling (interface) thread.
     UiAgent();
     ~UiAgent();
@@ -158,6 +163,9 @@ private:
     void _WaitDispatched();
     // TRUE once the script's deadline has passed (the first time a failure).
     BOOL _PastDeadline();
+    // The function of a request RunOnUi made and nobody took yet; null for
+    // anything else a message brings.
+    const std::function<void()>* _TakeRequest(LPARAM lParam);
     HWND _NextUnansweredBox(DWORD milliseconds);
     void _Fail(const char* format, ...);
 
@@ -170,6 +178,8 @@ private:
     DWORD m_deadlineStart;
     DWORD m_deadlineMs;
     volatile LONG m_deadlineReported;
+    CRITICAL_SECTION m_requestLock;
+    std::set<LPARAM> m_requests;
 };
 
 // Why a person could not put the mouse on the point of the window's client

@@ -38,7 +38,6 @@ const UINT kHelpButton = 1002;
 const UINT kFirstPageHost = 3001;  // 3001..3004
 const UINT kActionButton = 4001;
 
-const wchar_t kRedetectText[] = L"重新检测";
 // Per statistics post when a restart follows.
 const long kRestartReportSeconds = 3;
 
@@ -253,7 +252,7 @@ void VLMainDlg::_LeaveRebootPrompt() {
 }
 
 void VLMainDlg::OnActionButton() {
-    if (GetItemText(kActionButton).CompareNoCase(kRedetectText) != 0) {
+    if (GetItemText(kActionButton).CompareNoCase(VLActionTextOf(ACTION_TEXT_REDETECT)) != 0) {
         if (VLInstallSysDlg* install = VLInstallSysDlg::PeekInstance()) install->DoAction();
         return;
     }

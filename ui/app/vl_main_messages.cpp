@@ -151,7 +151,7 @@ LRESULT VLMainDlg::OnUIStateChanged(UINT, WPARAM wParam, LPARAM) {
 }
 
 LRESULT VLMainDlg::OnSetActionText(UINT, WPARAM wParam, LPARAM) {
-    SetItemText(kActionButton, reinterpret_cast<LPCWSTR>(wParam));
+    if (const wchar_t* text = VLActionTextOf(wParam)) SetItemText(kActionButton, text);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine_events.h"
 #include "inspect/os_version.h"
+#include "vl_messages.h"
 #include "vxwin/vx_string_table.h"
 
 namespace {
@@ -67,6 +68,14 @@ std::string VLReadmeBytes() {
     WideCharToMultiByte(kGbk, 0, kReadmeText, -1, &bytes[0], length, NULL, NULL);
     // length counts the terminating zero, which the file carries too.
     return bytes;
+}
+
+const wchar_t* VLActionTextOf(WPARAM which) {
+    switch (which) {
+    case ACTION_TEXT_NEXT: return L"下一步";
+    case ACTION_TEXT_REDETECT: return L"重新检测";
+    default: return NULL;
+    }
 }
 
 LONGLONG VLIntegerPart(const wchar_t* text) { return text ? _wtoi64(text) : 0; }

@@ -57,6 +57,10 @@ BOOL VLIsUnchangedCopy(const wchar_t* source, const wchar_t* copy);
 // itself; TRUE when target is a copy of source afterwards.
 BOOL VLRefreshProgramCopy(const wchar_t* source, const wchar_t* target);
 
+// The action button's text for a VLActionText (WM_VL_SET_ACTION_TEXT's
+// wParam); null for any other value.
+const wchar_t* VLActionTextOf(WPARAM which);
+
 // The integer part of a number written as text ("4095.7" gives 4095).
 LONGLONG VLIntegerPart(const wchar_t* text);
 

@@ -1,7 +1,9 @@
 // The private window messages through which the install steps and the
 // pages steer the main window, and the one the main window posts to the
 // software page. The senders are the program's own windows on the
-// interface thread; every handler in the main window answers 0.
+// interface thread; every handler in the main window answers 0. The main
+// window is found by any program on the desktop, so none of these carries
+// a pointer: what they say is in numbers the handler checks.
 #pragma once
 
 #include <windows.h>
@@ -22,8 +24,8 @@ const UINT WM_VL_SYSTEM_CHECKED = WM_USER + 103;  // 1127
 const UINT WM_VL_SERVICES_READY = WM_USER + 104;  // 1128
 // wParam: 1 backup, 2 software, 3 help, any other value the install page.
 const UINT WM_VL_SHOW_PAGE = WM_USER + 105;  // 1129
-// wParam: LPCWSTR, the action button's new text, valid during the call
-// (so it is sent, never posted).
+// wParam: a VLActionText, the action button's new text; any other value
+// changes nothing.
 const UINT WM_VL_SET_ACTION_TEXT = WM_USER + 106;  // 1130
 // Sent by VLUIState::SetState; wParam the new state.
 const UINT WM_VL_UISTATE_CHANGED = 0x918;  // 2328
@@ -35,6 +37,13 @@ enum VLActionStateSender {
     ACTION_FROM_DOWNLOAD = 2,
     ACTION_FROM_REBOOT = 4,  // starts the restart countdown
     ACTION_FROM_CHECK = 5,
+};
+
+// wParam values of WM_VL_SET_ACTION_TEXT: the texts the check step puts on
+// the action button.
+enum VLActionText {
+    ACTION_TEXT_NEXT = 1,      // "下一步"
+    ACTION_TEXT_REDETECT = 2,  // "重新检测"
 };
 
 // wParam values of WM_VL_SHOW_PAGE, and the main window's page numbers.

@@ -92,8 +92,8 @@ void VLCheckEnvDlg::_PostToMain(UINT message, WPARAM wParam, LPARAM lParam) cons
     if (HWND main = _MainWindow()) ::PostMessageW(main, message, wParam, lParam);
 }
 
-void VLCheckEnvDlg::_SendActionText(LPCWSTR text) const {
-    if (HWND main = _MainWindow()) ::SendMessageW(main, WM_VL_SET_ACTION_TEXT, reinterpret_cast<WPARAM>(text), 0);
+void VLCheckEnvDlg::_SendActionText(VLActionText text) const {
+    if (HWND main = _MainWindow()) ::SendMessageW(main, WM_VL_SET_ACTION_TEXT, static_cast<WPARAM>(text), 0);
 }
 
 LRESULT VLCheckEnvDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
@@ -234,11 +234,11 @@ void VLCheckEnvDlg::_EndCheck() {
             ShowError(ErrorNoSuitableImage);
         EnableItem(ItemChange, TRUE);
         _PostToMain(WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_CHECK);
-        _SendActionText(L"下一步");
+        _SendActionText(ACTION_TEXT_NEXT);
     } else {
         if (passed) ShowError(ErrorCloud);
         _PostToMain(WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_CHECK);
-        _SendActionText(L"重新检测");
+        _SendActionText(ACTION_TEXT_REDETECT);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "config/system_image_info.h"
 #include "vl_app_dialog.h"
 #include "vl_main_rules.h"
+#include "vl_messages.h"
 
 class CVxListWnd;
 
@@ -93,7 +94,7 @@ private:
     CVxListWnd* _List();
     HWND _MainWindow() const;
     void _PostToMain(UINT message, WPARAM wParam, LPARAM lParam) const;
-    void _SendActionText(LPCWSTR text) const;
+    void _SendActionText(VLActionText text) const;
 
     int m_selectedRow;
     velmarch::SystemImageInfo m_selected;

@@ -7,6 +7,7 @@
 #include "vx_list_support.h"
 #include "vxwin/vx_hex.h"
 #include "vxwin/vx_kit_messages.h"
+#include "vxwin/vx_kit_send.h"
 #include "vxwin/vx_style.h"
 #include "vxwin/vx_wnd_pos.h"
 
@@ -212,13 +213,13 @@ LRESULT CVxListItem::NotifyRowEvent(DWORD childHandle, int event) {
     notify.itemTag = GetTagName();
     notify.childId = child->GetCmdID();
     notify.childTag = child->GetTagName();
-    return SendMessageW(host, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&notify));
+    return VxSendKitMessage(host, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&notify));
 }
 
 void CVxListItem::UpdateToolTip() {
     HWND host = GetContainer();
     if (host && IsWindow(host))
-        SendMessageW(host, WM_VX_UPDATE_TOOLTIP, reinterpret_cast<WPARAM>(GetToolTipText()), 0);
+        VxSendKitMessage(host, WM_VX_UPDATE_TOOLTIP, reinterpret_cast<WPARAM>(GetToolTipText()), 0);
 }
 
 void CVxListItem::RouteMouseMove(DWORD hit, WPARAM wParam, LPARAM point) {

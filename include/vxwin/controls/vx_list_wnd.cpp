@@ -9,6 +9,7 @@
 #include "vxwin/vx_bitmap.h"
 #include "vxwin/vx_hex.h"
 #include "vxwin/vx_kit_messages.h"
+#include "vxwin/vx_kit_send.h"
 #include "vxwin/vx_memory_dc.h"
 
 using vxlist::Alive;
@@ -369,7 +370,7 @@ void CVxListWnd::ModifyElementState(CVxWindow* element, DWORD add, DWORD remove)
 LRESULT CVxListWnd::SendToHost(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND host = GetContainer();
     if (!host || !IsWindow(host)) return 0;
-    return SendMessageW(host, message, wParam, lParam);
+    return VxSendKitMessage(host, message, wParam, lParam);
 }
 
 LRESULT CVxListWnd::NotifyListEvent(DWORD handle, int rowEvent) {
@@ -420,7 +421,7 @@ void CVxListWnd::RedrawElementRect(CVxWindow* element, const RECT* rect, BOOL ch
 LRESULT CVxListWnd::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled) {
     // Only the kit's own sends on this thread are acted on; the window is
     // found by its title from anywhere, and these messages carry pointers.
-    if (!vxlist::IsSendFromOwnThread()) {
+    if (!vxlist::IsSendFromOwnThread(m_messageWindow.m_hWnd, message, wParam, lParam)) {
         *handled = FALSE;
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "vx_real_wnd.h"
 
 #include "vxwin/vx_kit_messages.h"
+#include "vxwin/vx_kit_send.h"
 #include "vxwin/vx_notify.h"
 #include "vxwin/vx_window_registry.h"
 
@@ -17,7 +18,7 @@ void SendMoved(HWND host, UINT_PTR idFrom, UINT id, const RECT& rect) {
     notify.header.code = NM_VX_REALWND_MOVED;
     notify.id = id;
     notify.rect = rect;
-    SendMessageW(host, WM_NOTIFY, idFrom, reinterpret_cast<LPARAM>(&notify));
+    VxSendKitMessage(host, WM_NOTIFY, idFrom, reinterpret_cast<LPARAM>(&notify));
 }
 
 // The window class's code, run by a report or a query, may delete the element.
@@ -115,7 +116,7 @@ CVxRealWndEx::~CVxRealWndEx() {
 
 BOOL CVxRealWndEx::IsHostLayered() const {
     HWND host = GetContainer();
-    return host && IsWindow(host) && SendMessageW(host, WM_VX_QUERY_LAYERED, 0, 0) != 0;
+    return host && IsWindow(host) && VxSendKitMessage(host, WM_VX_QUERY_LAYERED, 0, 0) != 0;
 }
 
 void CVxRealWndEx::MovePopup(int x, int y, int width, int height) {
@@ -138,7 +139,7 @@ BOOL CVxRealWndEx::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPAR
         GetRect(&rect);
         if (HasLivePopup()) {
             HWND topLevel = NULL;
-            SendMessageW(host, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&topLevel));
+            VxSendKitMessage(host, WM_VX_GET_HOST_WND, 0, reinterpret_cast<LPARAM>(&topLevel));
             if (!Alive(self)) break;
             POINT corner = {rect.left, rect.top};
             if (topLevel) ClientToScreen(topLevel, &corner);

@@ -4,7 +4,10 @@
 #include <map>
 #include <vector>
 
+#include "system/async_log.h"
 #include "system/sync_lock.h"
+#include "vxwin/vx_host_post_guard.h"
+#include "vxwin/vx_kit_send.h"
 
 namespace vxlist {
 
@@ -49,19 +52,28 @@ LRESULT CALLBACK DropPostedMessages(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-BOOL IsSendFromOwnThread() { return InSendMessageEx(NULL) == ISMEX_NOSEND; }
+BOOL IsSendFromOwnThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return VxIsOwnThreadMessage(window, message, wParam, lParam, !IsGuarded(window));
+}
 
-void GuardSentOnly(HWND window) {
-    if (!window) return;
+BOOL GuardSentOnly(HWND window) {
+    if (!window) return FALSE;
     CSyncLockGuard guard(&GuardLock());
     const DWORD thread = GetCurrentThreadId();
     std::map<DWORD, ThreadGuard>::iterator found = Guards().find(thread);
     if (found == Guards().end()) {
         ThreadGuard entry;
-        entry.hook = SetWindowsHookExW(WH_GETMESSAGE, &DropPostedMessages, NULL, thread);
+        entry.hook = VxInstallThreadMessageHook(&DropPostedMessages);
+        if (!entry.hook) {
+            g_log.PrintA("<failed> list message window %p left unguarded: its thread's message hook failed, "
+                         "GetLastError = %d",
+                         static_cast<void*>(window), GetLastError());
+            return FALSE;
+        }
         found = Guards().insert(std::make_pair(thread, entry)).first;
     }
     found->second.windows.push_back(window);
+    return TRUE;
 }
 
 void UnguardSentOnly(HWND window) {
@@ -71,7 +83,7 @@ void UnguardSentOnly(HWND window) {
     std::vector<HWND>& windows = found->second.windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     if (windows.empty()) {
-        if (found->second.hook) UnhookWindowsHookEx(found->second.hook);
+        UnhookWindowsHookEx(found->second.hook);
         Guards().erase(found);
     }
 }

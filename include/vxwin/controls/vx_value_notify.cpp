@@ -1,5 +1,7 @@
 #include "vx_value_notify.h"
 
+#include "vxwin/vx_kit_send.h"
+
 BOOL SendValueNotify(HWND host, UINT code, UINT id, int value1, int value2) {
     if (!host || !IsWindow(host)) return FALSE;
     VxValueNotify notify = {};
@@ -10,6 +12,6 @@ BOOL SendValueNotify(HWND host, UINT code, UINT id, int value1, int value2) {
     notify.value1 = value1;
     notify.value2 = value2;
     notify.veto = FALSE;
-    SendMessageW(host, WM_NOTIFY, notify.header.idFrom, reinterpret_cast<LPARAM>(&notify));
+    VxSendKitMessage(host, WM_NOTIFY, notify.header.idFrom, reinterpret_cast<LPARAM>(&notify));
     return notify.veto != FALSE;
 }
