@@ -316,8 +316,12 @@ class Road:
         self.agent = program.agent
         self.screen = screen
 
-    def click(self, layout, item):
-        """A real click at the element's centre; it must be shown."""
+    def click(self, layout, item, timeout=30):
+        """A real click at the element's centre, once it shows: a person
+        clicks what they see, and a step may show it a message after the
+        window the road waited for."""
+        self.wait(lambda: self.agent.host(layout) and self.agent.visible(layout, item),
+                  "element %d of layout %d shown" % (item, layout), timeout)
         x, y = self.agent.centre(layout, item)
         self.screen.click(x, y)
 
