@@ -511,7 +511,7 @@ class SecondCopy(RoadCase):
         self.assertEqual("软件正在运行中，请勿重复运行！", second.wait_box())
         self.assertEqual(0, second.agent.host(rd.MAIN), "the second copy made a main window")
         self.assertEqual(0, first.agent.state()["shown"], "the first came back before the answer")
-        second.answer_box(ok=True)
+        second.answer_box(ok=True, ends_program=True)
         self.expect_ended(second)
         first.wait_state(shown=1, front=1)
         self.assertEqual(1, first.agent.state()["downloading"])

@@ -356,12 +356,16 @@ class Road:
         return self.wait(lambda: self.agent.state()["boxes"] > 0, "a message box", timeout) and \
             self.agent.ask("boxtext", int(timeout * 1000))
 
-    def answer_box(self, ok):
-        """A real click on the open box's OK or Cancel."""
+    def answer_box(self, ok, ends_program=False):
+        """A real click on the open box's OK or Cancel. An answer that ends
+        the program is not followed by a question: its agent may be gone
+        before the box count could be read, and the caller waits for the
+        end instead."""
         self.wait(lambda: self.agent.host(MESSAGE_BOX), "a message box")
         boxes = self.agent.state()["boxes"]
         self.click(MESSAGE_BOX, BOX_OK if ok else BOX_CANCEL)
-        self.wait(lambda: self.agent.state()["boxes"] < boxes, "the message box closing")
+        if not ends_program:
+            self.wait(lambda: self.agent.state()["boxes"] < boxes, "the message box closing")
 
 
 class UserRoad(Road):
