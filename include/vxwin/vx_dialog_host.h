@@ -176,6 +176,9 @@ private:
     void OnRButtonDown(WPARAM wParam, LPARAM lParam);
     void OnRButtonUp(WPARAM wParam, LPARAM lParam);
     void OnCaptureLost();
+    // The pressed elements hear WM_CANCELMODE: a press of theirs (a list's
+    // row, a dragged thumb) ends with no release.
+    static void _CancelPresses(DWORD pushed, DWORD right);
     BOOL OnSetCursor();
     void _UpdateToolTipText(LPCWSTR text);
     void _CreateToolTip();
