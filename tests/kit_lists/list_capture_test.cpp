@@ -54,10 +54,11 @@ public:
     END_MSG_MAP()
 
 private:
-    // The rows are made with the window, as the program's dialogs make theirs.
+    // The rows are made with the first window, as the program's dialogs
+    // make theirs; the elements stay with the host for its next windows.
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM) {
         CVxListWnd* list = dynamic_cast<CVxListWnd*>(FindChildByCmdID(kListId));
-        if (!list) return TRUE;
+        if (!list || list->GetItemCount() != 0) return TRUE;
         for (int i = 0; i < kRows; ++i) list->InsertItem(MakeRow(i), -1, FALSE);
         list->Relayout(TRUE);
         return TRUE;
@@ -92,6 +93,10 @@ protected:
     // A fresh host and its window; the list and its bar in it.
     void MakeWindow() {
         host.reset(new CaptureHost);
+        MakeNextWindow();
+    }
+    // The host's next window.
+    void MakeNextWindow() {
         window = host->Create(NULL);
         ASSERT_TRUE(window != NULL);
         list = dynamic_cast<CVxListWnd*>(host->FindChildByCmdID(kListId));
@@ -183,6 +188,27 @@ TEST_F(ListCaptureTest, ARowChildWhosePressLostTheCaptureIsPressedNoMore) {
         EXPECT_FALSE(row->GetState() & VX_STATE_HOVER) << "the row the mouse left";
         EXPECT_FALSE(child->GetState() & VX_STATE_PUSHED);
     }
+}
+
+// The elements stay with the host from one of its windows to the next; a
+// thumb that was being dragged when its window went is not dragged in the
+// next window by a mouse with no button down.
+TEST_F(ListCaptureTest, AThumbDraggedAsItsWindowWentIsNotDraggedInTheNextWindow) {
+    ASSERT_NO_FATAL_FAILURE(MakeWindow());
+    const POINT grab = ThumbMiddle();
+    Mouse(WM_MOUSEMOVE, 0, grab.x, grab.y);
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, grab.x, grab.y);
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, grab.x, grab.y + 30);
+    const int dragged = bar->GetPos();
+    ASSERT_GT(dragged, 0);
+
+    DestroyWindow(window);
+    ASSERT_NO_FATAL_FAILURE(MakeNextWindow());
+    EXPECT_EQ(0, bar->GetDragMode()) << "the drag is over";
+    EXPECT_FALSE(bar->GetState() & VX_STATE_PUSHED) << "the thumb is drawn as not pressed";
+    Mouse(WM_MOUSEMOVE, 0, grab.x, grab.y + 90);
+    Mouse(WM_MOUSEMOVE, 0, grab.x, grab.y + 150);
+    EXPECT_EQ(dragged, bar->GetPos()) << "the rows do not move";
 }
 
 }  // namespace
