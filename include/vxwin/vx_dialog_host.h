@@ -127,7 +127,9 @@ protected:
     // The second creation stage; also used when the window is made without
     // Create. Style 0 means the layer's.
     HWND _CreateWindow(HWND parent, DWORD style, DWORD exStyle, UINT id);
-    void _RepositionItems();
+    // FALSE when the window class's code, run by a placement, deleted the
+    // object: nothing of it may be touched then.
+    BOOL _RepositionItems();
     // Shows the modal window in front, in the foreground.
     void _BringToFront(HWND window);
 

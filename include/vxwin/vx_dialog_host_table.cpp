@@ -198,7 +198,7 @@ void CVxDialogHost::OnSize(UINT type, int, int) {
     if (m_memory.IsEmpty() || m_memory.GetWidth() != width || m_memory.GetHeight() != height) {
         m_memory.Destroy();
         m_memory.Create(width, height);
-        _RepositionItems();
+        if (!_RepositionItems()) return;
     }
     m_fullRepaint = TRUE;
 }
