@@ -1,19 +1,30 @@
 #include "vx_dialog.h"
 
 #include "vx_style.h"
+#include "vx_window_registry.h"
 
 BOOL CVxDialog::ProcessMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message != WM_WINDOWPOSCHANGED) return CVxPanel::ProcessMessage(window, message, wParam, lParam, result);
     OnWindowPosChanged(reinterpret_cast<const WINDOWPOS*>(lParam));
-    // Hidden children are placed too, so that they are in place when shown.
-    for (size_t i = 0; i < m_children.size(); ++i) RepositionChild(m_children[i]);
     SetMessageHandled(TRUE);
     result = 0;
+    // Hidden children are placed too, so that they are in place when shown.
+    _PlaceEveryChild();
     return TRUE;
 }
 
-void CVxDialog::RepositionChildren() {
-    for (size_t i = 0; i < m_children.size(); ++i) RepositionChild(m_children[i]);
+void CVxDialog::RepositionChildren() { _PlaceEveryChild(); }
+
+void CVxDialog::_PlaceEveryChild() {
+    // A child's placement may run the window class's code (a real window
+    // reports its move), which may delete this container or load its
+    // children anew: the list is read again at every step, and nothing of
+    // the container is touched once it is gone.
+    const DWORD self = GetHandle();
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        RepositionChild(m_children[i]);
+        if (!VxWindowRegistry::Instance().GetWindow(self)) return;
+    }
 }
 
 RECT CVxDialog::GetAnchorRect() const {

@@ -18,4 +18,7 @@ public:
 
     // The rectangle less the style's margins, in which children are placed.
     RECT GetAnchorRect() const;
+
+private:
+    void _PlaceEveryChild();
 };

@@ -157,7 +157,7 @@ BOOL CVxDialogHost::LoadLayout(const char* xmlText) {
 
     m_layoutLoaded = TRUE;
     if (HostWindow()) {
-        _RepositionItems();
+        if (!_RepositionItems()) return TRUE;
         m_hoverElement = 0;
         m_pushedElement = 0;
     }
@@ -189,7 +189,7 @@ HWND CVxDialogHost::Create(HWND parent, UINT id, LPCRECT rect) {
     if (watch.Gone()) return NULL;
     if (HostWindow()) MoveWindow(HostWindow(), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
     if (watch.Gone()) return NULL;
-    if (HostWindow() == created && m_width && m_height) RepositionItems();
+    if (HostWindow() == created && m_width && m_height && !_RepositionItems()) return NULL;
     return HostWindow();
 }
 
@@ -340,12 +340,15 @@ void CVxDialogHost::EndDialog(UINT code) {
 
 void CVxDialogHost::RepositionItems(BOOL) { _RepositionItems(); }
 
-void CVxDialogHost::_RepositionItems() {
+BOOL CVxDialogHost::_RepositionItems() {
+    // A placement may run the window class's code (a real window reports its
+    // move), which may delete this object: nothing of it is read afterwards.
+    ATL::detail::ObjectWatch watch(_LifeFrames());
     HWND window = HostWindow();
-    if (!window) return;
+    if (!window) return TRUE;
     RECT client;
     GetClientRect(window, &client);
-    if (client.right - client.left == 0) return;
+    if (client.right - client.left == 0) return TRUE;
 
     WINDOWPOS position = {};
     position.x = client.left;
@@ -357,14 +360,17 @@ void CVxDialogHost::_RepositionItems() {
     RECT footer = {0, 0, 0, 0};
     if (m_headerLoaded) {
         m_header.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+        if (watch.Gone()) return FALSE;
         m_header.GetRect(&header);
     }
     if (m_footerLoaded) {
         m_footer.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+        if (watch.Gone()) return FALSE;
         m_footer.GetRect(&footer);
         position.cy = footer.bottom - footer.top;
         position.y = client.bottom - position.cy;
         m_footer.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+        if (watch.Gone()) return FALSE;
     }
     if (m_bodyLoaded) {
         const int footerHeight = m_footerLoaded ? footer.bottom - footer.top : 0;
@@ -372,8 +378,10 @@ void CVxDialogHost::_RepositionItems() {
         position.y = headerBottom;
         position.cy = client.bottom - footerHeight - headerBottom;
         m_body.SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+        if (watch.Gone()) return FALSE;
     }
     InvalidateAll();
+    return TRUE;
 }
 
 CVxWindow* CVxDialogHost::FindChildByCmdID(UINT id) {

@@ -129,7 +129,9 @@ protected:
     // The second creation stage; also used when the window is made without
     // Create. Style 0 means the layer's.
     HWND _CreateWindow(HWND parent, DWORD style, DWORD exStyle, UINT id);
-    void _RepositionItems();
+    // FALSE when the window class's code, run by a placement, deleted the
+    // object: nothing of it may be touched then.
+    BOOL _RepositionItems();
     // Shows the modal window in front, in the foreground.
     void _BringToFront(HWND window);
 
@@ -178,6 +180,9 @@ private:
     void OnRButtonDown(WPARAM wParam, LPARAM lParam);
     void OnRButtonUp(WPARAM wParam, LPARAM lParam);
     void OnCaptureLost();
+    // The pressed elements hear WM_CANCELMODE: a press of theirs (a list's
+    // row, a dragged thumb) ends with no release.
+    static void _CancelPresses(DWORD pushed, DWORD right);
     BOOL OnSetCursor();
     void _UpdateToolTipText(LPCWSTR text);
     void _CreateToolTip();

@@ -266,10 +266,18 @@ void CVxDialogHost::OnRButtonUp(WPARAM wParam, LPARAM lParam) {
 void CVxDialogHost::OnCaptureLost() {
     // A press that will hear no release: the next press must be taken, and
     // moves must follow the mouse again.
-    const DWORD pushed = m_pushedElement;
+    const DWORD pushed = m_pushedElement, right = m_rightElement;
     m_captured = FALSE;
     m_pushedElement = m_rightElement = 0;
     if (CVxWindow* element = _ElementOf(pushed)) _ModifyWndState(element, 0, VX_STATE_PUSHED);
+    _CancelPresses(pushed, right);
+}
+
+void CVxDialogHost::_CancelPresses(DWORD pushed, DWORD right) {
+    // Static, like _ElementOf: an element's code may delete the host.
+    if (CVxWindow* element = _ElementOf(pushed)) element->SendElementMessage(WM_CANCELMODE, 0, 0);
+    if (right == pushed) return;
+    if (CVxWindow* element = _ElementOf(right)) element->SendElementMessage(WM_CANCELMODE, 0, 0);
 }
 
 BOOL CVxDialogHost::OnSetCursor() {

@@ -164,6 +164,7 @@ void CVxDialogHost::_OnNcDestroy(HWND window) {
     VxUnguardHostWindow(window);
     // The elements stay with the object: they are read after a modal loop
     // and placed again in the next window Create makes.
+    const DWORD hovered = m_hoverElement, pushed = m_pushedElement, right = m_rightElement;
     m_hoverElement = m_pushedElement = m_rightElement = m_trackTarget = 0;
     _DropUpdateRegion();
     m_tooltip = NULL;
@@ -171,6 +172,13 @@ void CVxDialogHost::_OnNcDestroy(HWND window) {
     m_trackingArmed = FALSE;
     m_captured = FALSE;
     m_borderHitCode = HTCLIENT;
+    // The mouse of this window is over and pressed on nothing of the next
+    // one: the elements it left hovered or pressed start out plain there.
+    // Their code may run the window class's, which may delete the host:
+    // nothing of it is touched from here on.
+    if (CVxWindow* element = _ElementOf(pushed)) element->ModifyState(0, VX_STATE_PUSHED);
+    _CancelPresses(pushed, right);
+    if (CVxWindow* element = _ElementOf(hovered)) element->ModifyState(0, VX_STATE_HOVER);
 }
 
 void CVxDialogHost::OnSize(UINT type, int, int) {
@@ -190,7 +198,7 @@ void CVxDialogHost::OnSize(UINT type, int, int) {
     if (m_memory.IsEmpty() || m_memory.GetWidth() != width || m_memory.GetHeight() != height) {
         m_memory.Destroy();
         m_memory.Create(width, height);
-        _RepositionItems();
+        if (!_RepositionItems()) return;
     }
     m_fullRepaint = TRUE;
 }

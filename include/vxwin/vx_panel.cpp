@@ -142,7 +142,9 @@ BOOL CVxPanel::AppendChildFromXml(const TiXmlElement* element) {
     CVxWindow* child = CreateChild(element->Value());
     if (!child) return FALSE;
     AdoptChild(child, element);
+    // The placement may run the window class's code, which may delete the panel.
+    const DWORD self = GetHandle();
     RepositionChildren();
-    NotifyInvalidate();
+    if (VxWindowRegistry::Instance().GetWindow(self)) NotifyInvalidate();
     return TRUE;
 }

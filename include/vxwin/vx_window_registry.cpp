@@ -42,18 +42,32 @@ void VxWindowRegistry::RemoveFromGroup(CVxWindow* window, const char* group) {
 }
 
 void VxWindowRegistry::CheckGroupItem(CVxWindow* item, const char* group, CVxWindow** previous) {
-    CSyncLockGuard guard(&m_lock);
-    if (item) item->ModifyState(VX_STATE_CHECKED, 0);
-    // Read by index each round: a redraw handler may add to or remove from
-    // the group while this runs (groups themselves are never erased).
-    const std::vector<CVxWindow*>& members = m_groups[group ? group : ""];
-    for (size_t i = 0; i < members.size(); ++i) {
-        CVxWindow* member = members[i];
-        if (!member || member == item || !(member->GetState() & VX_STATE_CHECKED)) continue;
-        member->ModifyState(0, VX_STATE_CHECKED);
-        member->NotifyInvalidate();
-        if (previous) *previous = member;
+    // The members are taken under the lock and changed after it is let go:
+    // a state change and a redraw request run the element's and the host's
+    // code, which may wait for another thread that asks the registry, add
+    // to the group or delete its members. Each member is found again by its
+    // handle before it is touched.
+    std::vector<DWORD> members;
+    {
+        CSyncLockGuard guard(&m_lock);
+        const std::vector<CVxWindow*>& groupMembers = m_groups[group ? group : ""];
+        members.reserve(groupMembers.size());
+        for (size_t i = 0; i < groupMembers.size(); ++i) {
+            if (groupMembers[i]) members.push_back(groupMembers[i]->GetHandle());
+        }
     }
+    const DWORD itemHandle = item ? item->GetHandle() : 0;
+    if (item) item->ModifyState(VX_STATE_CHECKED, 0);
+    DWORD unchecked = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const DWORD handle = members[i];
+        CVxWindow* member = GetWindow(handle);
+        if (!member || handle == itemHandle || !(member->GetState() & VX_STATE_CHECKED)) continue;
+        member->ModifyState(0, VX_STATE_CHECKED);
+        unchecked = handle;
+        if ((member = GetWindow(handle)) != NULL) member->NotifyInvalidate();
+    }
+    if (previous && unchecked) *previous = GetWindow(unchecked);
 }
 
 BOOL VxWindowRegistry::GetCheckedGroupItem(const char* group, CVxWindow** checked) {

@@ -28,8 +28,10 @@ public:
     // Removes every entry of the element.
     void RemoveFromGroup(CVxWindow* window, const char* group);
     // Checks item and unchecks every other checked member, asking the host
-    // to redraw each; *previous ends as the last member unchecked. The
-    // caller redraws item itself.
+    // to redraw each; *previous ends as the last member unchecked (null when
+    // that one was deleted meanwhile; untouched when none was). The caller
+    // redraws item itself. Nothing of the registry is locked while the
+    // elements and the host run.
     void CheckGroupItem(CVxWindow* item, const char* group, CVxWindow** previous);
     // The first checked member in group order.
     BOOL GetCheckedGroupItem(const char* group, CVxWindow** checked);
@@ -37,8 +39,8 @@ public:
 private:
     VxWindowRegistry() : m_lastHandle(0) {}
 
-    // Re-entrant: the redraw requests of CheckGroupItem are handled while the
-    // lock is held, and their handlers may ask the registry again.
+    // Held only while the tables are read or changed, never while an
+    // element's or the host's code runs.
     CSyncLock m_lock;
     std::unordered_map<DWORD, CVxWindow*> m_windows;
     std::unordered_map<std::string, std::vector<CVxWindow*> > m_groups;

@@ -16,6 +16,8 @@
 #include "kit_support.h"
 #include "message_sequence.h"
 #include "tombstone.h"
+#include "vxwin/controls/vx_real_wnd.h"
+#include "vxwin/vx_dialog.h"
 #include "vxwin/vx_dialog_button.h"
 #include "vxwin/vx_dialog_view.h"
 #include "vxwin/vx_kit_messages.h"
@@ -145,6 +147,12 @@ public:
             button->SetControlCreator(this);
             return button;
         }
+        if (tag && strcmp(tag, "rec_dlg") == 0) {
+            // A "dlg" that becomes a tombstone when deleted.
+            CVxDialog* dialog = new Tombstoned<CVxDialog>;
+            dialog->SetControlCreator(this);
+            return dialog;
+        }
         if (RecordingElement* element = RecordingElement::CreateIfTag(tag)) return Logging(element);
         if (ButtonStandIn* element = ButtonStandIn::CreateIfTag(tag)) return Logging(element);
         if (RadioStandIn* element = RadioStandIn::CreateIfTag(tag)) return Logging(element);
@@ -178,12 +186,15 @@ public:
 
     BEGIN_MSG_MAP_EX(TestHost)
         NOTIFY_ID_HANDLER_EX(VX_HOST_NOTIFY_ID, OnHostEvent)
+        NOTIFY_CODE_HANDLER_EX(NM_VX_REALWND_MOVED, OnRealWindowMoved)
         MESSAGE_HANDLER_EX(WM_INITDIALOG, OnInitDialog)
         MESSAGE_RANGE_HANDLER_EX(WM_APP, WM_APP + 0x3FFF, OnAppMessage)
         CHAIN_MSG_MAP(Host)
     END_MSG_MAP()
 
     std::function<void(const VxItemNotify&)> onEvent;
+    // A hosted real window's move report (code 2).
+    std::function<void(const VxRealWndNotify&)> onRealWindowMoved;
     std::function<void()> onInitDialog;
     std::function<LRESULT(UINT, WPARAM, LPARAM)> onAppMessage;
 
@@ -198,6 +209,16 @@ private:
         if (onEvent) {
             // A copy: the handler may delete this host, and itself with it.
             const std::function<void(const VxItemNotify&)> run = onEvent;
+            run(*notify);
+        }
+        return 0;
+    }
+    LRESULT OnRealWindowMoved(LPNMHDR header) {
+        const VxRealWndNotify* notify = reinterpret_cast<const VxRealWndNotify*>(header);
+        if (m_log) m_log->Add("moved " + std::to_string(notify->id));
+        if (onRealWindowMoved) {
+            // A copy: the handler may delete this host, and itself with it.
+            const std::function<void(const VxRealWndNotify&)> run = onRealWindowMoved;
             run(*notify);
         }
         return 0;

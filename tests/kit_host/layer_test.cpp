@@ -337,3 +337,90 @@ TEST_F(LayerWindows, AHostLoadedFromTextIsCreatedAgainWithItsElements) {
     DestroyWindow(second);
     EXPECT_STREQ(host.GetItemText(1), L"changed") << "the elements stay with the object";
 }
+
+namespace {
+
+// A layout with a header, a body and a footer; one of them holds two real
+// windows in a "rec_dlg", a "dlg" that becomes a sealed tombstone when
+// deleted. Placed when the window is made and when the layout is loaded
+// into a live window, each real window reports its first move (code 2).
+std::string RealWindowsLayout(const std::string& root) {
+    const std::string windows =
+        "<rec_dlg pos=\"0,0,-0,-0\"><realwnd id=\"501\" pos=\"5,5,50,25\"/><realwnd id=\"502\" pos=\"60,5,100,25\"/>"
+        "</rec_dlg>";
+    const std::string plain = "<rec pos=\"5,5,10,10\"/>";
+    return "<layer width=\"300\" height=\"200\"><header height=\"60\">" + (root == "header" ? windows : plain) +
+           "</header><body>" + (root == "body" ? windows : plain) + "</body><footer height=\"30\">" +
+           (root == "footer" ? windows : plain) + "</footer></layer>";
+}
+const char kPlainLayout[] =
+    "<layer width=\"300\" height=\"200\"><body><rec id=\"9\" pos=\"5,5,50,50\"/></body></layer>";
+
+}  // namespace
+
+// The window class's handler of a real window's move report deletes the
+// window object or loads another layout, while the host places its roots
+// (as its window is made, or as a layout is loaded into it): nothing of the
+// deleted objects is touched afterwards, and no element of the old layout
+// reports again.
+TEST_F(LayerWindows, AMoveReportWhoseHandlerDeletesTheHostOrReloadsItsLayoutEndsThePlacement) {
+    enum Handler { kDeleteHost, kReload };
+    enum Moment { kCreate, kLoadIntoWindow };
+    const struct {
+        const char* what;
+        Handler handler;
+        Moment moment;
+    } cases[] = {
+        {"the host deleted while its window is made", kDeleteHost, kCreate},
+        {"the layout reloaded while its window is made", kReload, kCreate},
+        {"the host deleted while a layout is loaded into its window", kDeleteHost, kLoadIntoWindow},
+        {"the layout reloaded while a layout is loaded into its window", kReload, kLoadIntoWindow},
+    };
+    for (const char* root : {"header", "body", "footer"}) {
+        const std::string layout = RealWindowsLayout(root);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", the real windows in the " << root);
+            const long touchesBefore = testbed::SealedTombstoneTouches();
+            MessageLog log;
+            TestHost* host = new Tombstoned<TestHost>(&log, c.moment == kCreate ? layout.c_str() : kPlainLayout);
+            HWND window = NULL;
+            if (c.moment == kLoadIntoWindow) {
+                window = host->Create(NULL);
+                ASSERT_NE(window, nullptr);
+            }
+            bool handled = false;
+            host->onRealWindowMoved = [&](const VxRealWndNotify&) {
+                if (handled) return;
+                handled = true;
+                if (c.handler == kDeleteHost) {
+                    delete host;
+                    host = NULL;
+                } else {
+                    ASSERT_TRUE(host->LoadLayout(kPlainLayout));
+                }
+                log.Add("handled");
+            };
+            log.Clear();
+            if (c.moment == kCreate) {
+                window = host->Create(NULL);
+                EXPECT_EQ(window == NULL, c.handler == kDeleteHost) << "a window only for the host that still is";
+            } else {
+                host->LoadLayout(layout.c_str());
+            }
+            EXPECT_TRUE(handled);
+            EXPECT_TRUE(SameSequence(log.Events(), {"moved 501", "handled"})) << "no report after the handler's";
+            // Much of this runs inside the window's procedure, where the
+            // system takes a fault and goes on: the touches are counted as
+            // they fault.
+            EXPECT_EQ(touchesBefore, testbed::SealedTombstoneTouches()) << "nothing touched a deleted object";
+            EXPECT_EQ(0, testbed::DisturbedTombstones());
+            if (host) {
+                ASSERT_NE(host->Element(9), nullptr) << "the reloaded layout";
+                EXPECT_TRUE(RectIs(RectOf(host->Element(9)), 5, 5, 50, 50));
+                host->onRealWindowMoved = nullptr;
+                delete host;
+            }
+            EXPECT_FALSE(IsWindow(window));
+        }
+    }
+}

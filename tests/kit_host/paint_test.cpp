@@ -248,3 +248,47 @@ TEST_F(HostPainting, ARedrawAskedForWhileItPaintsIsKeptForTheNextPaint) {
     PrintInto(window, canvas);
     EXPECT_TRUE(SameSequence(hook.calls, {"before 1", "after 1", "before 2", "after 2", "before 3", "after 3"}));
 }
+
+// The elements stay with the object from one of its windows to the next,
+// but the mouse that hovered or pressed one in a window that is gone is
+// over nothing of the next: there the element paints as it does untouched.
+TEST_F(HostPainting, AnElementTheMouseLeftHoveredInAWindowThatIsGonePaintsPlainInTheNext) {
+    const struct {
+        const char* what;
+        std::vector<UINT> messages;
+    } cases[] = {
+        {"hovered", {WM_MOUSEMOVE}},
+        {"hovered and pressed", {WM_MOUSEMOVE, WM_LBUTTONDOWN}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageLog log;
+        TestHost host(&log, "<layer width=\"200\" height=\"100\"><body crbg=\"FFFFFF\">"
+                            "<rec_button id=\"1\" class=\"fx_hover\" pos=\"10,10,110,50\"/></body></layer>");
+        HWND first = host.Create(NULL);
+        ASSERT_NE(first, nullptr);
+        for (UINT message : c.messages) SendMessageW(first, message, 0, At(60, 30));
+        TestCanvas before(200, 100);
+        PrintInto(first, before);
+        ASSERT_EQ(0x00FF00u, before.Rgb(60, 30)) << "the hover colour while the mouse is over it";
+
+        DestroyWindow(first);
+        HWND second = host.Create(NULL);
+        ASSERT_NE(second, nullptr);
+        TestCanvas after(200, 100);
+        PrintInto(second, after);
+        EXPECT_EQ(0x0000FFu, after.Rgb(60, 30)) << "the colour of the untouched button";
+        EXPECT_EQ(0u, host.Element(1)->GetState() & (VX_STATE_HOVER | VX_STATE_PUSHED));
+
+        // The mouse that comes over it lights it up as in a new window.
+        log.Clear();
+        SendMessageW(second, WM_MOUSEMOVE, 0, At(60, 30));
+        SendMessageW(second, WM_LBUTTONDOWN, 0, At(60, 30));
+        SendMessageW(second, WM_LBUTTONUP, 0, At(60, 30));
+        EXPECT_TRUE(SameSequence(log.Events(), {"elem 1 WM_MOUSEMOVE", "notify MOVE 1", "elem 1 WM_LBUTTONDOWN",
+                                                "notify LDOWN 1", "elem 1 WM_LBUTTONUP", "notify CLICK 1 button"}));
+        TestCanvas hovered(200, 100);
+        PrintInto(second, hovered);
+        EXPECT_EQ(0x00FF00u, hovered.Rgb(60, 30));
+    }
+}

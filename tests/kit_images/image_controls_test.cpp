@@ -1,6 +1,8 @@
 // The skin image elements drawn into a canvas and read back by pixel. The
 // test skins are solid bands and quadrants (make_fixtures.py), so every
 // pixel tells which part of which skin landed there.
+#include <climits>
+
 #include "images_support.h"
 #include "vxwin/controls/vx_image_elements.h"
 #include "vxwin/controls/vx_image_wnd.h"
@@ -218,6 +220,33 @@ TEST_F(ImageControlsTest, HugeOffsetsAndFramesDrawNothing) {
         TestCanvas canvas(40, 40, 0xFFFFFFFF);
         Paint(*element, canvas);
         EXPECT_EQ(0, canvas.CountDifferent(kWhite, 0, 0, 40, 40));
+    }
+}
+
+// An element wider (taller) than the int range spans, left (top) edge just
+// off the canvas: the frame is drawn at that edge, cut to its own size. The
+// element's size, taken in 32 bits, wrapped round to a negative size and
+// nothing was drawn.
+TEST_F(ImageControlsTest, ImageEx2WiderOrTallerThanTheIntRangeStillDrawsItsFrame) {
+    const struct {
+        const char* what;
+        RECT rect;
+        POINT inside;   // in the drawn frame
+        POINT outside;  // beyond it, in the element
+    } cases[] = {
+        {"wider", {-1, 5, INT_MAX, 15}, {5, 10}, {15, 10}},
+        {"taller", {5, -1, 15, INT_MAX}, {10, 5}, {10, 15}},
+        {"both", {-1, -1, INT_MAX, INT_MAX}, {5, 5}, {15, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CVxImageEx2> image(new CVxImageEx2);
+        ASSERT_TRUE(LoadFromXml(*image, "<imgex2 skin=\"ki_strip\" sub=\"1\"/>"));
+        image->SetRect(&c.rect);
+        TestCanvas canvas(40, 40, 0xFFFFFFFF);
+        Paint(*image, canvas);
+        EXPECT_TRUE(Near(canvas.Rgb(c.inside.x, c.inside.y), kGreen)) << "the 10 x 10 frame from the edge";
+        EXPECT_TRUE(Near(canvas.Rgb(c.outside.x, c.outside.y), kWhite)) << "cut to the frame's size";
     }
 }
 

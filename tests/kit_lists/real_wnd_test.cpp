@@ -8,6 +8,7 @@
 #include "host_support.h"
 #include "tombstone.h"
 #include "vxwin/controls/vx_real_wnd.h"
+#include "vxwin/controls/vx_tab_ctrl.h"
 #include "vxwin/vx_control_creator.h"
 #include "vxwin/vx_dialog.h"
 
@@ -285,3 +286,95 @@ TEST_F(RealWndTest, TheFactoriesKnowTheTags) {
 }
 
 }  // namespace
+
+namespace {
+
+// A container whose layout step places a real window whose move report
+// (code 2) runs a handler that deletes the container: the container is a
+// sealed tombstone then, so that any touch of it afterwards faults, and it
+// lays out, shows and redraws nothing more.
+enum ContainerStep {
+    kPlace,             // the container is placed: every child (page) after the other
+    kAppendToDialog,    // a real window is appended from XML to a placed dialog
+    kCurselAtRunTime,   // "cursel" set in code before the control was placed
+    kSelectTabInCode,   // a tab selected in code before the control was placed
+};
+
+const char kDialogOfTwo[] =
+    "<dlg pos=\"0,0,-0,-0\"><realwnd id=\"501\" pos=\"5,5,105,105\"/><realwnd id=\"502\" pos=\"5,110,105,200\"/>"
+    "</dlg>";
+const char kTabsOfTwoPages[] =
+    "<tabctrl pos=\"0,0,-0,-0\" tabwidth=\"50\" tabheight=\"20\">"
+    "<tab title=\"一\"><realwnd id=\"501\" pos=\"5,5,105,105\"/><realwnd id=\"503\" pos=\"5,110,105,200\"/></tab>"
+    "<tab title=\"二\"><realwnd id=\"502\" pos=\"5,5,105,105\"/></tab></tabctrl>";
+const char kDialogOfTabs[] =
+    "<dlg pos=\"0,0,-0,-0\"><tabctrl pos=\"0,0,-0,-0\" tabwidth=\"50\" tabheight=\"20\">"
+    "<tab title=\"一\"><realwnd id=\"501\" pos=\"5,5,105,105\"/></tab>"
+    "<tab title=\"二\"><realwnd id=\"502\" pos=\"5,5,105,105\"/></tab></tabctrl>"
+    "<realwnd id=\"503\" pos=\"5,210,105,250\"/></dlg>";
+
+template <class Container>
+CVxContainerWnd* MakeTombstonedContainer() {
+    return new Tombstoned<Container>;
+}
+
+}  // namespace
+
+TEST_F(RealWndTest, AMoveReportWhoseHandlerDeletesTheContainerEndsItsLayout) {
+    CountingChild second(host.window(), 502, TRUE);
+    CountingChild third(host.window(), 503, TRUE);
+    struct Case {
+        const char* what;
+        CVxContainerWnd* (*make)();
+        const char* xml;
+        ContainerStep step;
+    } const cases[] = {
+        {"a dialog placed", &MakeTombstonedContainer<CVxDialog>, kDialogOfTwo, kPlace},
+        {"a real window appended to a dialog", &MakeTombstonedContainer<CVxDialog>, "<dlg pos=\"0,0,-0,-0\"/>",
+         kAppendToDialog},
+        {"a dialog with a tab control placed", &MakeTombstonedContainer<CVxDialog>, kDialogOfTabs, kPlace},
+        {"a tab control placed", &MakeTombstonedContainer<CVxTabCtrl>, kTabsOfTwoPages, kPlace},
+        {"a tab control's cursel set in code", &MakeTombstonedContainer<CVxTabCtrl>, kTabsOfTwoPages,
+         kCurselAtRunTime},
+        {"a tab selected in code", &MakeTombstonedContainer<CVxTabCtrl>, kTabsOfTwoPages, kSelectTabInCode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long touchesBefore = testbed::SealedTombstoneTouches();
+        CVxContainerWnd* doomed = c.make();
+        if (CVxDialog* dialog = dynamic_cast<CVxDialog*>(doomed)) dialog->SetControlCreator(&creator);
+        ASSERT_TRUE(LoadFromXml(*doomed, c.xml));
+        doomed->SetContainer(host.window());
+        if (c.step == kAppendToDialog) Place(*doomed, 0, 0, 400, 300);
+        host.Clear();
+        size_t heard = 0;
+        host.onNotify = [&](const Notice& notice, LPARAM) {
+            if (notice.code != NM_VX_REALWND_MOVED || !doomed) return;
+            delete doomed;
+            doomed = NULL;
+            heard = host.notices.size();
+        };
+        switch (c.step) {
+        case kPlace:
+            Place(*doomed, 0, 0, 400, 300);
+            break;
+        case kAppendToDialog: {
+            XmlFragment appended("<realwnd id=\"502\" pos=\"5,110,105,200\"/>");
+            static_cast<CVxDialog*>(doomed)->AppendChildFromXml(appended.root());
+            break;
+        }
+        case kCurselAtRunTime:
+            static_cast<CVxTabCtrl*>(doomed)->SetAttribute("cursel", "1", FALSE);
+            break;
+        case kSelectTabInCode:
+            static_cast<CVxTabCtrl*>(doomed)->SelectTab(1);
+            break;
+        }
+        host.onNotify = nullptr;
+        EXPECT_TRUE(doomed == NULL) << "the handler ran";
+        EXPECT_EQ(heard, host.notices.size()) << "nothing more is heard of the deleted container";
+        EXPECT_EQ(touchesBefore, testbed::SealedTombstoneTouches()) << "nothing touched the deleted container";
+        EXPECT_EQ(0, testbed::DisturbedTombstones());
+        delete doomed;
+    }
+}

@@ -160,30 +160,54 @@ TEST_F(ModalLoop, AQuitInsideANestedLoopReachesTheOuterLoop) {
 
 namespace {
 
+// How long a step of the other thread or of the loop may take: far longer
+// than it ever needs, far shorter than the test's own time limit.
+const DWORD kStepDeadline = 20000;
+
 // Whether the loop's own GetMessageW took the quit message out (rather than
 // the look-ahead seeing it first).
 bool g_quitTakenByGetMessage = false;
 bool g_inModalLoop = false;
+// Set once the loop's look-ahead has met the marker (WM_TEST_NEXT).
+HANDLE g_lookAheadPassed = NULL;
+bool g_sendArrived = false;
 
+// Watches the modal loop's retrievals. The loop looks at the queue (a peek
+// that leaves the message there) before it waits in GetMessageW. When that
+// look meets the marker, the marker is taken out of the queue and the other
+// thread is told to send; the look ends once the send is in the queue (or
+// handled), so that GetMessageW is the first retrieval to meet it and the
+// quit its handler makes.
 LRESULT CALLBACK WatchQuit(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* message = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && wParam == PM_REMOVE && g_inModalLoop && message->message == WM_QUIT)
-        g_quitTakenByGetMessage = true;
+    if (code == HC_ACTION && g_inModalLoop) {
+        if (wParam == PM_REMOVE && message->message == WM_QUIT) g_quitTakenByGetMessage = true;
+        if (wParam == PM_NOREMOVE && message->message == WM_TEST_NEXT && g_lookAheadPassed) {
+            HANDLE passed = g_lookAheadPassed;
+            g_lookAheadPassed = NULL;
+            MSG marker;
+            PeekMessageW(&marker, message->hwnd, WM_TEST_NEXT, WM_TEST_NEXT, PM_REMOVE);
+            SetEvent(passed);
+            g_sendArrived = MsgWaitForMultipleObjects(0, NULL, FALSE, kStepDeadline, QS_SENDMESSAGE) == WAIT_OBJECT_0;
+        }
+    }
     return CallNextHookEx(NULL, code, wParam, lParam);
 }
 
 struct QuitSender {
     HWND host;
     HANDLE inLoop;
+    HANDLE lookAheadPassed;
+    bool told;
 };
 
 DWORD WINAPI SendQuitRequest(void* parameter) {
     QuitSender* sender = static_cast<QuitSender*>(parameter);
-    WaitForSingleObject(sender->inLoop, INFINITE);
-    // Gives the loop the time to block in GetMessageW; either way the quit
-    // must end up in the queue once the loop has ended.
-    Sleep(100);
-    SendMessageW(sender->host, WM_TEST_FINISH, 0, 0);
+    // The window exists, then the loop has looked at its queue; the send
+    // comes either way, so that the loop never waits for ever.
+    WaitForSingleObject(sender->inLoop, kStepDeadline);
+    sender->told = WaitForSingleObject(sender->lookAheadPassed, kStepDeadline) == WAIT_OBJECT_0;
+    if (sender->host) SendMessageW(sender->host, WM_TEST_FINISH, 0, 0);
     return 0;
 }
 
@@ -191,36 +215,41 @@ DWORD WINAPI SendQuitRequest(void* parameter) {
 
 TEST_F(ModalLoop, AQuitTakenOutOfTheQueueByTheLoopIsPostedAgain) {
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchQuit, NULL, GetCurrentThreadId());
-    bool checkedTheTakenPath = false;
-    for (int round = 0; round < 5 && !checkedTheTakenPath; ++round) {
-        TestHost host(nullptr, kSmallLayout);
-        QuitSender sender = {NULL, CreateEventW(NULL, TRUE, FALSE, NULL)};
-        host.onInitDialog = [&] {
-            sender.host = host.m_hWnd;
-            SetEvent(sender.inLoop);
-        };
-        // Sent from the other thread while the loop waits: the quit is made
-        // inside the loop's own wait.
-        host.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
-            PostQuitMessage(9);
-            return 0;
-        };
-        HANDLE thread = CreateThread(NULL, 0, &SendQuitRequest, &sender, 0, NULL);
-        g_quitTakenByGetMessage = false;
-        g_inModalLoop = true;
-        host.DoModal(NULL, NULL);
-        g_inModalLoop = false;
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-        CloseHandle(sender.inLoop);
-
-        MSG quit;
-        ASSERT_TRUE(PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "round " << round;
-        EXPECT_EQ(quit.wParam, 9u);
-        checkedTheTakenPath = g_quitTakenByGetMessage;
-    }
+    ASSERT_TRUE(hook != NULL);
+    TestHost host(nullptr, kSmallLayout);
+    QuitSender sender = {NULL, CreateEventW(NULL, TRUE, FALSE, NULL), CreateEventW(NULL, TRUE, FALSE, NULL), false};
+    host.onInitDialog = [&] {
+        sender.host = host.m_hWnd;
+        host.PostMessage(WM_TEST_NEXT);  // the marker the loop's look-ahead meets
+        SetEvent(sender.inLoop);
+    };
+    // Sent from the other thread while the loop waits: the quit is made
+    // inside the loop's own wait.
+    host.onAppMessage = [&](UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_TEST_FINISH) PostQuitMessage(9);
+        return 0;
+    };
+    g_lookAheadPassed = sender.lookAheadPassed;
+    g_quitTakenByGetMessage = false;
+    g_sendArrived = false;
+    HANDLE thread = CreateThread(NULL, 0, &SendQuitRequest, &sender, 0, NULL);
+    ASSERT_TRUE(thread != NULL);
+    g_inModalLoop = true;
+    EXPECT_EQ(0u, host.DoModal(NULL, NULL));
+    g_inModalLoop = false;
+    g_lookAheadPassed = NULL;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kStepDeadline)) << "the other thread's send ended";
+    CloseHandle(thread);
+    CloseHandle(sender.inLoop);
+    CloseHandle(sender.lookAheadPassed);
     UnhookWindowsHookEx(hook);
-    EXPECT_TRUE(checkedTheTakenPath) << "the loop's GetMessageW never took the quit";
+
+    EXPECT_TRUE(sender.told) << "the loop's look-ahead met the marker within " << kStepDeadline << " ms";
+    EXPECT_TRUE(g_sendArrived) << "the other thread's send came within " << kStepDeadline << " ms";
+    EXPECT_TRUE(g_quitTakenByGetMessage) << "the loop's GetMessageW took the quit";
+    MSG quit;
+    ASSERT_TRUE(PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is in the queue again";
+    EXPECT_EQ(quit.wParam, 9u);
 }
 
 TEST_F(ModalLoop, TheForegroundLockTimeOutIsGivenBackAndNoInputStaysAttached) {

@@ -7,6 +7,11 @@
 //   is filled with a mark and never given back, so that a later read shows
 //   marked values, a virtual call through it faults, and a write to it can
 //   be found afterwards (DisturbedTombstones).
+// A fault inside a window procedure does not always end the program: on
+// 64-bit Windows, and under Wine, the system takes an exception that leaves
+// a window procedure called back from it and goes on as if the procedure
+// had returned. Every touch of a sealed tombstone is counted as it faults,
+// handled or not (SealedTombstoneTouches).
 #pragma once
 
 #include <windows.h>
@@ -38,8 +43,35 @@ inline std::vector<void*>& SealableObjects() {
     return all;
 }
 
+inline volatile LONG& SealedTouchCount() {
+    static volatile LONG count = 0;
+    return count;
+}
+
+// Sees every access violation first, before anyone handles it, and counts
+// those inside the pages of a sealed tombstone.
+inline LONG CALLBACK CountSealedTouch(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* record = info->ExceptionRecord;
+    if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const unsigned char* address = reinterpret_cast<const unsigned char*>(record->ExceptionInformation[1]);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const std::size_t page = system.dwPageSize;
+    for (const Tombstone& tombstone : Tombstones()) {
+        const std::size_t pages = (tombstone.size + page - 1) / page * page;
+        if (tombstone.sealed && address >= tombstone.memory && address < tombstone.memory + pages) {
+            InterlockedIncrement(&SealedTouchCount());
+            break;
+        }
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 // Memory for one object on pages of its own, sealed when the object is buried.
 inline void* NewSealable(std::size_t size) {
+    static PVOID watch = AddVectoredExceptionHandler(1, &CountSealedTouch);
+    (void)watch;
     void* memory = VirtualAlloc(NULL, size ? size : 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!memory) throw std::bad_alloc();
     SealableObjects().push_back(memory);
@@ -59,6 +91,10 @@ inline void Bury(void* memory, std::size_t size) {
     memset(memory, kTombstoneMark, size);
     Tombstones().push_back(Tombstone{static_cast<const unsigned char*>(memory), size, false});
 }
+
+// How many times a sealed tombstone was touched after its object was
+// deleted, also where the system took the fault and the program went on.
+inline long SealedTombstoneTouches() { return SealedTouchCount(); }
 
 // How many tombstones were written to after their objects were deleted.
 inline int DisturbedTombstones() {

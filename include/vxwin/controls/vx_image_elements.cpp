@@ -169,8 +169,12 @@ void CVxImageEx2::Paint(HDC dc) {
     RECT destination;
     GetRect(&destination);
     if (!m_stretch) {
-        const long long width = std::min<long long>(destination.right - destination.left, wide.right - wide.left);
-        const long long height = std::min<long long>(destination.bottom - destination.top, wide.bottom - wide.top);
+        // Widened before the subtraction: an element wider or taller than the
+        // int range would wrap round to a negative size and draw nothing.
+        const long long width = std::min(static_cast<long long>(destination.right) - destination.left,
+                                         wide.right - wide.left);
+        const long long height = std::min(static_cast<long long>(destination.bottom) - destination.top,
+                                          wide.bottom - wide.top);
         destination.right = destination.left + static_cast<LONG>(width);
         destination.bottom = destination.top + static_cast<LONG>(height);
         wide.right = wide.left + width;

@@ -117,6 +117,9 @@ BOOL CVxWindowScollBar::ProcessMessage(HWND window, UINT message, WPARAM wParam,
         NotifyList(WM_VX_SCROLLBAR_BUTTON, WM_LBUTTONUP);
         break;
     case WM_MOUSELEAVE:
+    case WM_CANCELMODE:
+        // Left, or pressed with no release to come (the host lost the
+        // capture): the thumb no longer follows the mouse.
         SetMessageHandled(TRUE);
         m_dragMode = kNoDrag;
         break;

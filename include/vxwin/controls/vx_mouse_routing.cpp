@@ -17,6 +17,7 @@ bool CVxMouseRouting::IsRouted(UINT message) {
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+    case WM_CANCELMODE:
         return true;
     default:
         return message == WM_VX_TRACK_POINT || message == WM_VX_TRACK_LEAVE || message == WM_VX_TRACK_END;
@@ -30,6 +31,10 @@ BOOL CVxMouseRouting::TakeRouted(CVxWindow& owner, UINT message, WPARAM wParam, 
     RECT rect;
     owner.GetRect(&rect);
     const POINT origin = {rect.left, rect.top};
+    if (message == WM_CANCELMODE) {
+        RouteCancel();
+        return TRUE;
+    }
     if (message == WM_VX_TRACK_POINT || message == WM_VX_TRACK_LEAVE || message == WM_VX_TRACK_END) {
         RouteTrack(message, wParam, lParam, origin);
         return TRUE;
@@ -111,6 +116,22 @@ void CVxMouseRouting::RouteMouseLeave() {
         if (!Alive(self)) return;
     }
     NotifyTarget(pressedTarget ? pressed : hovered, RowLeave);
+}
+
+void CVxMouseRouting::RouteCancel() {
+    const DWORD self = OwnerHandle();
+    const DWORD pressed = m_pressed;
+    const DWORD rightPressed = m_rightPressed;
+    m_pressed = 0;
+    m_rightPressed = 0;
+    if (CVxWindow* target = Resolve(pressed)) {
+        ModifyTargetState(target, 0, VX_STATE_PUSHED);
+        if (!Alive(self)) return;
+        if ((target = Resolve(pressed)) != NULL) target->SendElementMessage(WM_CANCELMODE, 0, 0);
+        if (!Alive(self)) return;
+    }
+    if (rightPressed == pressed) return;
+    if (CVxWindow* target = Resolve(rightPressed)) target->SendElementMessage(WM_CANCELMODE, 0, 0);
 }
 
 void CVxMouseRouting::RouteLButtonDown(DWORD hit, WPARAM wParam, LPARAM point) {

@@ -27,10 +27,11 @@ protected:
     virtual void RouteMouseMove(DWORD hit, WPARAM wParam, LPARAM point) = 0;
     virtual void RouteLButtonUp(DWORD hit, WPARAM wParam, LPARAM point) = 0;
 
-    // For the owner's ProcessMessage: takes the mouse messages and the kit's
-    // point-tracking messages (TRUE, handled, result 0), whose points are in
-    // the coordinates in which owner's rectangle is given. The host's code
-    // may run inside and delete the owner: nothing of it is touched after.
+    // For the owner's ProcessMessage: takes the mouse messages, WM_CANCELMODE
+    // and the kit's point-tracking messages (TRUE, handled, result 0), whose
+    // points are in the coordinates in which owner's rectangle is given. The
+    // host's code may run inside and delete the owner: nothing of it is
+    // touched after.
     BOOL TakeRouted(CVxWindow& owner, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // The hovered target, when it is enabled, loses its hover and hears it;
@@ -50,6 +51,11 @@ private:
     // Relayed to the target under the point.
     void RouteTrack(UINT message, WPARAM wParam, LPARAM lParam, POINT origin);
     void RouteMouseLeave();
+    // The press ends without a release (the host lost the mouse capture):
+    // the pressed target loses its pushed look, and the pressed targets
+    // hear WM_CANCELMODE so that they end their own presses and drags. No
+    // event goes to the host: nothing was clicked and nothing was left.
+    void RouteCancel();
     void RouteLButtonDown(DWORD hit, WPARAM wParam, LPARAM point);
     // The message to the target of the handle, then (while the owner lives)
     // the event to the host; nothing for a handle that no longer resolves.

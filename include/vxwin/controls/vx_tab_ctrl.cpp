@@ -23,6 +23,8 @@ CVxSkinBase* SkinNamed(const CStringA& name) {
     return name.IsEmpty() ? NULL : VxSkinRegistry::Instance().GetSkin(name);
 }
 
+bool Alive(DWORD element) { return VxWindowRegistry::Instance().GetWindow(element) != NULL; }
+
 }  // namespace
 
 CVxTabCtrl::CVxTabCtrl()
@@ -46,8 +48,7 @@ HRESULT CVxTabCtrl::SetAttribute(const CStringA& name, const CStringA& value, BO
         // the pages are read.
         m_current = DecimalToInt(value);
         ShowCurrentPage();
-        PlaceCurrentPage();
-        NotifyInvalidate();
+        if (PlaceCurrentPage()) NotifyInvalidate();
         return S_OK;
     }
     for (size_t i = 0; i < sizeof(numbers) / sizeof(numbers[0]); ++i) {
@@ -120,15 +121,17 @@ void CVxTabCtrl::ShowCurrentPage() {
     }
 }
 
-void CVxTabCtrl::PlaceCurrentPage() {
+bool CVxTabCtrl::PlaceCurrentPage() {
     CVxTab* page = GetTab(m_current);
-    if (!page) return;
+    if (!page) return true;
     WINDOWPOS place = {};
     place.x = m_frame.left;
     place.y = m_frame.top;
     place.cx = m_frame.right - m_frame.left;
     place.cy = m_frame.bottom - m_frame.top;
+    const DWORD self = GetHandle();
     page->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
+    return Alive(self);
 }
 
 SIZE CVxTabCtrl::TabSize() const {
@@ -180,8 +183,10 @@ void CVxTabCtrl::PlacePages(const WINDOWPOS* position) {
     place.y = m_frame.top;
     place.cx = m_frame.right - m_frame.left;
     place.cy = m_frame.bottom - m_frame.top;
+    const DWORD self = GetHandle();
     for (int i = 0; i < GetTabCount(); ++i) {
         GetTab(i)->SendElementMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
+        if (!Alive(self)) return;
     }
 }
 
@@ -237,7 +242,7 @@ BOOL CVxTabCtrl::SelectTab(int index) {
     const BOOL vetoed =
         SendValueNotify(GetContainer(), NM_VX_TAB_SELCHANGE, static_cast<UINT>(GetCmdID()), index, m_current);
     // The window class's code may have deleted the control meanwhile.
-    if (vetoed || !VxWindowRegistry::Instance().GetWindow(self)) return FALSE;
+    if (vetoed || !Alive(self)) return FALSE;
     if (index == m_current) return TRUE;
     CVxTab* page = GetTab(index);
     if (!page) return FALSE;
@@ -246,7 +251,7 @@ BOOL CVxTabCtrl::SelectTab(int index) {
     if (CVxTab* old = GetTab(m_current)) old->SendElementMessage(WM_SHOWWINDOW, FALSE, 0);
     m_current = index;
     page->SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
-    PlaceCurrentPage();
+    if (!PlaceCurrentPage()) return FALSE;
     NotifyInvalidateRect(&m_frame);
     return TRUE;
 }

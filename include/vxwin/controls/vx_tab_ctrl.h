@@ -28,7 +28,8 @@ public:
     CVxWindow* FindChildByCmdID(UINT id) override;
 
     // Asks the host (code 5) and makes page index current; FALSE when the
-    // host refused, deleted the control meanwhile or there is no such page.
+    // host refused, deleted the control meanwhile (also while the page was
+    // placed) or there is no such page.
     BOOL SelectTab(int index);
     // Null outside [0, count).
     CVxTab* GetTab(int index) const;
@@ -53,12 +54,15 @@ private:
     // The control's rectangle less the strip (and, for the pages' frame,
     // less the style's margins).
     RECT FrameArea() const;
+    // Placing the pages may run the window class's code through their real
+    // windows (a move report), which may delete the control: nothing of it
+    // is touched afterwards, and PlaceCurrentPage answers false.
     void PlacePages(const WINDOWPOS* position);
     // Makes the page "cursel" named current (or the first visible one) and
     // shows it alone.
     void ShowCurrentPage();
     // The current page over the frame.
-    void PlaceCurrentPage();
+    bool PlaceCurrentPage();
     void Paint(HDC dc);
     void PaintTab(HDC dc, int index, DWORD skinState, HFONT titleFont);
     void DrawTitle(HDC dc, const CString& title, const RECT& rect);
