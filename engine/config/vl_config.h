@@ -23,7 +23,7 @@ namespace velmarch {
 typedef std::vector<SystemImageInfo> SystemImageList;
 typedef std::vector<SoftInfo> SoftList;
 
-class VLConfig : private IDownloadCallback {
+class VLConfig final : private IDownloadCallback {
 public:
     // Result codes of Init; each step's code ends it. The server download
     // also ends with the HTTP downloader's codes 86 to 93 (93: the file is

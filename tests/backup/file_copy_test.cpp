@@ -164,7 +164,7 @@ TEST_F(FileCopy, CancelledCopyLeavesTheTargetAsItWas) {
     for (bool oldTarget : {true, false}) {
         SCOPED_TRACE(oldTarget ? "old target" : "no target");
         ASSERT_NO_FATAL_FAILURE(MakeCase(oldTarget ? 1 : 2, PatternBytes(3u << 20, 5), FILE_ATTRIBUTE_NORMAL));
-        if (oldTarget) ASSERT_TRUE(MakeFile(m_to + L"\\文件.dat", "old"));
+        if (oldTarget) { ASSERT_TRUE(MakeFile(m_to + L"\\文件.dat", "old")); }
         volatile BOOL cancel = TRUE;
         DWORD error = ERROR_SUCCESS;
         EXPECT_EQ(FILE_COPY_CANCELLED, ByCopier(Source(), Target(), &cancel, &error));

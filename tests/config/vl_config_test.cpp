@@ -257,9 +257,10 @@ TEST_F(ConfigStep, LocalConfigurationsEndInTheirCodes) {
         SCOPED_TRACE(CW2A(c.fixture).operator const char*());
         m_resources.Replace(L"INI", 108, FixtureBytes(CStringW(L"local\\") + c.fixture));
         EXPECT_EQ(c.code, RunInit());
-        if (c.urlRead)
+        if (c.urlRead) {
             EXPECT_EQ(CString(L"http://127.0.0.1:1/BXConfig.dat?t=%I64d"),
                       VLConfig::GetInstance()->GetSvrConfigUrlTemplate());
+        }
         VLConfig::ReleaseInstance();
     }
 }

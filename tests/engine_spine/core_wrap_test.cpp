@@ -145,7 +145,7 @@ TEST_F(CoreWrapTest, FirstRunInitialisesModulesAndEveryFailureReachesTheWindows)
         image.url = L"http://images.example/a.gho";
         EXPECT_EQ(VLCoreWrap::GetInstance()->StartDownload(image), c.downloaderReady);
         EXPECT_EQ(modules.CountOf("DownloaderStartDownload"), c.downloaderReady ? 1 : 0);
-        if (c.downloaderReady) EXPECT_EQ(modules.lastImageUrl, image.url);
+        if (c.downloaderReady) { EXPECT_EQ(modules.lastImageUrl, image.url); }
     }
 }
 

@@ -247,7 +247,7 @@ TEST(WindowRegistry, TheHostsHandlerOfAnUncheckedMembersRedrawMayWaitForAThreadT
         ASSERT_TRUE(other != nullptr) << "the unchecked member asked for its redraw";
         EXPECT_TRUE(answered) << "the other thread did not get the registry within " << kOtherThreadDeadline
                               << " ms while the host handled the redraw";
-        if (answered) EXPECT_EQ(&b, other->found) << "what the other thread found";
+        if (answered) { EXPECT_EQ(&b, other->found) << "what the other thread found"; }
         other.reset();  // waits for the thread's end
         EXPECT_TRUE(a.IsChecked());
         EXPECT_FALSE(b.IsChecked());

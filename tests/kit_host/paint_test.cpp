@@ -186,7 +186,7 @@ class ReactingPaintHook : public RecordingPaintHook {
 public:
     BOOL NotifyPaint(CVxWindow* element, HDC dc, const RECT* rect, BOOL before) override {
         RecordingPaintHook::NotifyPaint(element, dc, rect, before);
-        if (!before && element->GetCmdID() == reactAfter && reaction) {
+        if (!before && static_cast<UINT>(element->GetCmdID()) == reactAfter && reaction) {
             const std::function<void()> run = reaction;
             reaction = nullptr;
             run();

@@ -90,7 +90,9 @@ TEST_F(FactoryTest, BaseAttributesAreTakenByTheBaseAndUnknownOnesFail) {
         made->GetPosData(&pos);
         EXPECT_EQ(4, pos.count) << c.tag;
         EXPECT_EQ(E_FAIL, made->SetAttribute("no_such_attribute", "1", TRUE)) << c.tag;
-        if (c.ownName) EXPECT_TRUE(SUCCEEDED(made->SetAttribute(c.ownName, "1", TRUE))) << c.tag << " " << c.ownName;
+        if (c.ownName) {
+            EXPECT_TRUE(SUCCEEDED(made->SetAttribute(c.ownName, "1", TRUE))) << c.tag << " " << c.ownName;
+        }
     }
 }
 

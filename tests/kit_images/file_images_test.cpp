@@ -160,8 +160,9 @@ TEST(PictureHeaderTest, SizeIsReadFromTheHeaderOfEachFormat) {
         EXPECT_EQ(height, size.cy);
         // Cut off before the size: no size.
         const size_t cut = name.find(".png") != std::string::npos ? 23 : (name.find(".gif") != std::string::npos ? 9 : 25);
-        if (name.find(".jpg") == std::string::npos)
+        if (name.find(".jpg") == std::string::npos) {
             EXPECT_FALSE(VxReadPictureSize(data, cut, &size)) << "cut to " << cut;
+        }
     }
     EXPECT_EQ(16, files);
 

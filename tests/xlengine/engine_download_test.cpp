@@ -45,7 +45,7 @@ protected:
             m_setUp = true;
         }
         m_target = m_bed.root + L"image.tmp";
-        if (ready) ASSERT_TRUE(EngineReady());
+        if (ready) { ASSERT_TRUE(EngineReady()); }
     }
     CStringW Url(const char* path) { return httptest::UrlOn(httptest::TestServerPort(), path); }
     // Runs one download; fails the test on a hang.
@@ -235,7 +235,7 @@ TEST_F(EngineDownloadTest, TaskPastItsSizeEndsTheWaitAtOnceWithNothingKept) {
         const std::string path =
             (c.held ? hold.Fault(131072) : std::string()) + c.faults + "/http/small-64k.bin";
         EXPECT_EQ(c.result, Download(Url(path.c_str()), 65536));
-        if (c.held) EXPECT_EQ(1, hold.Waiting()) << "the task went on past its size";
+        if (c.held) { EXPECT_EQ(1, hold.Waiting()) << "the task went on past its size"; }
         EXPECT_LE(m_progress.mostTotal, 65536) << "a figure past the size was reported";
         EXPECT_LE(m_progress.mostDone, 65536) << "a figure past the size was reported";
         EXPECT_EQ(0, m_manager.GetTaskCount());
@@ -286,7 +286,7 @@ TEST_F(EngineDownloadTest, HostFolderThatDiffersFromTheArchiveIsNotUsed) {
         EngineBed bed = MakeEngineBed(c.name);
         const CStringW path = bed.module + L"\\download\\" + c.file;
         CStringA bytes = c.append ? testbed::ReadFileBytes(path) : CStringA("MZ not a library");
-        if (c.append) ASSERT_FALSE(bytes.IsEmpty());
+        if (c.append) { ASSERT_FALSE(bytes.IsEmpty()); }
         bytes += "x";
         ASSERT_TRUE(testbed::WriteFileBytes(path, bytes.GetString(), bytes.GetLength()));
         {
