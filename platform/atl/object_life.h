@@ -49,7 +49,16 @@ public:
     explicit ObjectWatch(MessageFrame** frames) : m_frames(frames) {
         m_frame.outer = frames ? *frames : NULL;
         m_frame.objectGone = false;
+        // The object keeps this watch's address only until the destructor
+        // below takes it out again, which GCC cannot see from here.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
         if (frames) *frames = &m_frame;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
     }
     ~ObjectWatch() {
         if (m_frames && !m_frame.objectGone) *m_frames = m_frame.outer;
