@@ -15,7 +15,13 @@ namespace velmarch {
 
 namespace {
 
-const DWORD kWorkerStopMs = 1000;
+// How long the end waits for the worker. The worker's way out is bounded
+// (an HTTP transfer sees the exit event between blocks), but an engine
+// transfer ends with the engine's calls that stop and delete its task and
+// then its working file, and an engine can take seconds to let go of the
+// file. A worker terminated in those calls leaves that file behind, part of
+// an image, and possibly a lock of the engine's held.
+const DWORD kWorkerStopMs = 30000;
 
 BOOL FileExists(const CString& path) {
     const DWORD attributes = GetFileAttributesW(path);

@@ -19,7 +19,7 @@ struct StandinSlot {
     LONG errorKind;
     LONG speed;     // bytes per second
     LONG throttle;  // bytes per second, 0 = unlimited
-    LONG reserved;
+    LONG stopLagMs;  // how long a stopped transfer keeps its working file open
     LONGLONG holdAfter;  // the transfer stops moving after this many bytes (-1: never)
     LONGLONG total;
     LONGLONG received;

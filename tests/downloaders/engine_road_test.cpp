@@ -26,6 +26,8 @@ const std::map<std::string, const char*> kEngineSettings = {
     {"EngineWithoutRouteFallsBackToHttp", "fail=64"},
     {"PauseBeforeTheHandOverHoldsTheFallBack", "fail=5"},
     {"ResumeDuringTheHandOverIsKept", "fail=5"},
+    // The engine keeps a stopped transfer's working file open 2.5 s longer.
+    {"TheEndDuringAnEngineTransferWaitsForTheEngineToLetGoOfItsFile", "stopLagMs=2500"},
 };
 
 class EngineRoadTest : public ImageDownloadTest {
@@ -204,6 +206,22 @@ TEST_F(EngineRoadTest, StopDuringAnEngineTransferLeavesNothingBehind) {
     ASSERT_TRUE(m_downloader->Start(Entry("/http/small-64k.bin", "small-64k.bin")));
     WaitForEnd();
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
+}
+
+// The program's end during an engine transfer, as its close does it: a
+// stop, then at once the downloader's end. An engine that takes its time to
+// let go of its working file is waited for, so that the file is deleted and
+// the worker is not terminated in the middle of the engine's calls.
+TEST_F(EngineRoadTest, TheEndDuringAnEngineTransferWaitsForTheEngineToLetGoOfItsFile) {
+    httptest::HeldTransfer hold("road-end");
+    ASSERT_TRUE(m_downloader->Start(Entry(hold.Fault() + "/http/" + kFile, kFile)));
+    ASSERT_TRUE(m_events.WaitFor(EVT_DOWNLOAD_PROGRESS, 1, 30000)) << "the engine's transfer never reported progress";
+    // The engine's host is inside the transfer, so the stop finds it busy.
+    ASSERT_TRUE(httptest::WaitUntil([&] { return hold.Waiting() == 1; }, 30000)) << "the server never held it";
+    EXPECT_TRUE(m_downloader->Stop());
+    m_downloader->Uninit();
+    EXPECT_EQ(0, m_downloader->WorkerTerminations()) << "the worker had to be terminated";
+    EXPECT_TRUE(OtherFilesThan({}).empty()) << "no image, no temporary or engine working file";
 }
 
 namespace {

@@ -73,7 +73,13 @@ RegistrationFlagLock::~RegistrationFlagLock() {
 }
 
 ::testing::AssertionResult EngineReady(DWORD milliseconds) {
+    const DWORD started = GetTickCount();
     if (DxlDownloader::Instance().WaitUntilReady(milliseconds)) return ::testing::AssertionSuccess();
+    const DWORD waited = GetTickCount() - started;
+    if (waited < milliseconds)
+        return ::testing::AssertionFailure() << "the stand-in engine's start ended after " << waited
+                                             << " ms with no engine (its files differ from the program's archive,"
+                                                " or its host did not start)";
     return ::testing::AssertionFailure() << "the stand-in engine did not become ready within " << milliseconds
                                          << " ms";
 }

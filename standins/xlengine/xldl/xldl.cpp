@@ -256,6 +256,7 @@ XL_EXPORT BOOL __cdecl XL_StartTask(DWORD id) {
         slot->throttle = SettingInt(L"throttle", 0);
         const int hold = SettingInt(L"holdAfter", -1);
         slot->holdAfter = hold;
+        slot->stopLagMs = SettingInt(L"stopLagMs", 0);
         slot->command = kCommandRun;
     }
     if (instant) {

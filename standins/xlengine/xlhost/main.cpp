@@ -50,6 +50,7 @@ struct Transfer {
     LONGLONG received;  // bytes in the working file now
     LONGLONG holdAfter;
     LONG throttle;
+    LONG stopLagMs;
     DWORD started;
     DWORD speedTick;
     LONGLONG speedBytes;
@@ -176,6 +177,7 @@ DWORD WINAPI TransferThread(void* parameter) {
         transfer.id = slot.id;
         transfer.holdAfter = slot.holdAfter;
         transfer.throttle = slot.throttle;
+        transfer.stopLagMs = slot.stopLagMs;
         url = Utf8(slot.url);
         memcpy(partPath, slot.partPath, sizeof(partPath));
         memcpy(finalPath, slot.finalPath, sizeof(finalPath));
@@ -196,6 +198,9 @@ DWORD WINAPI TransferThread(void* parameter) {
         SetEndOfFile(transfer.file);
         code = Request(transfer, url, status);
     }
+    // An engine slow to let go: the stopped transfer's working file stays
+    // open a while longer, and the task stays busy.
+    if (transfer.stopped && transfer.stopLagMs > 0) Sleep(static_cast<DWORD>(transfer.stopLagMs));
     CloseHandle(transfer.file);
     if (transfer.stopped) {
         Finish(transfer, kXLTaskPaused, 0);
