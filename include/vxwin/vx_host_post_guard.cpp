@@ -44,6 +44,10 @@ LRESULT CALLBACK DropPostedSendOnlyMessages(int code, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
+// The layered query (WM_VX_QUERY_LAYERED) is left out on purpose: both its
+// parameters go unread, it changes nothing, and its answer (a child window
+// no, else the glass frame or the layered style) is what any program sees
+// of the window anyway; refusing it would guard nothing.
 BOOL VxIsHostSendOnlyMessage(UINT message) {
     return message == WM_NOTIFY || message == WM_VX_GET_HOST_WND || message == WM_VX_UPDATE_TOOLTIP;
 }

@@ -2,9 +2,11 @@
 // sent (the system's setting or display change, another program's close
 // request), the kit's own sends to its hosts still arrive: a redraw asked
 // for there is kept, and a question opened there is answered by a click.
-// What that other thread sends the hosts itself is still refused, and a
-// host whose thread could not have its message hook is not taken for a
-// guarded one, says so in the log and takes the kit's own sends only.
+// What another thread sends the hosts itself is still refused, also while
+// one of the kit's sends is under way and names the same window, message
+// or parameters; and a host whose thread could not have its message hook
+// is not taken for a guarded one, says so in the log and takes the kit's
+// own sends only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "vxwin/controls/vx_list_item.h"
 #include "vxwin/controls/vx_list_wnd.h"
 #include "vxwin/vx_host_post_guard.h"
+#include "vxwin/vx_kit_send.h"
 
 namespace {
 
@@ -155,10 +158,9 @@ TEST_F(ForeignSend, ARedrawAskedForWhileAnotherThreadsSendIsHandledIsKept) {
     host.onSystemMessage = nullptr;
 }
 
-// Another program closing the window: the question opens inside its send.
-// A click there is the kit's own send and answers it; a click record that
-// another thread sends the question meanwhile is refused.
-TEST_F(ForeignSend, AQuestionOpenedInsideAnotherThreadsSendIsAnsweredByAClickAndNotByAForgery) {
+// Another program closing the window: the question opens inside its send,
+// and a click there is the kit's own send and answers it.
+TEST_F(ForeignSend, AQuestionOpenedInsideAnotherThreadsSendIsAnsweredByAClick) {
     MessageLog log;
     SystemMessageHost host(&log, kSmallLayout);
     HWND window = host.Create(NULL);
@@ -184,22 +186,11 @@ TEST_F(ForeignSend, AQuestionOpenedInsideAnotherThreadsSendIsAnsweredByAClickAnd
     };
 
     // The other threads: one asks for the close and waits for the answer,
-    // one sends the question a click record of its own and then clicks OK
-    // as a person would (the mouse's messages, through the queue).
-    LRESULT forgedAnswer = -1;
+    // one clicks OK as a person would (the mouse's messages, through the
+    // queue).
     bool endedByTheTest = false;
     std::function<void()> drive = [&] {
         if (WaitForSingleObject(questionShown, 20000) != WAIT_OBJECT_0) return;
-        VxItemNotify forged = {};
-        forged.header.hwndFrom = question;
-        forged.header.idFrom = VX_HOST_NOTIFY_ID;
-        forged.header.code = NM_VX_CLICK;
-        forged.itemId = 2;
-        forged.tag = "rec";
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(question, WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&forged),
-                            SMTO_NORMAL, 10000, &answer);
-        forgedAnswer = static_cast<LRESULT>(answer);
         PostMessageW(question, WM_MOUSEMOVE, 0, At(20, 20));
         PostMessageW(question, WM_LBUTTONDOWN, MK_LBUTTON, At(20, 20));
         PostMessageW(question, WM_LBUTTONUP, 0, At(20, 20));
@@ -220,15 +211,194 @@ TEST_F(ForeignSend, AQuestionOpenedInsideAnotherThreadsSendIsAnsweredByAClickAnd
 
     EXPECT_FALSE(endedByTheTest) << "the click in the question was not taken";
     EXPECT_EQ(1, closeAnswer) << "the question's answer";
-    EXPECT_EQ(0, forgedAnswer);
     const std::vector<std::string> events = log.Events();
     EXPECT_EQ(1, std::count(events.begin(), events.end(), std::string("notify CLICK 1 rec")))
         << "the person's click, once";
-    EXPECT_EQ(0, std::count(events.begin(), events.end(), std::string("notify CLICK 2 rec")))
-        << "the other thread's click record was taken";
     host.onSystemMessage = nullptr;
     CloseHandle(questionShown);
     CloseHandle(questionEnded);
+}
+
+namespace {
+
+// Sends from a thread of its own while this thread answers; TRUE when the
+// message was answered (taken or refused) within the time.
+bool SendFromAnotherThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    bool answered = false;
+    RunOnWorkerWhilePumping([&] {
+        DWORD_PTR result = 0;
+        answered = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 10000, &result) != 0;
+    });
+    return answered;
+}
+
+// A window of a thread of its own, as another program's would be: what it
+// is sent as a notification it sends on, unchanged, to the host it was
+// given, while the sender still waits for its answer.
+class RelayOnAnotherThread {
+public:
+    explicit RelayOnAnotherThread(HWND host) : m_host(host) {
+        m_ready = CreateEventW(NULL, TRUE, FALSE, NULL);
+        m_thread = CreateThread(NULL, 0, &Run, this, 0, NULL);
+        EXPECT_NE(m_thread, nullptr);
+        if (m_thread) {
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_ready, 20000));
+        }
+    }
+    ~RelayOnAnotherThread() {
+        if (m_window) PostMessageW(m_window, WM_CLOSE, 0, 0);
+        if (m_thread) {
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_thread, 20000));
+            CloseHandle(m_thread);
+        }
+        CloseHandle(m_ready);
+    }
+    HWND Window() const { return m_window; }
+    // Whether the host answered the relayed notification.
+    bool Answered() const { return m_answered; }
+
+private:
+    static DWORD WINAPI Run(void* parameter) {
+        RelayOnAnotherThread* self = static_cast<RelayOnAnotherThread*>(parameter);
+        static const wchar_t kClass[] = L"ForeignSendRelay";
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &Procedure;
+        windowClass.hInstance = GetModuleHandleW(NULL);
+        windowClass.lpszClassName = kClass;
+        RegisterClassW(&windowClass);  // fails harmlessly when a case before made it
+        self->m_window = CreateWindowExW(0, kClass, L"", WS_POPUP, 0, 0, 10, 10, NULL, NULL, windowClass.hInstance,
+                                         NULL);
+        if (self->m_window) SetWindowLongPtrW(self->m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetEvent(self->m_ready);
+        if (!self->m_window) return 1;
+        MSG message;
+        while (GetMessageW(&message, NULL, 0, 0) > 0) DispatchMessageW(&message);
+        return 0;
+    }
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        RelayOnAnotherThread* self = reinterpret_cast<RelayOnAnotherThread*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_NOTIFY && self) {
+            DWORD_PTR result = 0;
+            self->m_answered =
+                SendMessageTimeoutW(self->m_host, WM_NOTIFY, wParam, lParam, SMTO_NORMAL, 10000, &result) != 0;
+            return 0;
+        }
+        if (message == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    const HWND m_host;
+    HANDLE m_ready = NULL;
+    HANDLE m_thread = NULL;
+    HWND m_window = NULL;
+    bool m_answered = false;
+};
+
+// A message of the host's that is not in the guarded set: a send of it by
+// the kit is marked, and the mark stays untaken for the whole send.
+const UINT kUnguardedMessage = WM_APP + 1;
+
+// A person's click on element 1 of kSmallLayout, through the queue.
+void ClickTheElement(HWND window) {
+    PostMessageW(window, WM_MOUSEMOVE, 0, At(20, 20));
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(20, 20));
+    PostMessageW(window, WM_LBUTTONUP, 0, At(20, 20));
+    PumpPending();
+}
+
+}  // namespace
+
+// Another thread sends the host a click record, by the same window, message
+// and parameters as the kit's send under way on the host's thread when
+// there is one, as a program that read the record's address could. The
+// host's thread answers it while that send waits: inside the handling of
+// the kit's click, or while the kit's send to a window of another thread
+// waits for its answer. No mark but the innermost, untaken one naming that
+// very message may let it in.
+TEST_F(ForeignSend, AClickRecordAnotherThreadSendsIsRefusedWhateverKitSendIsUnderWay) {
+    enum UnderWay {
+        kNothing,             // the host's thread handles nothing else
+        kClick,               // a person's click: the kit's record, its mark taken by the host
+        kSendToOtherThread,   // the kit's record to a window of another thread, which sends it on
+        kUnguardedSend,       // the kit sends the host another message with the record's parameters
+        kUnguardedSendInClick // a person's click, in whose handling the kit sends the host another message
+    };
+    const struct {
+        const char* name;
+        UnderWay under;
+    } cases[] = {
+        {"no send of the kit's under way", kNothing},
+        {"the host handles the kit's click record, the same one", kClick},
+        {"the kit's send of the same record is to a window of another thread", kSendToOtherThread},
+        {"the kit's send to the host is of another message with the same parameters", kUnguardedSend},
+        {"the kit's click record, while a send of another message is nested in it", kUnguardedSendInClick},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog log;
+        TestHost host(&log, kSmallLayout);
+        HWND window = host.Create(NULL);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(VxIsHostWindowGuarded(window));
+        host.ShowWindow(SW_SHOWNA);
+        const VxItemNotify record = {{window, VX_HOST_NOTIFY_ID, NM_VX_CLICK}, 5, "rec", 0};
+
+        bool sent = false, answered = false;
+        int unguardedSends = 0;
+        LPARAM clickRecord = 0;
+        auto sendACopyOf = [&](LPARAM copied) {
+            if (sent) return;  // once: a copy let in runs the handlers again
+            sent = true;
+            answered = SendFromAnotherThread(window, WM_NOTIFY, VX_HOST_NOTIFY_ID, copied);
+        };
+        host.onEvent = [&](const VxItemNotify& notify) {
+            if (notify.header.code != NM_VX_CLICK || notify.itemId != 1) return;
+            clickRecord = reinterpret_cast<LPARAM>(&notify);
+            if (c.under == kClick) sendACopyOf(clickRecord);
+            if (c.under == kUnguardedSendInClick && !unguardedSends) VxSendKitMessage(window, kUnguardedMessage, 0, 0);
+        };
+        host.onAppMessage = [&](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+            if (message != kUnguardedMessage) return 0;
+            ++unguardedSends;
+            sendACopyOf(c.under == kUnguardedSendInClick ? clickRecord : lParam);
+            return 0;
+        };
+
+        switch (c.under) {
+        case kNothing:
+            sendACopyOf(reinterpret_cast<LPARAM>(&record));
+            break;
+        case kClick:
+        case kUnguardedSendInClick:
+            ClickTheElement(window);
+            break;
+        case kSendToOtherThread: {
+            RelayOnAnotherThread relay(window);
+            ASSERT_NE(relay.Window(), nullptr);
+            VxSendKitMessage(relay.Window(), WM_NOTIFY, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&record));
+            sent = true;
+            answered = relay.Answered();
+            break;
+        }
+        case kUnguardedSend:
+            VxSendKitMessage(window, kUnguardedMessage, VX_HOST_NOTIFY_ID, reinterpret_cast<LPARAM>(&record));
+            break;
+        }
+
+        EXPECT_TRUE(sent) << "the other thread sent nothing: the kit's send did not come";
+        EXPECT_TRUE(answered) << "the host's thread did not answer the other thread while the kit's send waited";
+        if (c.under == kUnguardedSend || c.under == kUnguardedSendInClick) {
+            EXPECT_EQ(1, unguardedSends) << "the kit's send of a message outside the guarded set";
+        }
+        const std::vector<std::string> events = log.Events();
+        const bool clicked = c.under == kClick || c.under == kUnguardedSendInClick;
+        EXPECT_EQ(clicked ? 1 : 0, std::count(events.begin(), events.end(), std::string("notify CLICK 1 rec")))
+            << "the person's click is heard once, and the other thread's copy of it not at all";
+        EXPECT_EQ(0, std::count(events.begin(), events.end(), std::string("notify CLICK 5 rec")))
+            << "the other thread's click record was taken";
+        host.onEvent = nullptr;
+        host.onAppMessage = nullptr;
+    }
 }
 
 namespace {
