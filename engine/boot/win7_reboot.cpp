@@ -64,6 +64,7 @@ BOOL VLWin7Reboot::_DeleteEarlierEntry() {
     case kNoEarlierEntry:
         return TRUE;
     case kEarlierEntryFound:
+        m_changes.earlierDeleted = TRUE;
         return _RunBcdedit(L"/delete " + earlier);
     default:
         g_log.PrintA("<failed> earlier boot entry has no readable identifier");
@@ -114,6 +115,7 @@ BOOL VLWin7Reboot::_UndoStoreChanges() {
     if (m_changes.timeoutSet) {
         if (m_changes.timeoutBefore.IsEmpty() || !_RunBcdedit(L"/timeout " + m_changes.timeoutBefore)) whole = FALSE;
     }
+    if (m_changes.earlierDeleted) whole = FALSE;
     m_changes = StoreChanges();
     return whole;
 }

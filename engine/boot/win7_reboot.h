@@ -3,7 +3,9 @@
 // becomes the default as the last step; a preparation that fails before
 // deletes the entry it made and sets the menu's timeout back to what it
 // read, so the store is as it was (a whole import of the exported store
-// would also undo what others changed in the meantime).
+// would also undo what others changed in the meantime). An earlier
+// preparation's entry that it deleted is not made again: the failed run
+// leaves no entry of this program, and its export of the store stays on C:.
 #pragma once
 
 #include <windows.h>
@@ -27,9 +29,10 @@ private:
     // What this preparation changed in the store, for its undo.
     struct StoreChanges {
         CString createdId;      // the entry it made; empty before /create
+        BOOL earlierDeleted;    // an earlier preparation's entry was deleted
         BOOL timeoutSet;        // /timeout was run
         CString timeoutBefore;  // as the listing showed it; empty when unread
-        StoreChanges() : timeoutSet(FALSE) {}
+        StoreChanges() : earlierDeleted(FALSE), timeoutSet(FALSE) {}
     };
 
     BOOL _Prepare(VLBootRootJournal& files);

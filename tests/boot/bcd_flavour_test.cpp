@@ -138,8 +138,9 @@ TEST_F(BcdFlavour, FailedStepEndsThePreparation) {
         size_t callsMade;  // commands of the preparation, the failing one included
         Disk disk;
         bool earlierEntry;
-        // The undo itself fails (the rule answers the undo's /timeout
-        // too): the export of the store as it was stays on C:.
+        // The store is not wholly put back (the rule answers the undo's
+        // /timeout too, or an earlier entry was deleted): the export of the
+        // store as it was stays on C:.
         bool exportKept;
     } cases[] = {
         {"", 0, kNoFloppy},
@@ -148,13 +149,16 @@ TEST_F(BcdFlavour, FailedStepEndsThePreparation) {
         {"noexport", 1},
         {"reply /enum 1 Access is denied.", 2},
         {"reply /enum 0", 2},  // printed nothing
-        {"reply /delete 1 Access is denied.", 3, kDiskWorks, true},
+        // Whether a refused /delete deleted nothing is not known: the
+        // export stays.
+        {"reply /delete 1 Access is denied.", 3, kDiskWorks, true, true},
         {"reply /create 1 The entry {11111111-2222-3333-4444-555555555555} was not created. Access is denied.", 3},
         {"reply /create 0 The operation completed successfully.", 3},  // no identifier
         {"reply /create 0 The entry {bad id; del} was successfully created.", 3},
         {"reply /set 1 An error occurred while attempting to reference the specified entry.", 4},
         {"call 5 1 The element data type specified is not recognized.", 5},  // the second /set, the path
         {"reply /displayorder 1 The parameter is incorrect.", 6},
+        {"reply /displayorder 1 The parameter is incorrect.", 7, kDiskWorks, true, true},
         {"call 7 0", 7},  // /timeout printed nothing
         {"reply /timeout 0", 7, kDiskWorks, false, true},
         {"", 7, kCommandIsAFolder},
@@ -187,7 +191,9 @@ TEST_F(BcdFlavour, FailedStepEndsThePreparation) {
         SetBootFileWriteFunction(nullptr);
         const std::string id = c.callsMade > 3 ? Narrow(flavour.GetEntryId()) : std::string();
         EXPECT_EQ(CallsOfFailure(id, c.callsMade, c.earlierEntry ? kEarlierId : ""), Calls());
-        EXPECT_EQ(storeBefore, Store());
+        // An earlier preparation's entry, deleted before the new one was
+        // made, stays deleted (with the export of the store that held it).
+        EXPECT_EQ(c.earlierEntry && c.callsMade > 3 ? std::string(kStoreBefore) : storeBefore, Store());
         RootContents rootAfter = ReadRootContents();
         if (c.exportKept) {
             EXPECT_EQ(storeBefore, ReadBytes(L"C:\\bcd.bk"));
