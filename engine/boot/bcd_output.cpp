@@ -30,6 +30,64 @@ EarlierEntry FindEarlierBootEntry(const CString& listing, const CString& title, 
     return kEarlierEntryFound;
 }
 
+namespace {
+
+BOOL IsDecimal(const CString& text) {
+    if (text.IsEmpty() || text.GetLength() > 9) return FALSE;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] < L'0' || text[i] > L'9') return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL IsUnderline(const CString& line) {
+    if (line.IsEmpty()) return FALSE;
+    for (int i = 0; i < line.GetLength(); ++i) {
+        if (line[i] != L'-') return FALSE;
+    }
+    return TRUE;
+}
+
+// "name value" with nothing else on the line: FALSE for any other line.
+BOOL SplitNameAndValue(CString line, CString& name, CString& value) {
+    line.Trim();
+    int gap = 0;
+    while (gap < line.GetLength() && line[gap] != L' ' && line[gap] != L'\t') ++gap;
+    if (gap == 0 || gap == line.GetLength()) return FALSE;
+    name = line.Left(gap);
+    value = line.Mid(gap);
+    value.Trim();
+    return value.Find(L' ') < 0 && value.Find(L'\t') < 0;
+}
+
+}  // namespace
+
+BOOL ReadBootMenuTimeout(const CString& listing, CString& seconds) {
+    seconds.Empty();
+    CString onlyNumber;
+    int numbers = 0, underlines = 0;
+    for (int start = 0; start < listing.GetLength();) {
+        int end = listing.Find(L'\n', start);
+        if (end < 0) end = listing.GetLength();
+        CString line = listing.Mid(start, end - start);
+        start = end + 1;
+        line.TrimRight(L"\r");
+        // The second underline starts the section after the boot manager's.
+        if (IsUnderline(line) && ++underlines == 2) break;
+        CString name, value;
+        if (!SplitNameAndValue(line, name, value) || !IsDecimal(value)) continue;
+        if (name.CompareNoCase(L"timeout") == 0) {
+            seconds = value;
+            return TRUE;
+        }
+        onlyNumber = value;
+        ++numbers;
+    }
+    if (numbers != 1) return FALSE;
+    seconds = onlyNumber;
+    return TRUE;
+}
+
 BOOL ReadCreatedEntryId(const CString& output, CString& id) {
     id.Empty();
     const int open = output.Find(L'{');

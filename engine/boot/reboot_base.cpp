@@ -3,6 +3,7 @@
 #include "boot/imaging_command.h"
 #include "config/vl_config.h"
 #include "inspect/system_env_detector.h"
+#include "seams/boot_file_write.h"
 #include "system/async_log.h"
 
 #include <string.h>
@@ -28,11 +29,6 @@ void ReadEngineSources(BootSources& sources) {
 }
 
 BootSourcesReader g_reader = nullptr;
-
-BOOL WriteAll(HANDLE file, const char* data, DWORD size) {
-    DWORD written = 0;
-    return WriteFile(file, data, size, &written, nullptr) && written == size;
-}
 
 }  // namespace
 
@@ -75,9 +71,9 @@ BOOL VLRebootBase::ImageOnTargetVolume() {
     return FormatImagingCommand(sources.imageFilePath, sources.logicalDisks, command) == kImageOnTargetVolume;
 }
 
-BOOL VLRebootBase::_CopyBootFile(const CString& source, const wchar_t* name) {
+BOOL VLRebootBase::_CopyBootFile(VLBootRootJournal& files, const CString& source, const wchar_t* name) {
     const CString target = BootRootFile(name);
-    if (source.IsEmpty() || !CopyFileW(source, target, FALSE)) {
+    if (source.IsEmpty() || !files.WillWrite(target) || !CopyFileW(source, target, FALSE)) {
         g_log.PrintW(L"<failed> copy %s to %s failed, GetLastError = %d", source.GetString(), target.GetString(),
                      static_cast<int>(GetLastError()));
         return FALSE;
@@ -85,28 +81,28 @@ BOOL VLRebootBase::_CopyBootFile(const CString& source, const wchar_t* name) {
     return TRUE;
 }
 
-BOOL VLRebootBase::_BeginPreparation(BootSources& sources) {
+BOOL VLRebootBase::_BeginPreparation(VLBootRootJournal& files, BootSources& sources) {
     ReadBootSources(sources);
     CString command;
     if (!_MakeImagingCommand(sources, command)) return FALSE;
-    return _CopyBootFile(sources.loaderFile, kBootLoaderName) && _CopyBootFile(sources.floppyImageFile, kBootFloppyName);
+    return _CopyBootFile(files, sources.loaderFile, kBootLoaderName) &&
+           _CopyBootFile(files, sources.floppyImageFile, kBootFloppyName);
 }
 
-BOOL VLRebootBase::PrepareBoot() {
-    BootSources sources;
-    ReadBootSources(sources);
+BOOL VLRebootBase::_WriteImagingCommand(VLBootRootJournal& files, const BootSources& sources) {
     CString command;
     if (!_MakeImagingCommand(sources, command)) return FALSE;
     const CStringA bytes = ATL::ToNarrow(command, CP_ACP);
+    const CString path = BootRootFile(kImagingCommandName);
+    if (!files.WillWrite(path)) return FALSE;
 
-    HANDLE file = CreateFileW(BootRootFile(kImagingCommandName), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         g_log.PrintA("<failed> create ghost.bat file failed");
         return FALSE;
     }
-    BOOL ok = WriteAll(file, bytes.GetString(), static_cast<DWORD>(bytes.GetLength()));
+    BOOL ok = bytes.IsEmpty() || WriteBootFileBytes(file, bytes.GetString(), static_cast<DWORD>(bytes.GetLength()));
     if (!ok) {
         g_log.PrintA("<failed> write ghost.bat file failed");
     } else {
@@ -114,11 +110,23 @@ BOOL VLRebootBase::PrepareBoot() {
     }
     CloseHandle(file);
     // Read back: the boot runs what is on the disk, not what was meant.
-    if (ok && !_FileHolds(BootRootFile(kImagingCommandName), bytes)) {
+    if (ok && !_FileHolds(path, bytes)) {
         g_log.PrintA("<failed> ghost.bat file does not hold the command");
         ok = FALSE;
     }
     return ok;
+}
+
+BOOL VLRebootBase::PrepareBoot() {
+    BootSources sources;
+    ReadBootSources(sources);
+    VLBootRootJournal files;
+    if (!_WriteImagingCommand(files, sources)) {
+        files.Undo();
+        return FALSE;
+    }
+    files.Commit();
+    return TRUE;
 }
 
 BOOL VLRebootBase::_FileHolds(const CString& path, const CStringA& bytes) {

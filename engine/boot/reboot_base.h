@@ -1,12 +1,13 @@
 // What every boot flavour shares: where its inputs come from, the files on
-// C:, and the imaging command file that the base writes as the last step
-// of every preparation.
+// C:, and the imaging command file, which every preparation writes and
+// reads back before it makes its boot entry the default.
 #pragma once
 
 #include <windows.h>
 
 #include <vector>
 
+#include "boot/boot_root_journal.h"
 #include "cstring.h"
 #include "inspect/system_env_info.h"
 
@@ -43,8 +44,9 @@ class VLRebootBase {
 public:
     virtual ~VLRebootBase() {}
 
-    // Writes C:\tqgo.dat; a flavour does its own part first and calls this
-    // as its last step.
+    // Writes C:\tqgo.dat and nothing else; a flavour prepares the whole
+    // boot. A preparation that fails leaves C:'s root (and the boot
+    // configuration it edits) as it found them.
     virtual BOOL PrepareBoot();
 
     // TRUE when the next preparation's image lies on the partition of C:,
@@ -57,12 +59,18 @@ protected:
     static BOOL _MakeImagingCommand(const BootSources& sources, CString& command);
     // TRUE when the file holds exactly these bytes.
     static BOOL _FileHolds(const CString& path, const CStringA& bytes);
-    // Copies a released file to C:\name, replacing an earlier copy.
-    static BOOL _CopyBootFile(const CString& source, const wchar_t* name);
+    // Copies a released file to C:\name in place of an earlier file, which
+    // the journal keeps until the preparation ends.
+    static BOOL _CopyBootFile(VLBootRootJournal& files, const CString& source, const wchar_t* name);
     // The first steps of every flavour: reads the sources, checks that the
     // imaging command can be made (so that a boot entry is never left
     // without its command), and copies the loader and the floppy image.
-    static BOOL _BeginPreparation(BootSources& sources);
+    static BOOL _BeginPreparation(VLBootRootJournal& files, BootSources& sources);
+    // Writes C:\tqgo.dat for the sources and reads it back: TRUE only when
+    // the disk holds the whole command. A flavour calls it before its boot
+    // entry becomes the default, so that the entry never boots a missing,
+    // stale or partial command.
+    static BOOL _WriteImagingCommand(VLBootRootJournal& files, const BootSources& sources);
 };
 
 }  // namespace velmarch

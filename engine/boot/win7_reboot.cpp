@@ -42,9 +42,9 @@ BOOL VLWin7Reboot::_RunBcdedit(const CString& arguments) {
     return _RunBcdedit(arguments, output);
 }
 
-BOOL VLWin7Reboot::_ExportStore() {
+BOOL VLWin7Reboot::_ExportStore(VLBootRootJournal& files) {
     const CString backup = BootRootFile(kStoreBackupName);
-    if (FileExists(backup)) DeleteFileW(backup);
+    if (!files.WillWrite(backup)) return FALSE;
     if (!_RunBcdedit(L"/export " + backup)) return FALSE;
     for (int round = 0; round < kExportWaitRounds; ++round) {
         if (FileExists(backup)) return TRUE;
@@ -57,11 +57,14 @@ BOOL VLWin7Reboot::_ExportStore() {
 BOOL VLWin7Reboot::_DeleteEarlierEntry() {
     CString listing;
     if (!_RunBcdedit(L"/enum", listing)) return FALSE;
+    if (!ReadBootMenuTimeout(listing, m_changes.timeoutBefore))
+        g_log.PrintA("<warning> boot menu timeout not found in the listing: a failed preparation leaves it at 3");
     CString earlier;
     switch (FindEarlierBootEntry(listing, kBootEntryTitle, earlier)) {
     case kNoEarlierEntry:
         return TRUE;
     case kEarlierEntryFound:
+        m_changes.earlierDeleted = TRUE;
         return _RunBcdedit(L"/delete " + earlier);
     default:
         g_log.PrintA("<failed> earlier boot entry has no readable identifier");
@@ -80,14 +83,15 @@ BOOL VLWin7Reboot::_CreateEntry() {
         return FALSE;
     }
     m_entryId = id;
+    m_changes.createdId = id;
     return TRUE;
 }
 
-BOOL VLWin7Reboot::PrepareBoot() {
+BOOL VLWin7Reboot::_Prepare(VLBootRootJournal& files) {
     BootSources sources;
-    if (!_BeginPreparation(sources)) return FALSE;
-    if (!_CopyBootFile(sources.mbrLoaderFile, kBootRecordName)) return FALSE;
-    if (!_ExportStore()) return FALSE;
+    if (!_BeginPreparation(files, sources)) return FALSE;
+    if (!_CopyBootFile(files, sources.mbrLoaderFile, kBootRecordName)) return FALSE;
+    if (!_ExportStore(files)) return FALSE;
     if (!_DeleteEarlierEntry()) return FALSE;
     if (!_CreateEntry()) return FALSE;
     if (!_RunBcdedit(L"/set " + m_entryId + L" device partition=C:")) return FALSE;
@@ -95,12 +99,42 @@ BOOL VLWin7Reboot::PrepareBoot() {
     path.Format(L"/set %s path \\%s", m_entryId.GetString(), kBootRecordName);
     if (!_RunBcdedit(path)) return FALSE;
     if (!_RunBcdedit(L"/displayorder " + m_entryId + L" /addlast")) return FALSE;
+    m_changes.timeoutSet = TRUE;
     if (!_RunBcdedit(L"/timeout 3")) return FALSE;
     // The entry becomes the default only once the command it boots is on
     // the disk as written: a default entry with a stale or missing command
     // would lay an image down that nobody chose.
-    if (!VLRebootBase::PrepareBoot()) return FALSE;
+    if (!_WriteImagingCommand(files, sources)) return FALSE;
     return _RunBcdedit(L"/default " + m_entryId);
+}
+
+BOOL VLWin7Reboot::_UndoStoreChanges() {
+    BOOL whole = TRUE;
+    // Deleting the entry also takes it out of the menu's order.
+    if (!m_changes.createdId.IsEmpty() && !_RunBcdedit(L"/delete " + m_changes.createdId)) whole = FALSE;
+    if (m_changes.timeoutSet) {
+        if (m_changes.timeoutBefore.IsEmpty() || !_RunBcdedit(L"/timeout " + m_changes.timeoutBefore)) whole = FALSE;
+    }
+    if (m_changes.earlierDeleted) whole = FALSE;
+    m_changes = StoreChanges();
+    return whole;
+}
+
+BOOL VLWin7Reboot::PrepareBoot() {
+    m_changes = StoreChanges();
+    VLBootRootJournal files;
+    if (_Prepare(files)) {
+        files.Commit();
+        return TRUE;
+    }
+    // The export is the store as this run found it: while the store is
+    // not wholly put back it stays on C: for whoever mends the boot.
+    if (!_UndoStoreChanges()) {
+        g_log.PrintA("<failed> boot store not wholly put back; C:\\bcd.bk holds it as it was");
+        files.Keep(BootRootFile(kStoreBackupName));
+    }
+    files.Undo();
+    return FALSE;
 }
 
 }  // namespace velmarch

@@ -41,16 +41,18 @@ CString VLXpReboot::FindBootIni() {
     return CString();
 }
 
-BOOL VLXpReboot::_EditBootIni(const CString& bootIni) {
+BOOL VLXpReboot::_EditBootIni(VLBootRootJournal& files, const CString& bootIni) {
     const DWORD attributes = GetFileAttributesW(bootIni);
     CStringA original;
     if (attributes == INVALID_FILE_ATTRIBUTES || !ReadWholeFile(bootIni, original)) {
         g_log.PrintW(L"<failed> read %s failed", bootIni.GetString());
         return FALSE;
     }
-    // The first backup is the user's own boot.ini; later runs keep it.
+    // The first backup is the user's own boot.ini; later runs keep it. One
+    // this run made goes again if the run fails.
     const CString backup = BootRootFile(kBootIniBackupName);
-    if (GetFileAttributesW(backup) == INVALID_FILE_ATTRIBUTES && !CopyFileW(bootIni, backup, TRUE)) {
+    if (GetFileAttributesW(backup) == INVALID_FILE_ATTRIBUTES &&
+        (!files.WillWrite(backup) || !CopyFileW(bootIni, backup, TRUE))) {
         g_log.PrintW(L"<failed> back up %s failed", bootIni.GetString());
         return FALSE;
     }
@@ -74,16 +76,26 @@ BOOL VLXpReboot::_EditBootIni(const CString& bootIni) {
     return ok;
 }
 
-BOOL VLXpReboot::PrepareBoot() {
+BOOL VLXpReboot::_Prepare(VLBootRootJournal& files) {
     BootSources sources;
-    if (!_BeginPreparation(sources)) return FALSE;
+    if (!_BeginPreparation(files, sources)) return FALSE;
+    if (!_WriteImagingCommand(files, sources)) return FALSE;
     const CString bootIni = FindBootIni();
     if (bootIni.IsEmpty()) {
         g_log.PrintA("<failed> boot.ini not found");
         return FALSE;
     }
-    if (!_EditBootIni(bootIni)) return FALSE;
-    return VLRebootBase::PrepareBoot();
+    return _EditBootIni(files, bootIni);
+}
+
+BOOL VLXpReboot::PrepareBoot() {
+    VLBootRootJournal files;
+    if (!_Prepare(files)) {
+        files.Undo();
+        return FALSE;
+    }
+    files.Commit();
+    return TRUE;
 }
 
 }  // namespace velmarch

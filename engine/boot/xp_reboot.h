@@ -1,5 +1,9 @@
 // Boot preparation on Windows XP and the other systems started by NTLDR:
-// an entry in boot.ini that starts the boot loader.
+// an entry in boot.ini that starts the boot loader. boot.ini is rewritten
+// as the last step, once the files the entry boots are on C: and the
+// imaging command is read back: the entry and its default come in one
+// replacement of the file, so there is no moment when the loader is the
+// default without its command.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +23,9 @@ public:
     static CString FindBootIni();
 
 private:
-    BOOL _EditBootIni(const CString& bootIni);
+    BOOL _Prepare(VLBootRootJournal& files);
+    // FALSE with boot.ini as it was read (bytes and attributes).
+    BOOL _EditBootIni(VLBootRootJournal& files, const CString& bootIni);
 };
 
 }  // namespace velmarch

@@ -21,6 +21,10 @@
 //                   late <command> <exit code> [text]   print text, close
 //                                 the output and exit with the code 300 ms
 //                                 later, without doing the command
+//                   call <n> <exit code> [text]   like reply, for the n-th
+//                                 run (its line in calls.txt, from 1),
+//                                 whatever its command: so that any one
+//                                 step of a series can be failed
 // Its files are shared for reading and writing, so a reader or another run
 // never makes a write fail. A run that cannot read or write one of them
 // changes nothing more and exits with kFilesUnusable (97) and a line that
@@ -289,6 +293,13 @@ int main() {
     if (args.empty()) return Finish(kBadParameter, 1);
     const std::string command = args[0];
 
+    // This run's number: the lines in calls.txt, its own included.
+    auto runNumber = [&]() {
+        std::string calls;
+        ReadText(folder + L"\\calls.txt", calls);
+        return std::to_string(Lines(calls).size());
+    };
+
     std::string settings;
     bool noExport = false;
     const ReadResult settingsRead = ReadText(folder + L"\\settings.txt", settings);
@@ -318,6 +329,8 @@ int main() {
                 Sleep(300);
                 return code;
             }
+            if (line.compare(0, 5, "call ") == 0 && ReadReplyRule(line.substr(5), runNumber(), code, text))
+                return Finish(text, code);
             if (line.compare(0, 6, "reply ") != 0) continue;
             if (ReadReplyRule(line.substr(6), command, code, text)) return Finish(text, code);
         }

@@ -8,6 +8,7 @@
 #include "boot/bcd_output.h"
 #include "boot/win7_reboot.h"
 #include "boot_bed.h"
+#include "seams/boot_file_write.h"
 
 using namespace velmarch;
 using namespace boottest;
@@ -36,6 +37,30 @@ std::vector<std::string> ExpectedCalls(const std::string& id, const std::string&
 std::vector<std::string> CallsBeforeDefault(const std::string& id) {
     std::vector<std::string> calls = ExpectedCalls(id);
     calls.pop_back();
+    return calls;
+}
+
+// The store the stand-in starts with, written out so that the store after
+// a preparation can be compared byte for byte.
+const char kStoreBefore[] =
+    "timeout 30\r\ndefault {current}\r\ndisplayorder {current}\r\n"
+    "entry {current}\tosloader\tWindows 7\tpartition=C:\t\\Windows\\system32\\winload.exe\r\n";
+// The same with an entry of an earlier preparation, not the default.
+const char kEarlierId[] = "{0eeeeeee-0000-0000-0000-00000000000e}";
+const char kStoreWithEarlierEntry[] =
+    "timeout 30\r\ndefault {current}\r\ndisplayorder {current}\r\ndisplayorder {0eeeeeee-0000-0000-0000-00000000000e}\r\n"
+    "entry {current}\tosloader\tWindows 7\tpartition=C:\t\\Windows\\system32\\winload.exe\r\n"
+    "entry {0eeeeeee-0000-0000-0000-00000000000e}\tbootsector\tRerOra Rorudura\tpartition=C:\t\\tqldr.mbr\r\n";
+
+// The first callsMade commands of a preparation, then those that put the
+// store back: the entry made goes (once /create has answered with it), and
+// the timeout read from the listing (30) comes back once /timeout ran.
+std::vector<std::string> CallsOfFailure(const std::string& id, size_t callsMade, const std::string& deleted) {
+    std::vector<std::string> calls = ExpectedCalls(id, deleted);
+    const size_t offset = deleted.empty() ? 0 : 1;
+    calls.resize(callsMade);
+    if (!id.empty()) calls.push_back("/delete " + id);
+    if (callsMade >= 7 + offset) calls.push_back("/timeout 30");
     return calls;
 }
 
@@ -100,37 +125,112 @@ TEST_F(BcdFlavour, OnlyTheFirstOfTwoEarlierEntriesIsDeleted) {
     EXPECT_EQ(2u, Count(store, "RerOra Rorudura")) << store;
 }
 
-// A step the tool refuses (its exit code), or one that prints nothing,
-// ends the preparation there: no later command, no command file.
+// Each step of the preparation fails in turn: a command the tool refuses
+// (its exit code), or one that prints nothing, or a step on the disk (a
+// released file missing, the export never written, the command file not
+// made, its write failing or falling short). The preparation ends there,
+// runs no later step, and puts back what it changed: the boot store and
+// C:'s root are as they were before it.
 TEST_F(BcdFlavour, FailedStepEndsThePreparation) {
+    enum Disk { kDiskWorks, kNoFloppy, kNoBootRecord, kCommandIsAFolder, kWriteFails, kWriteFallsShort };
     struct Case {
         const char* settings;
-        size_t callsMade;  // commands run, the failing one included
-        bool commandWritten;
+        size_t callsMade;  // commands of the preparation, the failing one included
+        Disk disk;
+        bool earlierEntry;
+        // The store is not wholly put back (the rule answers the undo's
+        // /timeout too, or an earlier entry was deleted): the export of the
+        // store as it was stays on C:.
+        bool exportKept;
     } cases[] = {
+        {"", 0, kNoFloppy},
+        {"", 0, kNoBootRecord},
         {"reply /export 1 The export operation has failed.", 1},
+        {"noexport", 1},
         {"reply /enum 1 Access is denied.", 2},
         {"reply /enum 0", 2},  // printed nothing
+        // Whether a refused /delete deleted nothing is not known: the
+        // export stays.
+        {"reply /delete 1 Access is denied.", 3, kDiskWorks, true, true},
         {"reply /create 1 The entry {11111111-2222-3333-4444-555555555555} was not created. Access is denied.", 3},
         {"reply /create 0 The operation completed successfully.", 3},  // no identifier
         {"reply /create 0 The entry {bad id; del} was successfully created.", 3},
         {"reply /set 1 An error occurred while attempting to reference the specified entry.", 4},
+        {"call 5 1 The element data type specified is not recognized.", 5},  // the second /set, the path
         {"reply /displayorder 1 The parameter is incorrect.", 6},
-        {"reply /timeout 0", 7},
+        {"reply /displayorder 1 The parameter is incorrect.", 7, kDiskWorks, true, true},
+        {"call 7 0", 7},  // /timeout printed nothing
+        {"reply /timeout 0", 7, kDiskWorks, false, true},
+        {"", 7, kCommandIsAFolder},
+        {"", 7, kWriteFails},
+        {"", 7, kWriteFallsShort},
         // The command file is written (and read back) before the entry
-        // becomes the default; the entry stays a choice of the boot menu.
-        {"reply /default 1 Access is denied.", 8, true},
+        // becomes the default.
+        {"reply /default 1 Access is denied.", 8},
     };
+    const std::string released = Narrow(Sources().mbrLoaderFile);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.settings);
+        SCOPED_TRACE(std::string(c.settings) + " / disk step " + std::to_string(c.disk) + " / " +
+                     std::to_string(c.callsMade) + " calls");
         CleanRoot();
         ResetStandIn();
-        WriteSettings(std::string(c.settings) + "\r\n");
+        WriteStore(c.earlierEntry ? kStoreWithEarlierEntry : kStoreBefore);
+        if (*c.settings) WriteSettings(std::string(c.settings) + "\r\n");
+        Sources().floppyImageFile = c.disk == kNoFloppy ? folder + L"\\missing.ima" : folder + L"\\tqdos.ima";
+        Sources().mbrLoaderFile = c.disk == kNoBootRecord ? folder + L"\\missing.mbr" : folder + L"\\tqldr.mbr";
+        if (c.disk == kCommandIsAFolder) {
+            ASSERT_TRUE(CreateDirectoryW(L"C:\\tqgo.dat", nullptr));
+        }
+        SetBootFileWriteFunction(c.disk == kWriteFails ? &FailingWrite : c.disk == kWriteFallsShort ? &ShortWrite : nullptr);
+        const RootContents rootBefore = ReadRootContents();
+        const std::string storeBefore = Store();
+
         VLWin7Reboot flavour;
         EXPECT_FALSE(flavour.PrepareBoot());
-        EXPECT_EQ(c.callsMade, Calls().size());
-        EXPECT_EQ(c.commandWritten, Exists(L"C:\\tqgo.dat"));
+
+        SetBootFileWriteFunction(nullptr);
+        const std::string id = c.callsMade > 3 ? Narrow(flavour.GetEntryId()) : std::string();
+        EXPECT_EQ(CallsOfFailure(id, c.callsMade, c.earlierEntry ? kEarlierId : ""), Calls());
+        // An earlier preparation's entry, deleted before the new one was
+        // made, stays deleted (with the export of the store that held it).
+        EXPECT_EQ(c.earlierEntry && c.callsMade > 3 ? std::string(kStoreBefore) : storeBefore, Store());
+        RootContents rootAfter = ReadRootContents();
+        if (c.exportKept) {
+            EXPECT_EQ(storeBefore, ReadBytes(L"C:\\bcd.bk"));
+            rootAfter.erase("bcd.bk");
+        }
+        EXPECT_EQ(rootBefore, rootAfter);
+        if (c.disk == kCommandIsAFolder) RemoveDirectoryW(L"C:\\tqgo.dat");
     }
+}
+
+// Files of those names that were on C: before the preparation (the user's,
+// or an earlier preparation's) are back as they were, read-only one
+// included, after it fails; one that succeeds replaces them and leaves
+// nothing of them behind.
+TEST_F(BcdFlavour, FailedPreparationBringsBackTheFilesThatWereThere) {
+    const wchar_t* const earlier[] = {L"C:\\tqldr", L"C:\\tqdos.ima", L"C:\\tqldr.mbr", L"C:\\tqgo.dat",
+                                      L"C:\\bcd.bk"};
+    for (const wchar_t* path : earlier) WriteBytes(path, "the earlier " + Narrow(path));
+    ASSERT_TRUE(SetFileAttributesW(L"C:\\tqdos.ima", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    WriteStore(kStoreBefore);
+    const RootContents rootBefore = ReadRootContents();
+    for (const char* settings : {"reply /default 1 Access is denied.", "reply /set 1 Access is denied."}) {
+        SCOPED_TRACE(settings);
+        ResetCalls();
+        WriteSettings(std::string(settings) + "\r\n");
+        VLWin7Reboot flavour;
+        EXPECT_FALSE(flavour.PrepareBoot());
+        EXPECT_EQ(kStoreBefore, Store());
+        EXPECT_EQ(rootBefore, ReadRootContents());
+    }
+    WriteSettings("");
+    VLWin7Reboot flavour;
+    ASSERT_TRUE(flavour.PrepareBoot());
+    EXPECT_TRUE(ReadBytes(L"C:\\tqldr.mbr") == bootRecord);
+    EXPECT_EQ(kTwoLineCommand, ReadBytes(L"C:\\tqgo.dat"));
+    const RootContents rootAfter = ReadRootContents();
+    EXPECT_EQ(rootBefore.size(), rootAfter.size()) << "no earlier file is left beside the new ones";
 }
 
 TEST_F(BcdFlavour, ExportThatNeverAppearsFails) {
@@ -202,7 +302,10 @@ TEST_F(BcdFlavour, CommandFileThatCannotBeWrittenLeavesTheDefaultAlone) {
     RemoveDirectoryW(L"C:\\tqgo.dat");
     EXPECT_FALSE(prepared);
     const std::string id = Narrow(flavour.GetEntryId());
-    EXPECT_EQ(CallsBeforeDefault(id), Calls()) << "no /default without the command file";
+    std::vector<std::string> calls = CallsBeforeDefault(id);
+    calls.push_back("/delete " + id);
+    calls.push_back("/timeout 30");
+    EXPECT_EQ(calls, Calls()) << "no /default without the command file, and the entry goes again";
     const std::string store = Store();
     EXPECT_EQ(std::string::npos, store.find("default " + id)) << store;
     EXPECT_NE(std::string::npos, store.find("default ")) << "the earlier default stays: " << store;

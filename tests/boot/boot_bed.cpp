@@ -1,5 +1,6 @@
 #include "boot_bed.h"
 
+#include "seams/boot_file_write.h"
 #include "system/sys_utils.h"
 #include "system_tool.h"
 #include "testbed.h"
@@ -29,6 +30,41 @@ std::string Pattern(const char* tag, size_t size) {
 }
 
 }  // namespace
+
+RootContents ReadRootContents() {
+    RootContents contents;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(L"C:\\*", &data);
+    if (find == INVALID_HANDLE_VALUE) return contents;
+    do {
+        const CStringW name(data.cFileName);
+        if (name == L"." || name == L"..") continue;
+        const std::string key(CW2A(name, CP_UTF8));
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            contents[key] = "folder";
+            continue;
+        }
+        const CStringA bytes = testbed::ReadFileBytes(CStringW(L"C:\\") + name);
+        unsigned digest = 2166136261u;
+        for (int i = 0; i < bytes.GetLength(); ++i) digest = (digest ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
+        char text[96];
+        wsprintfA(text, "attributes %lx, %lu bytes, digest %08x", data.dwFileAttributes & ~FILE_ATTRIBUTE_ARCHIVE,
+                  data.nFileSizeLow, digest);
+        contents[key] = text;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return contents;
+}
+
+BOOL FailingWrite(HANDLE, const void*, DWORD) {
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+BOOL ShortWrite(HANDLE file, const void* data, DWORD size) {
+    DWORD written = 0;
+    return WriteFile(file, data, size / 2, &written, nullptr);
+}
 
 LogicalDiskEntry Volume(const wchar_t* id, DWORD device, DWORD partition) {
     LogicalDiskEntry entry;
@@ -74,6 +110,7 @@ void BootBed::SetUp() {
 
 void BootBed::TearDown() {
     SetBootSourcesReader(nullptr);
+    SetBootFileWriteFunction(nullptr);
     SetEnvironmentVariableW(L"BRENVOX_BCDEDIT_DIR", nullptr);
     CleanRoot();
 }
@@ -85,6 +122,16 @@ void BootBed::CleanRoot() {
         SetFileAttributesW(kRootFiles[i], FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(kRootFiles[i]);
     }
+    // Earlier files a preparation moved aside and did not put back.
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(L"C:\\tq*.tmp", &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const CStringW path = CStringW(L"C:\\") + data.cFileName;
+        SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
 }
 
 void BootBed::ResetStandIn() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,16 @@ namespace boottest {
 
 // The files a preparation may leave in C:\.
 extern const wchar_t* const kRootFiles[];
+
+// Every entry of C:\ (not below it) by name: a folder as such, a file by
+// its attributes (but the archive bit), size and a digest of its bytes.
+typedef std::map<std::string, std::string> RootContents;
+RootContents ReadRootContents();
+
+// Replacements for the command file's write (the seam): one that fails
+// having written nothing, and one that writes half and reports success.
+BOOL FailingWrite(HANDLE file, const void* data, DWORD size);
+BOOL ShortWrite(HANDLE file, const void* data, DWORD size);
 
 velmarch::LogicalDiskEntry Volume(const wchar_t* id, DWORD device, DWORD partition);
 

@@ -7,6 +7,8 @@
 #include "boot/boot_ini_text.h"
 #include "boot/xp_reboot.h"
 #include "boot_bed.h"
+#include "seams/boot_file_write.h"
+#include "testbed.h"
 
 using namespace velmarch;
 using namespace boottest;
@@ -133,6 +135,89 @@ TEST_F(BootIniFlavour, BootIniThatCannotBeReplacedIsKept) {
     EXPECT_EQ(kBootIniAttributes, GetFileAttributesW(L"C:\\boot.ini") & kBootIniAttributes);
     EXPECT_FALSE(Exists(L"C:\\tqgo.dat"));
     EXPECT_EQ(0, StrayFilesInRoot());
+}
+
+// The imaging command is on the disk, whole, before boot.ini makes the
+// loader the default: when the command file is written, boot.ini is still
+// the user's.
+bool g_commandWritten = false;
+std::string g_bootIniSeen;
+
+BOOL WriteNotingBootIni(HANDLE file, const void* data, DWORD size) {
+    const CStringA bootIni = testbed::ReadFileBytes(L"C:\\boot.ini");
+    g_bootIniSeen.assign(bootIni.GetString(), bootIni.GetLength());
+    g_commandWritten = true;
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+TEST_F(BootIniFlavour, CommandIsWrittenBeforeTheLoaderIsTheDefault) {
+    SetBootFileWriteFunction(&WriteNotingBootIni);
+    VLXpReboot flavour;
+    ASSERT_TRUE(flavour.PrepareBoot());
+    ASSERT_TRUE(g_commandWritten) << "the command file was not written through its write";
+    EXPECT_EQ(kUserBootIni, g_bootIniSeen);
+    EXPECT_EQ(kEditedBootIni, ReadBytes(L"C:\\boot.ini"));
+    EXPECT_EQ(kOneLineCommand, ReadBytes(L"C:\\tqgo.dat"));
+}
+
+// Each step of the preparation fails in turn. It ends there and puts back
+// what it changed: C:'s root, boot.ini and its first backup included, is
+// as it was before it. Run with an empty root and with files of those
+// names already there (an earlier preparation's: they come back).
+TEST_F(BootIniFlavour, FailedStepPutsTheRootBack) {
+    enum Step { kNoLoader, kNoFloppy, kCommandIsAFolder, kWriteFails, kWriteFallsShort, kNoBootIni, kBootIniHeld,
+                kBootIniKeptFromReplacing };
+    const Step steps[] = {kNoLoader,        kNoFloppy,  kCommandIsAFolder, kWriteFails,
+                          kWriteFallsShort, kNoBootIni, kBootIniHeld,      kBootIniKeptFromReplacing};
+    for (const bool earlierFiles : {false, true}) {
+        for (const Step step : steps) {
+            // An earlier command file is there: it cannot be a folder too.
+            if (step == kCommandIsAFolder && earlierFiles) continue;
+            SCOPED_TRACE(std::string(earlierFiles ? "earlier files, " : "empty root, ") + "step " + std::to_string(step));
+            CleanRoot();
+            WriteBytes(L"C:\\boot.ini", kUserBootIni);
+            ASSERT_TRUE(SetFileAttributesW(L"C:\\boot.ini", kBootIniAttributes));
+            if (earlierFiles) {
+                WriteBytes(L"C:\\tqldr", "an earlier loader");
+                WriteBytes(L"C:\\tqdos.ima", "an earlier floppy");
+                WriteBytes(L"C:\\tqgo.dat", "an earlier command");
+                WriteBytes(L"C:\\boot.bk", "[boot loader]\r\ntimeout=5\r\n");
+                ASSERT_TRUE(SetFileAttributesW(L"C:\\tqldr", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+            }
+            Sources().loaderFile = step == kNoLoader ? folder + L"\\missing" : folder + L"\\tqldr";
+            Sources().floppyImageFile = step == kNoFloppy ? folder + L"\\missing.ima" : folder + L"\\tqdos.ima";
+            if (step == kCommandIsAFolder) {
+                ASSERT_TRUE(CreateDirectoryW(L"C:\\tqgo.dat", nullptr));
+            }
+            SetBootFileWriteFunction(step == kWriteFails ? &FailingWrite : step == kWriteFallsShort ? &ShortWrite : nullptr);
+            if (step == kNoBootIni) {
+                SetFileAttributesW(L"C:\\boot.ini", FILE_ATTRIBUTE_NORMAL);
+                ASSERT_TRUE(DeleteFileW(L"C:\\boot.ini"));
+            }
+            const RootContents rootBefore = ReadRootContents();
+            // Held unshared, boot.ini cannot be read; held without delete
+            // sharing, it can be read but not replaced.
+            HANDLE holder = INVALID_HANDLE_VALUE;
+            if (step == kBootIniHeld || step == kBootIniKeptFromReplacing) {
+                holder = CreateFileW(L"C:\\boot.ini", GENERIC_READ, step == kBootIniHeld ? 0 : FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+                ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+            }
+
+            VLXpReboot flavour;
+            const BOOL prepared = flavour.PrepareBoot();
+
+            if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+            SetBootFileWriteFunction(nullptr);
+            EXPECT_FALSE(prepared);
+            EXPECT_EQ(rootBefore, ReadRootContents());
+            if (step != kNoBootIni) {
+                EXPECT_EQ(kUserBootIni, ReadBytes(L"C:\\boot.ini"));
+            }
+            RemoveDirectoryW(L"C:\\tqgo.dat");
+        }
+    }
 }
 
 // The text edit on its own, case by case.

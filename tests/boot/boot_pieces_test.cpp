@@ -84,6 +84,44 @@ TEST(BcdOutput, EarlierEntry) {
     EXPECT_TRUE(id.IsEmpty());
 }
 
+// The timeout that a failed preparation puts back, read from the listing:
+// the boot manager's "timeout" line, or in a system that names its lines
+// in its own language the one line of that section with a plain number.
+TEST(BcdOutput, MenuTimeout) {
+    const wchar_t kEnglish[] =
+        L"\r\nWindows Boot Manager\r\n--------------------\r\nidentifier              {bootmgr}\r\n"
+        L"locale                  en-US\r\ndefault                 {current}\r\ndisplayorder            {current}\r\n"
+        L"                        {0aaaaaaa-1111-2222-3333-444444444444}\r\ntimeout                 30\r\n\r\n"
+        L"Windows Boot Loader\r\n-------------------\r\nidentifier              {current}\r\n"
+        L"timeout                 7\r\n";
+    const wchar_t kChinese[] =
+        L"\r\nWindows \x542f\x52a8\x7ba1\x7406\x5668\r\n--------------------\r\n"
+        L"\x6807\x8bc6\x7b26                  {bootmgr}\r\n\x9ed8\x8ba4\x503c                  {current}\r\n"
+        L"\x8d85\x65f6                    5\r\n\r\nWindows \x542f\x52a8\x52a0\x8f7d\x5668\r\n"
+        L"-------------------\r\n\x6807\x8bc6\x7b26                  {current}\r\nnx                      2\r\n";
+    struct Case {
+        const wchar_t* listing;
+        const wchar_t* seconds;  // null: not read
+    } cases[] = {
+        {kEnglish, L"30"},
+        {kChinese, L"5"},
+        {L"Windows Boot Manager\n----\nTimeOut\t12\n", L"12"},
+        // Two plain numbers and no "timeout" line: which one is unknown.
+        {L"Boot Manager\r\n----\r\nA 1\r\nB 2\r\n", nullptr},
+        // Not a plain number, or more than a name and a value.
+        {L"Boot Manager\r\n----\r\ntimeout 3 & del x\r\n", nullptr},
+        {L"Boot Manager\r\n----\r\ntimeout -3\r\n", nullptr},
+        {L"Boot Manager\r\n----\r\ntimeout 99999999999\r\n", nullptr},
+        {L"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<const char*>(CW2A(c.listing, CP_UTF8)));
+        CString seconds = L"old";
+        EXPECT_EQ(c.seconds != nullptr, !!ReadBootMenuTimeout(c.listing, seconds));
+        EXPECT_STREQ(c.seconds ? c.seconds : L"", seconds.GetString());
+    }
+}
+
 class HiddenCommand : public BootBed {};
 
 TEST_F(HiddenCommand, RunsTheSystemToolByItsPath) {
