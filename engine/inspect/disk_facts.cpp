@@ -1,5 +1,6 @@
 #include "inspect/disk_facts.h"
 
+#include <cwchar>
 #include <vector>
 
 #include "cstring.h"
@@ -36,15 +37,39 @@ BOOL QueryVolumeName(const wchar_t* volume, CStringW& name) {
     return MachineFacts().VolumeName(volume, name) && !name.IsEmpty();
 }
 
+namespace {
+
+const wchar_t kVolumeNamePrefix[] = L"\\\\?\\Volume{";
+
+BOOL IsOwnVolumeName(const wchar_t* volume) {
+    return volume && _wcsnicmp(volume, kVolumeNamePrefix, wcslen(kVolumeNamePrefix)) == 0;
+}
+
+// A volume's own name opens as its device without the closing backslash.
+BOOL NumbersOf(const wchar_t* volume, STORAGE_DEVICE_NUMBER& number) {
+    if (!IsOwnVolumeName(volume)) return QueryVolumeDeviceNumber(volume, number);
+    ZeroMemory(&number, sizeof(number));
+    CStringW device(volume);
+    device.TrimRight(L'\\');
+    return MachineFacts().DeviceNumber(device, number);
+}
+
+BOOL NameOf(const wchar_t* volume, CStringW& name) {
+    if (!IsOwnVolumeName(volume)) return QueryVolumeName(volume, name);
+    name = volume;
+    if (name[name.GetLength() - 1] != L'\\') name += L'\\';
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL IsSameVolume(const wchar_t* first, const wchar_t* second) {
     STORAGE_DEVICE_NUMBER one, other;
-    if (QueryVolumeDeviceNumber(first, one) && QueryVolumeDeviceNumber(second, other) &&
-        one.DeviceType == other.DeviceType && one.DeviceNumber == other.DeviceNumber &&
-        one.PartitionNumber == other.PartitionNumber)
+    if (NumbersOf(first, one) && NumbersOf(second, other) && one.DeviceType == other.DeviceType &&
+        one.DeviceNumber == other.DeviceNumber && one.PartitionNumber == other.PartitionNumber)
         return TRUE;
     CStringW oneName, otherName;
-    return QueryVolumeName(first, oneName) && QueryVolumeName(second, otherName) &&
-           oneName.CompareNoCase(otherName) == 0;
+    return NameOf(first, oneName) && NameOf(second, otherName) && oneName.CompareNoCase(otherName) == 0;
 }
 
 }  // namespace velmarch

@@ -31,9 +31,10 @@ BOOL QueryVolumeDeviceNumber(const wchar_t* volume, STORAGE_DEVICE_NUMBER& numbe
 // folder: the volume of that folder).
 BOOL QueryVolumeName(const wchar_t* volume, CStringW& name);
 
-// TRUE when both drives ("C:", "D:") are known to lie on one volume: the
-// same device type, disk and partition numbers, or the same volume name.
-// FALSE when they differ or neither fact can be read for both.
+// TRUE when both volumes are known to be one: the same device type, disk
+// and partition numbers, or the same volume name. Each is a drive ("C:") or
+// a volume's own name ("\\?\Volume{...}\", as a volume mounted in a folder
+// is named). FALSE when they differ or neither fact can be read for both.
 BOOL IsSameVolume(const wchar_t* first, const wchar_t* second);
 
 }  // namespace velmarch

@@ -14,6 +14,7 @@
 #include "page_test_support.h"
 #include "page_window.h"
 #include "path_provider.h"
+#include "table_path_links.h"
 #include "testbed.h"
 #include "ui_agent.h"
 #include "vl_backup_restore_dlg.h"
@@ -268,6 +269,27 @@ TEST_F(BackupPage, FolderOnTheSystemDriveOrInsideACopiedFolderIsRefused) {
     });
     EXPECT_TRUE(LeftoverTempFiles(m_desktop).empty());
     EXPECT_FALSE(PathExists(m_desktop + L"\\velmarch_backup_desktop"));
+}
+
+TEST_F(BackupPage, FolderWhoseWayLeadsOntoTheSystemDriveIsRefused) {
+    // A folder of the data drive that is a junction into C:, as Windows
+    // tells it; the shell's dialog shows the folder itself.
+    const CStringW intoSystem = m_root + L"\\into-system";
+    ASSERT_TRUE(pagetest::MakeFolders(intoSystem));
+    pagetest::TablePathLinks links;
+    links.links[intoSystem] = {PATH_LINK_MOUNT_POINT, L"\\??\\C:\\users"};
+    const pagetest::InstalledPathLinks installed(links);
+    RunScript([&](UiAgent& a) {
+        HWND page = a.WaitForHost(kPage);
+        const CStringW before = Page()->GetBackupFolder();
+        ChooseThroughDialog(a, page, kBackupBrowse, intoSystem);
+        ExpectMessage(a, L"系统盘在重装时会被清空，\n请选择其他磁盘上的位置！");
+        EXPECT_EQ(before, Page()->GetBackupFolder());
+        EXPECT_EQ(before, a.Text(page, kBackupFolderText));
+        // Its neighbour, a plain folder of the data drive, is taken.
+        ChooseThroughDialog(a, page, kBackupBrowse, m_backup);
+        EXPECT_TRUE(a.WaitUntil([&] { return Page()->GetBackupFolder() == m_backup; }));
+    });
 }
 
 TEST_F(BackupPage, CancelledFolderDialogChangesNothing) {

@@ -6,7 +6,9 @@
 
 #include <map>
 
+#include "inspect/machine_description_file.h"
 #include "page_test_support.h"
+#include "table_path_links.h"
 #include "testbed.h"
 #include "vl_backup_rules.h"
 
@@ -72,6 +74,96 @@ TEST_F(BackupRules, FoldersOnTheDriveOfWindowsAreOnTheSystemDrive) {
     CStringW lower = letter + L":\\Backup";
     lower.MakeLower();
     EXPECT_TRUE(VLIsOnSystemDrive(lower));
+}
+
+TEST_F(BackupRules, FolderIsOnTheSystemDriveWhenItsWayLeadsOntoTheSystemsVolume) {
+    // C: and E: are volumes of their own; D: is a second letter of C:'s
+    // partition.
+    velmarch::MachineDescription machine;
+    CStringW error;
+    ASSERT_TRUE(velmarch::ParseMachineDescription(
+        L"[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=2\n"
+        L"volume_name=\\\\?\\Volume{c0000000-0000-0000-0000-000000000001}\\\n"
+        L"[volume D:]\ndevice_type=7\ndevice_number=0\npartition_number=2\n"
+        L"[volume E:]\ndevice_type=7\ndevice_number=1\npartition_number=1\n"
+        L"volume_name=\\\\?\\Volume{e0000000-0000-0000-0000-000000000001}\\\n",
+        machine, error))
+        << CW2A(error).operator const char*();
+    velmarch::CTableMachineFacts facts(machine);
+    const pagetest::InstalledMachineFacts installedFacts(facts);
+
+    pagetest::TablePathLinks links;
+    links.drives[L"S:"] = L"\\??\\C:\\Users\\Public";
+    links.drives[L"T:"] = L"\\??\\E:\\Data";
+    links.drives[L"U:"] = L"\\??\\E:\\IntoC";
+    links.links[L"E:\\IntoC"] = {PATH_LINK_MOUNT_POINT, L"\\??\\C:\\Users"};
+    links.links[L"C:\\IntoE"] = {PATH_LINK_MOUNT_POINT, L"\\??\\E:\\Data"};
+    links.links[L"E:\\Mounts\\System"] = {PATH_LINK_MOUNT_POINT,
+                                         L"\\??\\Volume{C0000000-0000-0000-0000-000000000001}\\"};
+    links.links[L"C:\\Mounts\\Data"] = {PATH_LINK_MOUNT_POINT,
+                                       L"\\??\\Volume{e0000000-0000-0000-0000-000000000001}\\"};
+    links.links[L"E:\\LinkToC"] = {PATH_LINK_SYMBOLIC, L"\\??\\C:\\Users"};
+    links.links[L"E:\\Up"] = {PATH_LINK_SYMBOLIC_RELATIVE, L"Mounts\\System"};
+    links.links[L"E:\\Deep\\Back"] = {PATH_LINK_SYMBOLIC_RELATIVE, L"..\\IntoC"};
+    links.links[L"E:\\Share"] = {PATH_LINK_SYMBOLIC, L"\\??\\UNC\\server\\share"};
+    links.links[L"E:\\Loop"] = {PATH_LINK_MOUNT_POINT, L"\\??\\E:\\Loop"};
+    const pagetest::InstalledPathLinks installedLinks(links);
+
+    struct Case {
+        const wchar_t* folder;
+        BOOL onSystem;
+        const char* why;
+    } cases[] = {
+        {L"S:\\Backup", TRUE, "a drive made from a folder of C:"},
+        {L"S:\\", TRUE, "the root of a drive made from a folder of C:"},
+        {L"U:\\Backup", TRUE, "a drive made from a junction into C:"},
+        {L"E:\\Mounts\\System\\Backup", TRUE, "under C:'s volume mounted in a folder of E:"},
+        {L"E:\\Mounts\\System", TRUE, "the folder C:'s volume is mounted in"},
+        {L"E:\\IntoC\\Backup", TRUE, "through a junction into C:"},
+        {L"E:\\IntoC\\not\\made\\yet", TRUE, "not made yet, behind a junction into C:"},
+        {L"E:\\LinkToC\\Backup", TRUE, "through a symbolic link into C:"},
+        {L"E:\\Up\\Backup", TRUE, "a relative link onto the mount of C:'s volume"},
+        {L"E:\\Deep\\Back\\Backup", TRUE, "a relative link onto the junction into C:"},
+        {L"D:\\Backup", TRUE, "another letter of C:'s partition"},
+        {L"C:\\Backup", TRUE, "a plain folder of C:"},
+        {L"E:\\Backup", FALSE, "a plain folder of another volume"},
+        {L"T:\\Backup", FALSE, "a drive made from a folder of another volume"},
+        {L"C:\\Mounts\\Data\\Backup", FALSE, "another volume mounted in a folder of C:"},
+        {L"C:\\IntoE\\Backup", FALSE, "a junction from C: to another volume"},
+        {L"E:\\Share\\Backup", FALSE, "a link to a network share"},
+        {L"E:\\Loop\\Backup", FALSE, "a junction that leads to itself"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.onSystem, VLIsOnSystemDrive(c.folder)) << c.why;
+    // Refused with the page's reason for the system drive.
+    const velmarch::VLFolderKindList documents = VLBackupKinds(FALSE, FALSE, TRUE);
+    EXPECT_EQ(FOLDER_ON_SYSTEM_DRIVE, VLCheckBackupFolder(L"E:\\IntoC\\Backup", documents));
+    EXPECT_EQ(FOLDER_OK, VLCheckBackupFolder(L"E:\\Backup", documents));
+}
+
+TEST_F(BackupRules, DriveMadeFromAFolderOfTheSystemDriveIsTheSystemDrive) {
+    // Wine keeps such a drive where Windows does and tells where it leads,
+    // though it opens nothing through it: the rule only asks where it leads.
+    wchar_t system[MAX_PATH] = {0};
+    ASSERT_NE(0u, GetSystemDirectoryW(system, MAX_PATH));
+    struct Case {
+        CStringW target;
+        BOOL onSystem;
+    } cases[] = {
+        {system, TRUE},
+        {m_root, FALSE},
+    };
+    const DWORD used = GetLogicalDrives();
+    wchar_t letter = L'Z';
+    for (const Case& c : cases) {
+        while (letter > L'F' && (used & (1u << (letter - L'A')))) --letter;
+        ASSERT_GT(letter, L'F') << "no free drive letter";
+        const wchar_t drive[3] = {letter--, L':', 0};
+        ASSERT_TRUE(DefineDosDeviceW(0, drive, c.target)) << GetLastError();
+        const CStringW folder = CStringW(drive) + L"\\Backup";
+        const BOOL onSystem = VLIsOnSystemDrive(folder);
+        DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, drive, c.target);
+        EXPECT_EQ(c.onSystem, onSystem) << CW2A(c.target, CP_UTF8).operator const char*();
+    }
 }
 
 TEST_F(BackupRules, BackupFolderIsRefusedOnTheSystemDriveAndInsideACopiedFolder) {

@@ -2,8 +2,12 @@
 
 #include <shlobj.h>
 
+#include <cwctype>
+
 #include "backup/backup_folder_kinds.h"
 #include "backup/backup_paths.h"
+#include "inspect/disk_facts.h"
+#include "seams/path_links.h"
 #include "system/sys_utils.h"
 
 namespace {
@@ -24,6 +28,114 @@ VLUserFolderLookup g_userFolderLookup = &ShellUserFolder;
 CString NormalOrSelf(const CString& folder) {
     CString normal;
     return velmarch::NormaliseFolderPath(folder, normal) ? normal : folder;
+}
+
+// Links followed for one folder before its way is taken for a loop;
+// Windows itself gives up after 63 reparse points.
+const int kMaxLinkSteps = 64;
+
+BOOL IsDriveRooted(const CString& path) {
+    return path.GetLength() >= 3 && iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\';
+}
+
+// "\??\C:\folder" or "\??\C:" as a path ("C:\folder", "C:\"); FALSE for a
+// target of any other form (a network share, a volume's own name).
+BOOL DrivePathOfTarget(const CString& target, CString& path) {
+    if (target.Left(4) != L"\\??\\") return FALSE;
+    path = target.Mid(4);
+    if (path.GetLength() == 2) path += L'\\';
+    return IsDriveRooted(path);
+}
+
+// "\??\Volume{...}\" (with or without a folder after it) as the volume's own
+// name, "\\?\Volume{...}\".
+BOOL VolumeOfTarget(const CString& target, CString& volume) {
+    static const wchar_t kPrefix[] = L"\\??\\Volume{";
+    const int prefixLength = static_cast<int>(wcslen(kPrefix));
+    if (target.Left(prefixLength).CompareNoCase(kPrefix) != 0) return FALSE;
+    const int close = target.Find(L'}', prefixLength);
+    if (close < 0) return FALSE;
+    volume = L"\\\\?\\" + target.Mid(4, close - 3) + L"\\";
+    return TRUE;
+}
+
+// The place a link leads to with the rest of the way after it ("\\rest" or
+// nothing), normalised.
+CString Rejoin(CString place, const CString& rest) {
+    place.TrimRight(L'\\');
+    return NormalOrSelf(place + (rest.IsEmpty() ? CString(L"\\") : rest));
+}
+
+enum WalkEnd {
+    // The path ends on the volume found.
+    WALK_ARRIVED,
+    // A link on the way leads elsewhere: the path is now that place.
+    WALK_MOVED,
+    // A link leads to no drive (a network share): no volume of this machine.
+    WALK_LEFT_THE_MACHINE,
+};
+
+// Asks each folder on the way of a drive-rooted path whether it is a link.
+// Folders that stand for themselves keep the path on its volume: the drive,
+// or the volume mounted deepest on the way.
+WalkEnd WalkPath(CString& path, CString& volume) {
+    volume = path.Left(2);
+    for (int start = 3; start < path.GetLength();) {
+        int end = path.Find(L'\\', start);
+        if (end < 0) end = path.GetLength();
+        const CString folder = path.Left(end);
+        const CString rest = path.Mid(end);
+        CString target, place;
+        switch (PathLinks().Link(folder, target)) {
+            case PATH_LINK_MISSING:
+                // Nothing deeper exists yet: it is made where this folder is.
+                return WALK_ARRIVED;
+            case PATH_LINK_NONE:
+                break;
+            case PATH_LINK_MOUNT_POINT:
+            case PATH_LINK_SYMBOLIC:
+                // A mounted volume is entered through the folder itself: the
+                // rest of the way is still asked through the path.
+                if (VolumeOfTarget(target, volume)) break;
+                if (!DrivePathOfTarget(target, place)) return WALK_LEFT_THE_MACHINE;
+                path = Rejoin(place, rest);
+                return WALK_MOVED;
+            case PATH_LINK_SYMBOLIC_RELATIVE:
+                // Relative to the link's own folder, or to its drive's root.
+                place = target[0] == L'\\' ? folder.Left(2) + target
+                                            : folder.Left(folder.ReverseFind(L'\\') + 1) + target;
+                path = Rejoin(place, rest);
+                return WALK_MOVED;
+        }
+        start = end + 1;
+    }
+    return WALK_ARRIVED;
+}
+
+// The volume a folder lies on once every drive made from a folder, junction,
+// mounted volume and link on its way is followed: a drive ("C:") or the own
+// name of a volume mounted in a folder. Empty when it lies on no drive of
+// this machine, or its links go round.
+CString FinalVolumeOf(const CString& folder) {
+    CString path = NormalOrSelf(folder);
+    for (int step = 0; step < kMaxLinkSteps; ++step) {
+        if (!IsDriveRooted(path)) return CString();
+        CString target, place;
+        if (PathLinks().DriveTarget(path.Left(2), target) && DrivePathOfTarget(target, place)) {
+            path = Rejoin(place, path.Mid(2));
+            continue;
+        }
+        CString volume;
+        switch (WalkPath(path, volume)) {
+            case WALK_ARRIVED:
+                return volume;
+            case WALK_LEFT_THE_MACHINE:
+                return CString();
+            case WALK_MOVED:
+                break;
+        }
+    }
+    return CString();
 }
 
 BOOL HoldsBackupOf(const CString& normalFolder, int kind) {
@@ -55,18 +167,15 @@ BOOL VLIsOnSystemDrive(const CString& folder) {
     CString letter;
     GetSystemDriveLetter(letter);
     if (letter.IsEmpty() || folder.IsEmpty()) return FALSE;
-    const CString normal = NormalOrSelf(folder);
-    // The volume, not the letter: a volume mounted in a folder of C: is a
-    // disk of its own that the reinstall leaves alone.
-    CString volume;
-    const DWORD capacity = static_cast<DWORD>(normal.GetLength()) + 2;
-    const BOOL found = GetVolumePathNameW(normal, volume.GetBuffer(capacity), capacity);
-    volume.ReleaseBuffer();
-    if (!found) {
-        if (normal.GetLength() < 2 || normal[1] != L':') return FALSE;
-        volume = normal.Left(2) + L"\\";
-    }
-    return volume.CompareNoCase(letter + L":\\") == 0;
+    // The volume, not the text: a volume mounted in a folder of C: is a disk
+    // of its own that the reinstall leaves alone, while another letter for
+    // C:'s volume, a folder of C: made a drive, C:'s volume mounted in a
+    // folder elsewhere and a junction into C: all lead onto the volume that
+    // the reinstall overwrites.
+    const CString volume = FinalVolumeOf(folder);
+    if (volume.IsEmpty()) return FALSE;
+    const CString system = letter + L":";
+    return volume.CompareNoCase(system) == 0 || velmarch::IsSameVolume(volume, system);
 }
 
 VLFolderVerdict VLCheckBackupFolder(const CString& folder, const velmarch::VLFolderKindList& kinds) {
