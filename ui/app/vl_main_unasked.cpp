@@ -76,6 +76,9 @@ BOOL VLMainDlg::MayActUnasked(UnaskedStep step) const {
 void VLMainDlg::AskForTheRebootStep() {
     m_preparationAsked = TRUE;
     m_countdownAsked = TRUE;
+    // The step comes to the front whether or not its preparation has to
+    // wait: the user sees why, and the button that restarts.
+    if (m_currentPage != PAGE_INSTALL) ShowInstallPage();
 }
 
 void VLMainDlg::_OnPreparationFailed() {
