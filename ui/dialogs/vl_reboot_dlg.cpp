@@ -76,6 +76,8 @@ void VLRebootDlg::ShowWhyNoCountdown(BOOL show) {
     if (!m_hWnd || show == m_whyShown) return;
     m_whyShown = show;
     if (show) SetItemText(ItemNoCountdown, kNoCountdownReason);
+    // The title says the restart is near: not while it waits for the user.
+    SetItemVisible(ItemTitle, !show);
     SetItemVisible(ItemNoCountdown, show);
 }
 
