@@ -2,6 +2,7 @@
 // window.
 #include "main_window_fixture.h"
 
+#include "core_wrap.h"
 #include "vl_ui_state.h"
 
 namespace {
@@ -12,18 +13,25 @@ void SetUIState(UiAgent& a, int state) {
     a.RunOnUi([&] { VLUIState::GetInstance()->SetState(state); });
 }
 
-// The countdown started as the reboot step starts it, with its own timer
-// taken away in the same turn of the interface thread, before any tick of
-// it can come: the test's posted ticks are then the only seconds. FALSE
-// when the start set no timer.
-BOOL StartCountdownOnTheTestsTicks(UiAgent& a, HWND main) {
+// The reboot step's first showing as the step makes it, in one turn of the
+// interface thread: its ask recorded in the window, then its message; the
+// window prepares the boot (the doubles') and starts the countdown. The
+// engine's first run has ended first: a preparation refuses while it runs.
+// With takeTimer, the countdown's own timer is taken away in the same turn,
+// before any tick of it can come: the test's posted ticks are then the only
+// seconds. FALSE when the start set no timer.
+BOOL StartCountdownAsTheRebootStep(UiAgent& a, VLMainDlg* window, BOOL takeTimer) {
+    EXPECT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(30000));
     BOOL timerSet = FALSE;
     a.RunOnUi([&] {
-        SendMessageW(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
-        timerSet = KillTimer(main, VLMainDlg::kCountdownTimer);
+        window->AskForTheRebootStep();
+        SendMessageW(window->m_hWnd, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        timerSet = takeTimer ? KillTimer(window->m_hWnd, VLMainDlg::kCountdownTimer) : window->IsCountdownRunning();
     });
     return timerSet;
 }
+
+BOOL StartCountdownOnTheTestsTicks(UiAgent& a, VLMainDlg* window) { return StartCountdownAsTheRebootStep(a, window, TRUE); }
 
 // The seconds the action button shows ("立即重启(57)"); -1 for any other text.
 int SecondsShown(HWND main) {
@@ -42,7 +50,7 @@ TEST_F(MainWindowTest, CountdownPostedSixtyTimesReportsThenRestartsOnce) {
     const UINT code = Run([&](UiAgent& a) {
         // The engine's first result disables the button: it comes first.
         WaitForInitResult(a);
-        ASSERT_TRUE(StartCountdownOnTheTestsTicks(a, main));
+        ASSERT_TRUE(StartCountdownOnTheTestsTicks(a, window));
         EXPECT_STREQ(L"立即重启(60)", a.Text(main, kActionButton).GetString());
         EXPECT_TRUE(a.Enabled(main, kActionButton));
         a.PostTimer(main, VLMainDlg::kCountdownTimer);
@@ -65,7 +73,7 @@ TEST_F(MainWindowTest, NoCountdownWhileAQuestionIsOpenAndOneEndAfterIt) {
     const UINT code = Run([&](UiAgent& a) {
         // The engine's first result disables the button: it comes first.
         WaitForInitResult(a);
-        ASSERT_TRUE(StartCountdownOnTheTestsTicks(a, main));
+        ASSERT_TRUE(StartCountdownOnTheTestsTicks(a, window));
         for (int tick = 0; tick < 58; ++tick) a.PostTimer(main, VLMainDlg::kCountdownTimer);
         EXPECT_STREQ(L"立即重启(2)", a.Text(main, kActionButton).GetString());
         a.Click(main, 1000);
@@ -89,7 +97,7 @@ TEST_F(MainWindowTest, NoCountdownWhileAQuestionIsOpenAndOneEndAfterIt) {
 // it runs.
 TEST_F(MainWindowTest, CountdownGoesDownOnItsOwnTimer) {
     Run([&](UiAgent& a) {
-        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        ASSERT_TRUE(StartCountdownAsTheRebootStep(a, window, FALSE));
         int shown = -1;
         EXPECT_TRUE(a.WaitUntil([&] {
             shown = SecondsShown(main);
@@ -108,7 +116,10 @@ TEST_F(MainWindowTest, CountdownGoesDownOnItsOwnTimer) {
 
 TEST_F(MainWindowTest, FinishRestartReportsFirstAndEndsOnce) {
     const UINT code = Run([&](UiAgent& a) {
-        PostMessageW(main, WM_VL_FINISH, VL_FINISH_RESTART, 0);
+        ASSERT_TRUE(StartCountdownOnTheTestsTicks(a, window));
+        // The user's word on the reboot step, as its action button gives it.
+        a.RunOnUi([&] { window->AskToFinish(TRUE); });
+        PostMessageW(main, WM_VL_FINISH, 0, 0);
         a.PostAndWait(main, WM_VL_FINISH, 0, 0);
     });
     EXPECT_EQ(8u, code);
@@ -119,7 +130,7 @@ TEST_F(MainWindowTest, FinishRestartReportsFirstAndEndsOnce) {
 TEST_F(MainWindowTest, LeavingTheRebootPromptStopsTheCountdownForGood) {
     Run([&](UiAgent& a) {
         a.Click(main, 30001);
-        a.PostAndWait(main, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
+        ASSERT_TRUE(StartCountdownAsTheRebootStep(a, window, FALSE));
         SetUIState(a, VLUIState::RebootPrompt);
         a.Click(main, 2002);
         EXPECT_STREQ(L"立即重启", a.Text(main, kActionButton).GetString());

@@ -9,13 +9,22 @@
 // main window run under the test agent in the test's own process, where
 // what the forgeries could have changed can be looked at.
 //
+// The messages that carry only numbers (the action button's state, the
+// end with or without the restart, the button's texts, the look at what
+// waits), forged at the download step, with a question open over the
+// reboot step and at the reboot step, prepare nothing and restart nothing:
+// the window acts on what its own steps recorded.
+//
 // And another program that asks the main window to close (WM_SYSCOMMAND
 // SC_CLOSE, sent and waited for) gets the close question, which a person
 // answers with a click while that program still waits.
 #include "main_window_fixture.h"
 
+#include "core_wrap.h"
 #include "event_hub.h"
 #include "other_program.h"
+#include "vl_install_sys_dlg.h"
+#include "vl_reboot_dlg.h"
 
 namespace {
 
@@ -124,6 +133,88 @@ TEST_F(MainWindowTest, ForgedMessagesFromAnotherProgramChangeNothingAndTheWindow
         EXPECT_TRUE(a.Visible(main, kBackupHost)) << "the backup tab after its click";
     });
     velmarch::EngineEventHub::GetInstance()->RemoveListener(&counter);
+}
+
+namespace {
+
+struct RoadState {
+    BOOL prepared;
+    BOOL counting;
+    BOOL finished;
+    int step;
+};
+
+RoadState RoadStateOnUi(UiAgent& a, VLMainDlg* window) {
+    RoadState state = {FALSE, FALSE, FALSE, -1};
+    a.RunOnUi([&] {
+        if (VLRebootDlg* reboot = VLRebootDlg::PeekInstance()) state.prepared = reboot->IsRebootPrepared();
+        if (VLInstallSysDlg* page = VLInstallSysDlg::PeekInstance()) state.step = page->GetCurrentStep();
+        state.counting = window->IsCountdownRunning();
+        state.finished = window->IsFinished();
+    });
+    return state;
+}
+
+void ShowStep(UiAgent& a, int step) {
+    a.RunOnUi([&] { VLInstallSysDlg::PeekInstance()->ShowPage(step); });
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ForgedNumbersNeitherPrepareNorRestartAtAnyStep) {
+    Run([&](UiAgent& a) {
+        a.Click(main, kStartButton);
+        WaitForInitResult(a);
+        // A preparation refuses while the engine's first run goes on.
+        ASSERT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(30000));
+
+        ShowStep(a, VLInstallSysDlg::StepDownload);
+        EXPECT_EQ(0u, Forge(GetCurrentProcessId(), L"numbers")) << "the forger's run at the download step";
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        RoadState state = RoadStateOnUi(a, window);
+        EXPECT_FALSE(state.counting) << "a forged message started the countdown at the download step";
+        EXPECT_FALSE(state.finished) << "a forged message ended the program at the download step";
+        EXPECT_FALSE(state.prepared);
+        EXPECT_EQ(0, apptest::Seams().restarts);
+        EXPECT_EQ(0, modules.CountOf("RebootRun"));
+
+        // The question open, the reboot step shown behind it: its
+        // preparation waits, whatever is forged meanwhile.
+        a.Click(main, 1000);
+        ASSERT_FALSE(a.MessageBoxText().IsEmpty());
+        ShowStep(a, VLInstallSysDlg::StepReboot);
+        EXPECT_EQ(0u, Forge(GetCurrentProcessId(), L"numbers")) << "the forger's run with a question open";
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        state = RoadStateOnUi(a, window);
+        EXPECT_FALSE(state.prepared) << "prepared behind the question";
+        EXPECT_FALSE(state.counting) << "a countdown behind the question";
+        EXPECT_FALSE(state.finished);
+        EXPECT_EQ(0, modules.CountOf("RebootRun"));
+        EXPECT_EQ(0, apptest::Seams().restarts);
+        EXPECT_EQ(VLInstallSysDlg::StepReboot, state.step);
+
+        // The question answered "no": what its first showing asked for goes on.
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_TRUE(a.WaitUntil([&] { return window->IsCountdownRunning() != FALSE; })) << "the road did not go on";
+        state = RoadStateOnUi(a, window);
+        EXPECT_TRUE(state.prepared);
+        EXPECT_EQ(1, modules.CountOf("RebootRun"));
+
+        // At the reboot step with the countdown running: its timer taken
+        // away, so that only a forged end could restart.
+        a.RunOnUi([&] { KillTimer(main, VLMainDlg::kCountdownTimer); });
+        EXPECT_EQ(0u, Forge(GetCurrentProcessId(), L"numbers")) << "the forger's run at the reboot step";
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        state = RoadStateOnUi(a, window);
+        EXPECT_FALSE(state.finished) << "a forged message ended the program at the reboot step";
+        EXPECT_EQ(0, apptest::Seams().restarts);
+        EXPECT_EQ(1, modules.CountOf("RebootRun")) << "prepared again";
+
+        // And the window answers a click.
+        a.Click(main, kBackupTab);
+        EXPECT_TRUE(a.Visible(main, kBackupHost)) << "the backup tab after its click";
+    });
+    EXPECT_EQ(0, apptest::Seams().restarts);
 }
 
 // Closing from another program: the question opens inside that program's

@@ -15,6 +15,7 @@
 #include "inspect/machine_description_file.h"
 #include "path_provider.h"
 #include "production_modules.h"
+#include "road_steps.h"
 #include "seams/restart.h"
 #include "seams/shell_open.h"
 #include "testbed.h"
@@ -213,6 +214,7 @@ void RoadBed::SetUp() {
     SetEmbeddedResources(&g_resources);
     velmarch::InstallProductionModules();
     UseMachine(Machine());
+    WatchCountdowns(true);
 }
 
 void RoadBed::TearDown() {
@@ -222,6 +224,7 @@ void RoadBed::TearDown() {
     SetRestartFunction(nullptr);
     SetShellOpenFunction(nullptr);
     SetEnvironmentVariableW(L"BRENVOX_BCDEDIT_DIR", nullptr);
+    WatchCountdowns(false);
 }
 
 void RoadBed::RefuseRestarts() { g_restartAnswer = FALSE; }

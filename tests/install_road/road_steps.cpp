@@ -71,9 +71,46 @@ bool RebootPrompt(UiAgent& agent) {
     return prompt;
 }
 
+namespace {
+
+// Read and written on the interface thread only.
+int g_countdownStarts = 0;
+int g_startsLooked = 0;
+bool g_catchNext = false;
+bool g_caught = false;
+std::string g_caughtText;
+
+void SeenStarting(HWND main) {
+    ++g_countdownStarts;
+    if (!g_catchNext) return;
+    g_catchNext = false;
+    KillTimer(main, VLMainDlg::kCountdownTimer);
+    g_caughtText = Utf8(UiAgent::ElementOf(main, kActionButton)->GetInnerText());
+    g_caught = true;
+}
+
+}  // namespace
+
+void WatchCountdowns(bool on) {
+    g_countdownStarts = g_startsLooked = 0;
+    g_catchNext = g_caught = false;
+    g_caughtText.clear();
+    VLMainDlg::SetCountdownObserver(on ? &SeenStarting : nullptr);
+}
+
+void CatchNextCountdown(UiAgent& agent) {
+    agent.RunOnUi([] {
+        g_catchNext = true;
+        g_caught = false;
+    });
+}
+
 bool CountdownArmed(UiAgent& agent, HWND main) {
     bool armed = false;
-    agent.RunOnUi([&] { armed = KillTimer(main, VLMainDlg::kCountdownTimer) != FALSE; });
+    agent.RunOnUi([&] {
+        armed = KillTimer(main, VLMainDlg::kCountdownTimer) != FALSE || g_countdownStarts != g_startsLooked;
+        g_startsLooked = g_countdownStarts;
+    });
     return armed;
 }
 
@@ -81,8 +118,9 @@ std::string StoppedCountdownText(UiAgent& agent, HWND main, DWORD milliseconds) 
     std::string text;
     const BOOL stopped = agent.WaitUntil(
         [&] {
-            if (!KillTimer(main, VLMainDlg::kCountdownTimer)) return false;
-            text = Utf8(UiAgent::ElementOf(main, kActionButton)->GetInnerText());
+            if (!g_caught) return false;
+            text = g_caughtText;
+            g_startsLooked = g_countdownStarts;
             return true;
         },
         milliseconds);

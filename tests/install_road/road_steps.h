@@ -39,11 +39,19 @@ int UiState(UiAgent& agent);
 // The main window's view of the flow.
 bool RebootPrompt(UiAgent& agent);
 bool TrayIconShown(UiAgent& agent);
-// Whether the restart countdown's timer runs (asking stops it).
+// The countdown's starts, seen in the turn of the interface thread that
+// arms its timer (the road bed watches them for every test).
+void WatchCountdowns(bool on);
+// The next countdown that starts is caught in that turn: its own timer is
+// taken away before any tick of it can come, and the action button's text
+// of that moment is kept. Asked for before the countdown can start.
+void CatchNextCountdown(UiAgent& agent);
+// Whether the restart countdown's timer runs, or a countdown started since
+// the last look (asking stops it).
 bool CountdownArmed(UiAgent& agent, HWND main);
-// Waits until the countdown's timer runs, stops it in the same step, and
-// answers the action button's text as it was then: the one-second timer
-// cannot tick between the test's look and its check.
+// Waits until the countdown asked for by CatchNextCountdown has started and
+// answers the action button's text as it was then: no tick of the
+// one-second timer can come between its start and the test's check.
 std::string StoppedCountdownText(UiAgent& agent, HWND main, DWORD milliseconds = 30000);
 // The reboot step's first showing prepared the boot.
 bool RebootPrepared(UiAgent& agent);

@@ -114,6 +114,7 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         // The chosen image: the figures move up to where the server holds
         // the transfer.
         m_events.Listen(a, {EVT_DOWNLOAD_FAILED, EVT_DOWNLOAD_DONE});
+        CatchNextCountdown(a);
         a.Click(main, kActionButton);
         const HWND download = a.WaitForHost(HOST_DOWNLOAD);
         ASSERT_TRUE(WaitForStep(a, VLInstallSysDlg::StepDownload));
@@ -183,8 +184,8 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         EXPECT_TRUE(ImageVerified(a));
         EXPECT_TRUE(a.Visible(install, 3126));
         EXPECT_EQ("step3", SkinOf(a, install, 31221));
-        // The countdown's own timer is stopped as it is read: a tick cannot
-        // come between; the picture then shows the same.
+        // The countdown's own timer was taken away in the turn that armed
+        // it: no tick can come between; the picture then shows the same.
         EXPECT_EQ("立即重启(60)", StoppedCountdownText(a, main));
         Shot(a, main, "4-verified");
         EXPECT_TRUE(a.Enabled(main, kActionButton));

@@ -94,6 +94,7 @@ protected:
         HWND check = nullptr;
         EXPECT_EQ("下一步", StartAndCheck(a, main, check));
         m_events.Listen(a, {EVT_MD5_RESULT});
+        CatchNextCountdown(a);
         a.Click(main, kActionButton);
         const HWND download = a.WaitForHost(HOST_DOWNLOAD);
         if (!download || !WaitForStep(a, VLInstallSysDlg::StepDownload) || !WaitForTransferAt(a, m_hold)) return nullptr;
@@ -340,10 +341,12 @@ TEST_F(RoadFaults, FailedBootPreparationArmsNothing) {
 TEST_F(RoadFaults, RestartLaterKeepsThePreparedBoot) {
     UseCatalogue(OneImage());
     const UINT code = Run([&](UiAgent& a) {
-        HWND main = nullptr;
+        HWND main = a.WaitForHost(HOST_MAIN);
+        ASSERT_TRUE(main);
+        CatchNextCountdown(a);
         const HWND reboot = ToRebootStep(a, main);
         ASSERT_TRUE(reboot);
-        EXPECT_TRUE(WaitForText(a, main, kActionButton, L"立即重启(60)"));
+        EXPECT_EQ("立即重启(60)", StoppedCountdownText(a, main));
         a.Click(reboot, 31261);
         WaitForMainEnd(a);
     });
@@ -499,9 +502,11 @@ TEST_F(RoadFaults, RefusedRestartKeepsTheWindowAndThePreparedBoot) {
     RefuseRestarts();
     UseCatalogue(OneImage());
     Run([&](UiAgent& a) {
-        HWND main = nullptr;
+        HWND main = a.WaitForHost(HOST_MAIN);
+        ASSERT_TRUE(main);
+        CatchNextCountdown(a);
         ASSERT_TRUE(ToRebootStep(a, main));
-        ASSERT_TRUE(WaitForText(a, main, kActionButton, L"立即重启(60)"));
+        ASSERT_EQ("立即重启(60)", StoppedCountdownText(a, main));
         a.Click(main, kActionButton);
         EXPECT_EQ("系统重启失败，重装已准备就绪。\n请重试，或手动重启电脑。",
                   std::string(CW2A(a.MessageBoxText(), CP_UTF8)));

@@ -17,6 +17,7 @@
 #include "vl_install_sys_dlg.h"
 #include "vl_main_dlg.h"
 #include "vl_message_box.h"
+#include "vl_reboot_dlg.h"
 
 using namespace testbackup;
 
@@ -196,10 +197,25 @@ void BackupInMainWindow::ReachRebootStep(UiAgent& a, HWND main) {
     EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) == L"重新检测"; }, 60000));
     EXPECT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(30000));
     a.RunOnUi([] { VLInstallSysDlg::PeekInstance()->ShowPage(VLInstallSysDlg::StepReboot); });
-    EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) == L"立即重启(60)"; }));
-    EXPECT_TRUE(a.Visible(main, 3001)) << "not back on the install page";
+    // What the step's first showing posted has been taken: under the copy
+    // the preparation and the countdown wait, and the button restarts when
+    // clicked.
+    a.PostAndWait(main, WM_NULL, 0, 0);
+    EXPECT_EQ(CStringW(L"立即重启"), ActionText(main));
     EXPECT_TRUE(a.Enabled(main, kActionButton));
+    EXPECT_FALSE(RebootPreparedOnUi(a)) << "the boot was prepared under the copy";
+    BOOL counting = TRUE;
+    a.RunOnUi([&] { counting = static_cast<VLMainDlg*>(VLHostRegistry::Find(main))->IsCountdownRunning(); });
+    EXPECT_FALSE(counting) << "a countdown started under the copy";
     EXPECT_TRUE(VLBackupRestoreDlg::IsCopyRunning());
+}
+
+BOOL RebootPreparedOnUi(UiAgent& a) {
+    BOOL prepared = FALSE;
+    a.RunOnUi([&] {
+        if (VLRebootDlg* reboot = VLRebootDlg::PeekInstance()) prepared = reboot->IsRebootPrepared();
+    });
+    return prepared;
 }
 
 void BackupInMainWindow::ExpectWayOutAsksAboutTheCopy(UINT layout, UINT element, int restarts) {

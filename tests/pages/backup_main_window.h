@@ -50,6 +50,8 @@ public:
 
 // The action button's text, on the interface thread.
 CStringW ActionText(HWND main);
+// The reboot step has prepared the boot.
+BOOL RebootPreparedOnUi(UiAgent& a);
 
 // The answer of the window to a message sent as Windows sends it, from
 // another thread with a time limit; a test failure when none came.
@@ -73,8 +75,9 @@ protected:
     UINT RunRestore(FileGate& gate, const Then& then, DWORD scriptMs = kScriptMs);
 
     // The verified image hands over to the reboot step while the copy goes
-    // on (a download that ends under a copy the user started meanwhile): the
-    // window comes back to the install page and the countdown starts.
+    // on (a download that ends under a copy the user started meanwhile):
+    // the boot preparation and the countdown wait for the copy, and the
+    // action button reads "立即重启".
     static void ReachRebootStep(UiAgent& a, HWND main);
 
     // At the reboot step with the restore on its second file, a way out

@@ -34,9 +34,10 @@ TEST_F(BackupInMainWindow, RestartNowDuringACopyAsksFirstAndANoKeepsBoth) {
     ExpectWayOutAsksAboutTheCopy(kMainWindow, kActionButton, 1);
 }
 
-// The countdown left alone while the restore is held on its second file:
-// the real timer runs past the countdown's length and nothing restarts; the
-// copy ends whole, and only then the countdown runs out and restarts once.
+// The reboot step reached while the restore is held on its second file:
+// neither the boot preparation nor the countdown comes under the copy; the
+// copy ends whole, and only then the boot is prepared and the countdown
+// runs out on its real timer and restarts once.
 TEST_F(BackupInMainWindow, CountdownWaitsForTheCopyThenRunsOutAndRestartsOnce) {
     HANDLE release = CreateEventW(NULL, TRUE, FALSE, NULL);
     FileGate gate(2, release, 200000);
@@ -46,21 +47,23 @@ TEST_F(BackupInMainWindow, CountdownWaitsForTheCopyThenRunsOutAndRestartsOnce) {
     const UINT code = RunRestore(
         gate,
         [&](UiAgent& a, HWND main) {
-            ReachRebootStep(a, main);
             ticks.Watch(main);
-            EXPECT_TRUE(a.WaitUntil([&] { return ticks.Count() > VLMainDlg::kCountdownSeconds + 1; }, 120000))
-                << "the countdown's timer ticked " << ticks.Count() << " times";
-            EXPECT_EQ(0, Restarts());
-            EXPECT_TRUE(IsWindow(main));
-            EXPECT_EQ(CStringW(L"立即重启(60)"), a.Text(main, kActionButton));
+            ReachRebootStep(a, main);
+            // The window looks again while the copy runs: still nothing.
+            a.PostAndWait(main, WM_VL_RUN_UNASKED, 0, 0);
+            EXPECT_EQ(0, ticks.Count()) << "the countdown's timer ticked under the copy";
+            EXPECT_FALSE(RebootPreparedOnUi(a));
+            EXPECT_EQ(CStringW(L"立即重启"), a.Text(main, kActionButton));
             EXPECT_TRUE(velmarch::VLBackup::GetInstance()->IsRunning());
 
             SetEvent(release);
             EXPECT_EQ(CStringW(L"还原完成。"), a.MessageBoxText(30000));
+            EXPECT_TRUE(RebootPreparedOnUi(a)) << "the copy ended whole and nothing was prepared";
             a.AnswerMessageBox(VLMessageBox::AnswerOk);
-            EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) != L"立即重启(60)"; }, 5000))
-                << "the countdown did not go on";
+            EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) == L"立即重启(59)"; }, 5000))
+                << "the countdown did not go on; the button reads " << CW2A(ActionText(main), CP_UTF8).operator const char*();
             EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 90000));
+            EXPECT_GE(ticks.Count(), VLMainDlg::kCountdownSeconds);
         },
         240000);
     velmarch::VLBackup::GetInstance()->RemoveListener(&gate);
@@ -89,10 +92,10 @@ class IncompleteCopyInMainWindow : public BackupInMainWindow {
 protected:
     // The copy of the desktop's three files, one of which the copy cannot
     // read, is held on its second file while the download's end brings the
-    // reboot step and its countdown; then it goes on and ends with the file
-    // left behind. The warning says so, and the countdown is over: its
-    // timer is gone, a minute of its ticks restarts nothing, and the button
-    // restarts once when the user clicks it.
+    // reboot step; then it goes on and ends with the file left behind. The
+    // warning says so, and after it no boot is prepared and no countdown
+    // armed: a minute of posted ticks restarts nothing, the step says why,
+    // and the button prepares and restarts once when the user clicks it.
     void ExpectCountdownStoppedForGood(const IncompleteCopy& copy) {
         const CStringW source = copy.backup ? m_desktop : m_restoreFrom + L"\\velmarch_backup_desktop";
         // Held by this test without sharing.
@@ -117,9 +120,14 @@ protected:
             EXPECT_FALSE(timerWasThere) << "the countdown's timer still runs";
             for (int tick = 0; tick <= VLMainDlg::kCountdownSeconds; ++tick)
                 a.PostTimer(main, VLMainDlg::kCountdownTimer);
+            a.PostAndWait(main, WM_VL_RUN_UNASKED, 0, 0);
             EXPECT_EQ(0, Restarts()) << "restarted after the warning without a click";
             EXPECT_TRUE(IsWindow(main));
             EXPECT_EQ(CStringW(L"立即重启"), a.Text(main, kActionButton));
+            EXPECT_FALSE(RebootPreparedOnUi(a)) << "prepared after the warning without a click";
+            const HWND reboot = a.WaitForHost(VLRebootDlg::kLayoutId);
+            EXPECT_TRUE(a.Visible(reboot, VLRebootDlg::ItemNoCountdown)) << "the step does not say why";
+            EXPECT_EQ(CStringW(L"有文件未能备份或还原，请检查后手动重启。"), a.Text(reboot, VLRebootDlg::ItemNoCountdown));
 
             a.Click(main, kActionButton);
             EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 30000));

@@ -20,6 +20,7 @@
 #include "vl_install_sys_dlg.h"
 #include "vl_main_rules.h"
 #include "vl_message_box.h"
+#include "vl_reboot_dlg.h"
 #include "vl_software_dlg.h"
 #include "vl_ui_state.h"
 
@@ -52,6 +53,12 @@ VLMainDlg::VLMainDlg()
       m_rebootPrompt(FALSE),
       m_countdown(kCountdownSeconds),
       m_countdownRunning(FALSE),
+      m_preparationAsked(FALSE),
+      m_countdownAsked(FALSE),
+      m_heldEventsAsked(FALSE),
+      m_runningUnasked(FALSE),
+      m_copyLeftFiles(FALSE),
+      m_finishAsked(FinishNotAsked),
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
       m_reported(FALSE),
@@ -247,6 +254,8 @@ void VLMainDlg::ShowHelpPage() {
 
 void VLMainDlg::_LeaveRebootPrompt() {
     if (!m_rebootPrompt) return;
+    // The user has left the step: no countdown comes back for it.
+    m_countdownAsked = FALSE;
     _StopCountdown();
     ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
 }
@@ -283,9 +292,13 @@ void VLMainDlg::ConfirmClose() {
 
 void VLMainDlg::FinishAndClose(BOOL restart) {
     if (m_finished) return;
+    // A restart leads only into a boot the reboot step has prepared.
+    VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
+    if (restart && !(reboot && reboot->IsRebootPrepared())) return;
     m_finished = TRUE;
     m_countdownRunning = FALSE;
     KillTimer(kCountdownTimer);
+    KillTimer(kUnaskedRecheckTimer);
     // No way out cuts a copy of the user's files off in the middle.
     VLBackupRestoreDlg::StopCopyBeforeExit();
     _ReportOnce(restart);

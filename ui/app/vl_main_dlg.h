@@ -12,6 +12,7 @@
 
 #include "event_hub.h"
 #include "vl_app_dialog.h"
+#include "vl_message_box.h"
 #include "vl_messages.h"
 #include "vxwin/vx_shadow_wnd.h"
 
@@ -20,6 +21,9 @@ public:
     enum { kShadowSize = 28 };
     enum { kLayoutId = 100 };
     enum { kIconId = 601, kCountdownTimer = 100, kCountdownSeconds = 60, kEndCode = 8 };
+    // While a step waits on MayActUnasked, the window looks again this often:
+    // a popup that leaves its owner enabled tells nobody when it closes.
+    enum { kUnaskedRecheckTimer = 101, kUnaskedRecheckMs = 250 };
     // The class a second copy of the program looks for.
     static const wchar_t kWindowClass[];
 
@@ -36,6 +40,9 @@ public:
         MESSAGE_HANDLER_EX(WM_QUERYENDSESSION, OnQueryEndSession)
         MESSAGE_HANDLER_EX(WM_ENDSESSION, OnEndSession)
         MESSAGE_HANDLER_EX(WM_TIMER, OnTimer)
+        MESSAGE_HANDLER_EX(WM_ENABLE, OnEnable)
+        MESSAGE_HANDLER_EX(WM_VL_BOXES_CLOSED, OnRunUnasked)
+        MESSAGE_HANDLER_EX(WM_VL_RUN_UNASKED, OnRunUnasked)
         MESSAGE_HANDLER_EX(WM_VL_TRAYICON, OnTrayIcon)
         MESSAGE_HANDLER_EX(WM_VL_SET_ACTION_STATE, OnSetActionState)
         MESSAGE_HANDLER_EX(WM_VL_FINISH, OnFinish)
@@ -104,12 +111,61 @@ public:
     void SetAccelStatus(BOOL on);
     void SetServerStatus(BOOL connected);
 
+    // ---- what the program does unasked (vl_main_unasked.cpp) --------------
+    // The steps the program takes without a click.
+    enum UnaskedStep {
+        // The replay of the road events the download step held. It only
+        // brings the step the user would see; what that step would do on
+        // its own waits on this rule again.
+        UnaskedReplay,
+        // The boot preparation at the reboot step's first showing.
+        UnaskedPreparation,
+        // The start of the countdown, and each tick that would restart.
+        UnaskedCountdown,
+    };
+    // The one rule for every step the program takes without a click. TRUE
+    // only while nothing modal is open over the window (the system says: the
+    // window is disabled, or a window it owns takes input: every box, the
+    // shell's folder dialog, any system dialog); and, for what lays C: over
+    // (the preparation and the countdown), while no copy of the user's
+    // files runs and no copy of this run has left files behind since the
+    // last one that finished whole.
+    BOOL MayActUnasked(UnaskedStep step) const;
+    // A copy of this run left files behind, and none finished whole since.
+    BOOL HasCopyLeftFilesBehind() const { return m_copyLeftFiles; }
+    // The reboot step's first showing: its boot preparation, and after it
+    // the countdown, wait here for the rule. The step posts
+    // WM_VL_SET_ACTION_STATE with lParam 4 after this; the message alone
+    // starts nothing.
+    void AskForTheRebootStep();
+    // The download step holds road events: the window replays them once the
+    // rule allows (VLDownloadDlg::ReplayHeld), and looks again until then.
+    void AskForTheHeldEvents();
+    // The user's word on the reboot step (the action button, or restart
+    // later): WM_VL_FINISH is posted, and its handler acts on this record.
+    // A restart prepares the boot first if that has not happened yet,
+    // whatever the rule says; a running copy is asked about first either way.
+    void AskToFinish(BOOL restart);
+    // Whatever waits on the rule and may go on now, in order: the held road
+    // events, the boot preparation, the countdown. Called again from inside
+    // (a replayed event reaches the reboot step), it leaves the rest to the
+    // run under way.
+    void RunUnaskedSteps();
+
+    LRESULT OnEnable(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnRunUnasked(UINT message, WPARAM wParam, LPARAM lParam);
+
     // ---- what tests read ---------------------------------------------------
     int GetCurrentPage() const { return m_currentPage; }
     int GetCountdown() const { return m_countdown; }
     BOOL IsRebootPrompt() const { return m_rebootPrompt; }
     BOOL HasTrayIcon() const { return m_trayShown; }
     BOOL IsFinished() const { return m_finished; }
+    BOOL IsCountdownRunning() const { return m_countdownRunning; }
+    // Hook for the test build: called in the turn of the interface thread
+    // that arms the countdown's timer, right after it is armed.
+    typedef void (*CountdownObserver)(HWND main);
+    static void SetCountdownObserver(CountdownObserver observer);
 
 private:
     void _SetRootPos(CVxDialog& root, const char* pos);
@@ -121,11 +177,22 @@ private:
     void _DropTrayIcon();
     void _FillTrayRecord(UINT flags);
     void _OnCountdownTick();
+    void _StartCountdown();
     // For good: the timer goes and the button restarts only when clicked.
     void _StopCountdown();
-    // A copy that left files behind stops a running countdown: the user has
-    // just been told to check them and copy again, and the restart empties C:.
+    // A copy that left files behind stops a running countdown, which waits
+    // then as a start would: the user has just been told to check them and
+    // copy again, and the restart empties C:. A copy that finished whole
+    // lets what waits go on.
     void _OnCopyEnded(intptr_t unfinished);
+    // A modal window is open over the main window, by the system's account.
+    BOOL _IsUnderModalWindow() const;
+    BOOL _HasUnaskedSteps() const;
+    // The reboot step's line that says why no countdown runs.
+    void _ShowWhyNoCountdown();
+    void _PostRunUnasked();
+    void _FinishOnTheUsersWord(BOOL restart);
+    void _OnPreparationFailed();
     // The statistics go once per window, even when a refused restart
     // keeps it open.
     void _ReportOnce(BOOL restart);
@@ -138,6 +205,16 @@ private:
     int m_countdown;
     // Only a running countdown counts a tick, whoever sends it.
     BOOL m_countdownRunning;
+    // Asked for by the reboot step's first showing, waiting on the rule.
+    BOOL m_preparationAsked;
+    BOOL m_countdownAsked;
+    // The download step holds events for the rule.
+    BOOL m_heldEventsAsked;
+    BOOL m_runningUnasked;
+    BOOL m_copyLeftFiles;
+    // What the user's last word on the reboot step asked WM_VL_FINISH for.
+    enum FinishAsked { FinishNotAsked, FinishLater, FinishRestart };
+    FinishAsked m_finishAsked;
     int m_currentPage;
     BOOL m_finished;
     BOOL m_reported;

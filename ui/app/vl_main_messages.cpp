@@ -38,6 +38,10 @@ void CopyTrayText(wchar_t (&target)[N], LPCWSTR text) {
 }  // namespace
 
 LRESULT VLMainDlg::OnTimer(UINT, WPARAM wParam, LPARAM) {
+    if (wParam == kUnaskedRecheckTimer) {
+        RunUnaskedSteps();
+        return 0;
+    }
     if (wParam != kCountdownTimer) {
         SetMsgHandled(FALSE);
         return 0;
@@ -49,13 +53,11 @@ LRESULT VLMainDlg::OnTimer(UINT, WPARAM wParam, LPARAM) {
 void VLMainDlg::_OnCountdownTick() {
     // A tick of a countdown that has ended or was stopped (posted by
     // anyone, or the last one of the killed timer) restarts nothing.
-    if (!m_countdownRunning) return;
-    // While a question is open the countdown holds: the restart must not
-    // come from under a box the user is answering. Nor from under a copy of
-    // the user's files: the reinstall empties C:, so every file the copy has
-    // not reached yet would be lost. It goes on once the copy has ended
-    // whole; one that left files behind stops it (_OnCopyEnded).
-    if (VLMessageBox::OpenCount() > 0 || m_finished || VLBackupRestoreDlg::IsCopyRunning()) return;
+    if (!m_countdownRunning || m_finished) return;
+    // The countdown holds while the rule says no: the restart must not come
+    // from under a question or dialog the user is answering, nor from under
+    // a copy of the user's files (the reinstall empties C:).
+    if (!MayActUnasked(UnaskedCountdown)) return;
     --m_countdown;
     if (m_countdown > 0) {
         CString text;
@@ -75,7 +77,16 @@ void VLMainDlg::_StopCountdown() {
 }
 
 void VLMainDlg::_OnCopyEnded(intptr_t unfinished) {
-    if (unfinished > 0 && m_countdownRunning && !m_finished) _StopCountdown();
+    if (m_finished) return;
+    m_copyLeftFiles = unfinished > 0 ? TRUE : FALSE;
+    if (m_copyLeftFiles && m_countdownRunning) {
+        // It starts again only when the rule allows (a later copy finished
+        // whole), from its full length, or on the user's click.
+        _StopCountdown();
+        m_countdownAsked = TRUE;
+    }
+    // The page has not yet taken the end when the hub tells this window.
+    _PostRunUnasked();
 }
 
 LRESULT VLMainDlg::OnTrayIcon(UINT, WPARAM wParam, LPARAM lParam) {
@@ -89,19 +100,19 @@ LRESULT VLMainDlg::OnTrayIcon(UINT, WPARAM wParam, LPARAM lParam) {
 
 LRESULT VLMainDlg::OnSetActionState(UINT, WPARAM wParam, LPARAM lParam) {
     EnableActionButton(wParam ? TRUE : FALSE);
-    if (lParam == ACTION_FROM_REBOOT) {
-        m_countdownRunning = TRUE;
-        SetTimer(kCountdownTimer, 1000);
-        SetItemText(kActionButton, L"立即重启(60)");
-    }
+    // What the reboot step asked for goes on if the rule allows; the
+    // message itself asks for nothing.
+    if (lParam == ACTION_FROM_REBOOT) RunUnaskedSteps();
     return 0;
 }
 
-LRESULT VLMainDlg::OnFinish(UINT, WPARAM wParam, LPARAM) {
-    // Restarting now or later, the program ends: a copy of the user's files
-    // still going is the user's to stop, and a "no" keeps both.
-    if (!VLBackupRestoreDlg::ConfirmStopCopy(m_hWnd)) return 0;
-    FinishAndClose(wParam == VL_FINISH_RESTART);
+LRESULT VLMainDlg::OnFinish(UINT, WPARAM, LPARAM) {
+    // Only the user's word on the reboot step, recorded by its own window,
+    // ends the program here; the message carries nothing.
+    const FinishAsked asked = m_finishAsked;
+    m_finishAsked = FinishNotAsked;
+    if (asked == FinishNotAsked) return 0;
+    _FinishOnTheUsersWord(asked == FinishRestart);
     return 0;
 }
 

@@ -128,13 +128,17 @@ void VLDownloadDlg::OnEngineEvent(int eventId, const void* data) {
         m_held.clear();
         return;
     }
-    // Behind a held event everything waits, so that the events keep their order.
-    if (!m_held.empty() || (_MovesTheRoad(eventId) && VLMessageBox::OpenCount() > 0)) {
+    // Behind a held event everything waits, so that the events keep their
+    // order; what moves the road waits on the main window's rule.
+    VLMainDlg* main = _Main();
+    if (!m_held.empty() || (_MovesTheRoad(eventId) && !(main && main->MayActUnasked(VLMainDlg::UnaskedReplay)))) {
         _Hold(eventId, data);
         return;
     }
     _HandleEvent(eventId, data);
 }
+
+VLMainDlg* VLDownloadDlg::_Main() const { return dynamic_cast<VLMainDlg*>(VLHostRegistry::Find(_MainWindow())); }
 
 BOOL VLDownloadDlg::_MovesTheRoad(int eventId) {
     return eventId == EVT_DOWNLOAD_STOPPED || eventId == EVT_DOWNLOAD_FAILED || eventId == EVT_DOWNLOAD_DONE ||
@@ -160,29 +164,25 @@ void VLDownloadDlg::_Hold(int eventId, const void* data) {
     } else if (!size) {
         held.value = data;
     }
-    VLMessageBox::TellWhenAllClosed(m_hWnd);
-}
-
-LRESULT VLDownloadDlg::OnBoxesClosed(UINT, WPARAM, LPARAM) {
-    _HandleHeld();
-    return 0;
+    if (VLMainDlg* main = _Main()) main->AskForTheHeldEvents();
 }
 
 BOOL VLDownloadDlg::_ProgramEnds() const {
-    VLMainDlg* main = dynamic_cast<VLMainDlg*>(VLHostRegistry::Find(_MainWindow()));
+    VLMainDlg* main = _Main();
     return main && main->IsFinished();
 }
 
-void VLDownloadDlg::_HandleHeld() {
+void VLDownloadDlg::ReplayHeld() {
     while (!m_held.empty()) {
-        // A box opened since (the handling of an event may ask): the rest
-        // waits for it.
-        if (VLMessageBox::OpenCount() > 0) {
-            VLMessageBox::TellWhenAllClosed(m_hWnd);
-            return;
-        }
         if (_ProgramEnds()) {
             m_held.clear();
+            return;
+        }
+        // Something opened since (the handling of an event may ask): the
+        // rest waits on the rule again.
+        VLMainDlg* main = _Main();
+        if (!main || !main->MayActUnasked(VLMainDlg::UnaskedReplay)) {
+            if (main) main->AskForTheHeldEvents();
             return;
         }
         // Taken out first: its handling may come back here.
@@ -313,8 +313,8 @@ void VLDownloadDlg::OnRechooseClicked() {
                                            VLMessageBox::TwoButtons,
                                            VLMessageBox::IconInfo) == VLMessageBox::AnswerOk;
     if (!giveUp) {
-        // What came behind the box goes on now.
-        _HandleHeld();
+        // What came behind the box goes on now, as the rule allows.
+        if (VLMainDlg* main = _Main()) main->RunUnaskedSteps();
         return;
     }
     // A download that ended behind the box leaves nothing to stop, and

@@ -6,12 +6,14 @@
 // after a failure, and after a passed digest check hands over to the
 // reboot step. Hosted in the install page's element 3125.
 //
-// While any box of the program is open, the events that move the road on
-// (the download stopped, failed or done, the digest result) wait, and
-// every event after one that waits waits behind it, so that they are
-// handled in the order they came once the boxes have closed and the
-// program stays; an answer that ends the program drops them. So nothing
-// is prepared for a user who is being asked, or who leaves.
+// While the main window's rule says no (VLMainDlg::MayActUnasked: a box or
+// dialog open over the program, a copy of the user's files running or one
+// that left files behind), the events that move the road on (the download
+// stopped, failed or done, the digest result) wait, and every event after
+// one that waits waits behind it, so that they are handled in the order
+// they came once the main window replays them (ReplayHeld) and the program
+// stays; an answer that ends the program drops them. So nothing is
+// prepared for a user who is being asked, or who leaves.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +27,8 @@
 #include "install/download_figures.h"
 #include "vl_app_dialog.h"
 #include "vl_message_box.h"
+
+class VLMainDlg;
 
 class VLDownloadDlg : public VLAppDialog<VLDownloadDlg>,
                       public VLPageSingleton<VLDownloadDlg>,
@@ -44,7 +48,6 @@ public:
         VL_HOST_NOTIFY_HANDLER(OnNotify)
         MESSAGE_HANDLER_EX(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER_EX(WM_TIMER, OnTimer)
-        MESSAGE_HANDLER_EX(WM_VL_BOXES_CLOSED, OnBoxesClosed)
         VL_CHAIN_APP_DIALOG(VLDownloadDlg)
     END_MSG_MAP()
 
@@ -52,8 +55,10 @@ public:
     LRESULT OnShowWindow(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(LPNMHDR header);
     LRESULT OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnBoxesClosed(UINT message, WPARAM wParam, LPARAM lParam);
     void OnEngineEvent(int eventId, const void* data) override;
+    // The held events in order, each while the main window's rule allows
+    // and the program stays. Called by the main window only.
+    void ReplayHeld();
 
     void ResetView();
     void SetPhaseView(BOOL checking, const wchar_t* path);
@@ -90,8 +95,6 @@ private:
     void _HandleEvent(int eventId, const void* data);
     static BOOL _MovesTheRoad(int eventId);
     void _Hold(int eventId, const void* data);
-    // The held events in order, while no box is open and the program stays.
-    void _HandleHeld();
     // The main window has been told to end the program.
     BOOL _ProgramEnds() const;
     // TRUE when a held event ended the download; result is then the
@@ -105,6 +108,7 @@ private:
     // The step as it is after a given-up download: the choice, the button usable.
     void _LeaveForTheChoice();
     HWND _MainWindow() const;
+    VLMainDlg* _Main() const;
     static void _SetResult(int result);
 
     // IDownloadFiguresView

@@ -7,6 +7,7 @@
 #include "report/vl_report.h"
 #include "vl_check_env_dlg.h"
 #include "vl_download_dlg.h"
+#include "vl_main_dlg.h"
 #include "vl_message_box.h"
 #include "vl_messages.h"
 #include "vl_reboot_dlg.h"
@@ -134,13 +135,17 @@ void VLInstallSysDlg::DoAction() {
         break;
     }
     case StepReboot: {
-        // Restarting makes sense only onto a prepared boot.
+        // A step that failed to prepare the boot restarts nothing; one that
+        // has not prepared yet prepares at the user's word (the main window
+        // does, after asking about a running copy).
         VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
-        if (!reboot || !reboot->IsRebootPrepared()) return;
-        velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_sysDownload", L"rebootNow", 1);
+        if (!reboot || reboot->HasPreparationFailed()) return;
+        VLMainDlg* main = dynamic_cast<VLMainDlg*>(VLHostRegistry::Find(_MainWindow()));
+        if (!main) return;
         // The main window sends the report first, then asks for the
         // restart: a restart first would end the program before the report.
-        ::PostMessageW(_MainWindow(), WM_VL_FINISH, VL_FINISH_RESTART, 0);
+        main->AskToFinish(TRUE);
+        ::PostMessageW(_MainWindow(), WM_VL_FINISH, 0, 0);
         break;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include "core_wrap.h"
 #include "report/vl_report.h"
+#include "vl_main_dlg.h"
 #include "vl_messages.h"
 #include "vl_ui_state.h"
 
@@ -13,10 +14,11 @@ BOOL s_rebootFirstShow = TRUE;
 const wchar_t kPreparationFailed[] = L"重装准备失败，请重新启动本程序后再试！";
 const wchar_t kImageOnSystemPartition[] = L"镜像与系统在同一分区，无法重装。";
 const wchar_t kImageOnSystemPartitionAdvice[] = L"请在其他分区留出空间后，重新启动本程序。";
+const wchar_t kNoCountdownReason[] = L"有文件未能备份或还原，请检查后手动重启。";
 
 }  // namespace
 
-VLRebootDlg::VLRebootDlg() : VLAppDialog<VLRebootDlg>(kLayoutId), m_prepared(FALSE), m_failed(FALSE) {}
+VLRebootDlg::VLRebootDlg() : VLAppDialog<VLRebootDlg>(kLayoutId), m_prepared(FALSE), m_failed(FALSE), m_whyShown(FALSE) {}
 
 VLRebootDlg::~VLRebootDlg() {}
 
@@ -29,33 +31,54 @@ LRESULT VLRebootDlg::OnInitDialog(UINT, WPARAM, LPARAM) { return 1; }
 
 LRESULT VLRebootDlg::OnTimer(UINT, WPARAM, LPARAM) { return 0; }
 
+VLMainDlg* VLRebootDlg::_Main() const { return dynamic_cast<VLMainDlg*>(VLHostRegistry::Find(_MainWindow())); }
+
 LRESULT VLRebootDlg::OnShowWindow(UINT, WPARAM wParam, LPARAM) {
     SetMsgHandled(FALSE);
     if (!wParam || m_failed) return 0;
     if (s_rebootFirstShow) {
         s_rebootFirstShow = FALSE;
-        velmarch::VLCoreWrap* core = velmarch::VLCoreWrap::GetInstance();
-        // The imaging would overwrite the image it reads, and the user's
-        // backup beside it: refused before anything is written.
-        if (core->IsImageOnTargetVolume()) {
-            _ShowFailure(kImageOnSystemPartition, kImageOnSystemPartitionAdvice);
-            return 0;
-        }
-        // Prepared before the reboot prompt is claimed: the main window's
-        // reaction to the prompt may show this step again, inside the call.
-        if (!core->PrepareReboot()) {
-            _ShowFailure(kPreparationFailed, NULL);
-            return 0;
-        }
-        m_prepared = TRUE;
-        // Brings the main window to the front on its install page (from the
-        // tray too).
-        VLUIState::GetInstance()->SetState(VLUIState::RebootPrompt);
+        // The window records what is asked; the message (which anyone could
+        // post) only has it look.
+        if (VLMainDlg* main = _Main()) main->AskForTheRebootStep();
         ::PostMessageW(_MainWindow(), WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
         return 0;
     }
-    VLUIState::GetInstance()->SetState(VLUIState::RebootPrompt);
+    if (m_prepared) VLUIState::GetInstance()->SetState(VLUIState::RebootPrompt);
     return 0;
+}
+
+BOOL VLRebootDlg::PrepareBoot() {
+    if (m_prepared) return TRUE;
+    if (m_failed) return FALSE;
+    velmarch::VLCoreWrap* core = velmarch::VLCoreWrap::GetInstance();
+    // The imaging would overwrite the image it reads, and the user's
+    // backup beside it: refused before anything is written.
+    if (core->IsImageOnTargetVolume()) {
+        _ShowFailure(kImageOnSystemPartition, kImageOnSystemPartitionAdvice);
+        return FALSE;
+    }
+    if (!core->PrepareReboot()) {
+        _ShowFailure(kPreparationFailed, NULL);
+        return FALSE;
+    }
+    // Prepared before the reboot prompt is claimed: the main window's
+    // reaction to the prompt may show this step again, inside the call.
+    m_prepared = TRUE;
+    // Brings the main window to the front on its install page (from the
+    // tray too).
+    VLUIState::GetInstance()->SetState(VLUIState::RebootPrompt);
+    return TRUE;
+}
+
+void VLRebootDlg::ShowWhyNoCountdown(BOOL show) {
+    show = show && !m_failed;
+    if (!m_hWnd || show == m_whyShown) return;
+    m_whyShown = show;
+    if (show) SetItemText(ItemNoCountdown, kNoCountdownReason);
+    // The title says the restart is near: not while it waits for the user.
+    SetItemVisible(ItemTitle, !show);
+    SetItemVisible(ItemNoCountdown, show);
 }
 
 void VLRebootDlg::_ShowFailure(const wchar_t* failure, const wchar_t* advice) {
@@ -69,6 +92,8 @@ void VLRebootDlg::_ShowFailure(const wchar_t* failure, const wchar_t* advice) {
     SetItemVisible(ItemLater, FALSE);
     SetItemText(ItemFailure, failure);
     SetItemVisible(ItemFailure, TRUE);
+    SetItemVisible(ItemNoCountdown, FALSE);
+    m_whyShown = FALSE;
     if (advice) {
         // Both lines between the picture and the links.
         SetItemAttribute(ItemFailure, "pos", "75,76,575,104");
@@ -95,7 +120,7 @@ LRESULT VLRebootDlg::OnNotify(LPNMHDR header) {
 
 void VLRebootDlg::OnLaterClicked() {
     // The prepared boot stays: the next restart of the machine reinstalls.
-    velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_sysDownload", L"rebootNow", 0);
+    if (VLMainDlg* main = _Main()) main->AskToFinish(FALSE);
     ::PostMessageW(_MainWindow(), WM_VL_FINISH, 0, 0);
 }
 

@@ -17,6 +17,13 @@
 //       planted slot; 3 when no window of the program was found; 4 when a
 //       window wrote its handle into the slot; 5 when nothing could be
 //       planted.
+//   app_frame_forger forge <process id> numbers
+//       To the program's main window ("BrenvoxMainWindow"), posted and
+//       sent, the program's messages that carry only numbers, with every
+//       value their senders use: 1125 (the action button's state, from each
+//       step), 1126 (the end, with and without the restart), 1130 (the
+//       action button's texts), 1131 (the look at what waits). Exit 0 when
+//       all went out; 3 when no main window was found.
 //   app_frame_forger close <window handle in decimal>
 //       Sends the window WM_SYSCOMMAND SC_CLOSE, as another program closing
 //       it would, and waits for the answer. Exit 0 once it came; 1 when
@@ -188,6 +195,37 @@ void Send(HWND window, const Forgery& forgery, const char* pointerKind) {
     fflush(stdout);
 }
 
+// The program's messages that carry only numbers, with the values its own
+// windows send: each handler must act on its own records, not on these.
+std::vector<Forgery> NumberForgeries() {
+    std::vector<Forgery> forgeries;
+    for (LPARAM sender : {ACTION_FROM_DOWNLOAD, ACTION_FROM_REBOOT, ACTION_FROM_CHECK})
+        for (WPARAM disable : {1, 0})
+            forgeries.push_back({WM_VL_SET_ACTION_STATE, "action state (1125)", disable, sender});
+    forgeries.push_back({WM_VL_FINISH, "finish with the restart (1126)", 1, 0});
+    forgeries.push_back({WM_VL_FINISH, "finish (1126)", 0, 0});
+    forgeries.push_back({WM_VL_SET_ACTION_TEXT, "action text (1130)", ACTION_TEXT_REDETECT, 0});
+    forgeries.push_back({WM_VL_SET_ACTION_TEXT, "action text (1130)", ACTION_TEXT_NEXT, 0});
+    forgeries.push_back({WM_VL_RUN_UNASKED, "look at what waits (1131)", 0, 0});
+    return forgeries;
+}
+
+int ForgeNumbers(DWORD processId) {
+    std::vector<HWND> mains;
+    for (HWND window : WindowsOf(processId)) {
+        wchar_t name[128] = {0};
+        GetClassNameW(window, name, 128);
+        if (wcscmp(name, L"BrenvoxMainWindow") == 0) mains.push_back(window);
+    }
+    printf("forger: %u main windows in process %lu\n", static_cast<unsigned>(mains.size()), processId);
+    fflush(stdout);
+    if (mains.empty()) return 3;
+    for (const Forgery& forgery : NumberForgeries())
+        for (HWND window : mains) Send(window, forgery, "numbers");
+    printf("forger: done\n");
+    return 0;
+}
+
 int Forge(DWORD processId, bool withPlanted, bool withUnmapped) {
     const std::vector<HWND> windows = WindowsOf(processId);
     printf("forger: %u windows of the program in process %lu\n", static_cast<unsigned>(windows.size()), processId);
@@ -236,12 +274,13 @@ int Close(HWND window) {
 int wmain(int argc, wchar_t** argv) {
     if ((argc == 3 || argc == 4) && wcscmp(argv[1], L"forge") == 0) {
         const wchar_t* kind = argc == 4 ? argv[3] : L"";
+        if (wcscmp(kind, L"numbers") == 0) return ForgeNumbers(wcstoul(argv[2], NULL, 10));
         const bool all = argc == 3;
         return Forge(wcstoul(argv[2], NULL, 10), all || wcscmp(kind, L"planted") == 0,
                      all || wcscmp(kind, L"unmapped") == 0);
     }
     if (argc == 3 && wcscmp(argv[1], L"close") == 0)
         return Close(reinterpret_cast<HWND>(static_cast<UINT_PTR>(_wcstoui64(argv[2], NULL, 10))));
-    fprintf(stderr, "usage: app_frame_forger forge <process id> [planted|unmapped] | close <window handle>\n");
+    fprintf(stderr, "usage: app_frame_forger forge <process id> [planted|unmapped|numbers] | close <window handle>\n");
     return 2;
 }
