@@ -212,6 +212,40 @@ TEST_F(MainWindowTest, CloseMessageFromOutsideAsksAsTheCloseButtonDoes) {
     EXPECT_EQ(0, apptest::Seams().restarts);
 }
 
+// The close question that another program's close message opens while
+// another window of the program's thread is the active one is a question
+// over the main window all the same: what the program would do unasked
+// waits for its answer.
+TEST_F(MainWindowTest, CloseQuestionAskedWhileAnotherWindowIsActiveHoldsWhatTheProgramWouldDoUnasked) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    HWND other = NULL;
+    const UINT code = Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        a.RunOnUi([&] {
+            other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 60, NULL, NULL,
+                                    GetModuleHandleW(NULL), NULL);
+            SetActiveWindow(other);
+        });
+        ASSERT_TRUE(other != NULL);
+        a.PostAndWait(main, WM_CLOSE, 0, 0);
+        EXPECT_STREQ(L"确定要退出程序吗？", a.MessageBoxText().GetString());
+        BOOL mayAct = TRUE;
+        a.RunOnUi([&] { mayAct = window->MayActUnasked(VLMainDlg::UnaskedReplay); });
+        EXPECT_FALSE(mayAct) << "the close question is open, yet the program may act unasked";
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerCancel));
+        EXPECT_TRUE(a.WaitUntil([&] {
+            BOOL may = FALSE;
+            a.RunOnUi([&] { may = window->MayActUnasked(VLMainDlg::UnaskedReplay); });
+            return may != FALSE;
+        }));
+        a.RunOnUi([&] { DestroyWindow(other); });
+        a.PostAndWait(main, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_EQ(0, apptest::Seams().restarts);
+}
+
 // Without a copy of the user's files running, a log-off or shutdown is not
 // refused; called off, it changes nothing; when it comes, the program ends
 // as a close ends it, with the statistics sent before the window answers

@@ -279,13 +279,18 @@ void VLMainDlg::OnActionButton() {
 }
 
 void VLMainDlg::ConfirmClose() {
+    // The question is the main window's own: with no owner the host would
+    // take whatever window is active (none while another program is in
+    // front, when a close comes from outside), and the main window would
+    // stay enabled under it, for the user's clicks and for what the program
+    // does unasked.
     // While the user's files are being copied, stopping the copy is the
     // question.
     if (VLBackupRestoreDlg::IsCopyRunning()) {
-        if (VLBackupRestoreDlg::ConfirmStopCopy(GetParent())) FinishAndClose();
+        if (VLBackupRestoreDlg::ConfirmStopCopy(m_hWnd)) FinishAndClose();
         return;
     }
-    if (VLMessageBox::Show(GetParent(), L"确定要退出程序吗？", NULL, VLMessageBox::TwoButtons,
+    if (VLMessageBox::Show(m_hWnd, L"确定要退出程序吗？", NULL, VLMessageBox::TwoButtons,
                            VLMessageBox::IconInfo) == VLMessageBox::AnswerOk)
         FinishAndClose();
 }
