@@ -49,8 +49,7 @@ cat > "$work/bin/Xvfb" <<'EOF'
 printf 1 >&3
 sleep 1
 printf '2\n' >&3
-sleep 60 &
-wait
+exec sleep 60
 EOF
 chmod +x "$work/bin/Xvfb"
 display=$(PATH="$work/bin:$PATH" session_start_xvfb "$work/xbed" 2>"$work/xvfb.err")

@@ -41,3 +41,10 @@ add_test(NAME testbed.p64.Session.SetUpFailsLoudly
          COMMAND ${BRENVOX_BED_TEST} bash ${dir}/session_test.sh $<TARGET_FILE:wine_run_probe>)
 set_tests_properties(testbed.p64.Session.SetUpFailsLoudly PROPERTIES
   ENVIRONMENT "BRENVOX_BINARY=${CMAKE_BINARY_DIR}" LABELS "testbed;p64" TIMEOUT 180)
+
+# The one test server of a run takes a burst of connections, every bed's,
+# without making one wait for its retry (server_queue_test.py).
+add_test(NAME testbed.p64.TestServer.ABurstOfConnectionsIsTakenAtOnce
+         COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/server_queue_test.py)
+set_tests_properties(testbed.p64.TestServer.ABurstOfConnectionsIsTakenAtOnce PROPERTIES
+  LABELS "testbed;p64" TIMEOUT 60)
