@@ -6,6 +6,8 @@
 #     only (here an Xvfb that writes its number in two parts);
 #   - a BRENVOX_BED left in the environment that is not the bed CTest gave
 #     the test is refused;
+#   - the beds of an earlier run that was killed before its stop are ended
+#     by the process ids they recorded before their folders go;
 #   - a second test run in the build folder of this run is refused at
 #     once, and touches nothing.
 #   session_test.sh <probe.exe>   (tests/testbed/programs/exit_with.c)
@@ -67,6 +69,32 @@ BRENVOX_BED="$BRENVOX_BED" "$ROOT/tools/wine-run.sh" "$PROBE" "D:\\tests\\sessio
 code=$?
 expect "the bed CTest gave, named again, is taken (status $code)" [ "$code" = 0 ]
 rm -f "$BRENVOX_BED/p64-d/tests/session_test.txt"
+
+# An earlier run's bed, killed before its stop: its Xvfb and a session a
+# test recorded in it still run. The prepared bed here has no prefix, so
+# that the new bed is made at once.
+mkdir -p "$work/earlier/fixtures" "$work/earlier/home" "$work/earlier/beds/0/held"
+cp "$BRENVOX_BED/ready" "$BRENVOX_BED/arch" "$work/earlier/"
+: > "$work/earlier/beds/0/copied"
+# Not this script's children (session_make_beds waits for its own).
+earlier_xvfb=$( (bash -c 'exec -a Xvfb sleep 300' </dev/null >/dev/null 2>&1 & echo $!) )
+earlier_held=$( (sleep 300 </dev/null >/dev/null 2>&1 & echo $!) )
+echo "$earlier_xvfb" > "$work/earlier/beds/0/xvfb.pid"
+echo "pid $earlier_held sleep" > "$work/earlier/beds/0/held/road-Earlier"
+session_make_beds "$work/earlier" 1 2>"$work/earlier.err"
+gone() {  # <pid>: ended (its parent, init, may not have reaped it yet)
+  local i
+  for i in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || return 0
+    [ "$(ps -o stat= -p "$1" | cut -c1)" = Z ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+expect "the earlier run's Xvfb was ended by its id" gone "$earlier_xvfb"
+expect "the session it recorded was ended by its id" gone "$earlier_held"
+expect "the new bed was made" [ -f "$work/earlier/beds/0/copied" ]
+kill -KILL "$earlier_xvfb" "$earlier_held" 2>/dev/null
 
 # A second run in this run's build folder.
 if [ -z "${BRENVOX_TEST_RUN_LOCK:-}" ]; then
