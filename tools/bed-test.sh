@@ -15,7 +15,7 @@
 #     its prefixes, drives and home are the prepared bed's again, and its
 #     wineserver, which holds the registry, starts anew);
 #   - after it: every process the test started and left running fails the
-#     test by name, and so does every new entry in C:'s root. Wine starts its
+#     test by name; every new entry in C:'s root is named. Wine starts its
 #     processes detached (a double fork into a session of their own), out of
 #     reach of CTest's kill; they are found by a mark in their environment,
 #     BRENVOX_BED_TOKEN, which Wine hands on to every process it starts.
@@ -149,25 +149,33 @@ for ((tenth = 0; tenth < LEFT_GRACE_TENTHS; tenth++)); do
   [ ${#left[@]} -eq 0 ] && break
   sleep 0.1
 done
-findings=()
+running=()
 for entry in "${left[@]}"; do
-  findings+=("$name left running: process $entry")
+  running+=("$name left running: process $entry")
 done
+files=()
 for prefix in "$bed"/p64 "$bed"/p32; do
   prefix_name=$(basename "$prefix")
   [ -f "$bed/c-root-$prefix_name" ] || continue
   while read -r entry; do
-    findings+=("$name left C:\\$entry in $prefix_name")
+    files+=("$name left C:\\$entry in $prefix_name")
   done < <(ls -A "$prefix/drive_c" | grep -vxF -f "$bed/c-root-$prefix_name")
 done
 why=
-if [ ${#findings[@]} -gt 0 ]; then
-  printf 'bed-test: %s\n' "${findings[@]}" >&2
+if [ ${#running[@]} -gt 0 ]; then
+  printf 'bed-test: %s\n' "${running[@]}" >&2
   end_marked "$token"
-  why="it left ${#findings[@]} thing(s) behind"
+  why="it left ${#running[@]} process(es) running"
   [ "$status" = 0 ] && status=1
 elif [ "$status" != 0 ] && [ "$status" != "${BRENVOX_SKIP_STATUS:-77}" ]; then
   why="it ended with status $status"
+fi
+# What a program leaves on C: may be what its test checks (the boot files
+# of a prepared restart): it is no fault of the test, but it goes before
+# the next test, said and counted among the run's restores.
+if [ ${#files[@]} -gt 0 ]; then
+  printf 'bed-test: %s\n' "${files[@]}" >&2
+  why="${why:+$why, and }it left ${#files[@]} file(s) in C:'s root"
 fi
 if [ -n "$why" ]; then
   restore "$why" || { [ "$status" = 0 ] && status=1; }
