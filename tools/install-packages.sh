@@ -10,7 +10,7 @@ PACKAGES=(
   libz-mingw-w64
   wine wine32:i386 wine64 xvfb xdotool x11-apps imagemagick xcompmgr
   fonts-wqy-microhei fonts-wqy-zenhei
-  7zip mtools dosfstools openssl nginx-light librsvg2-bin
+  7zip mtools dosfstools openssl nginx-light librsvg2-bin rsync
   locales
 )
 

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Shakes the suite out: runs the whole test command several times, each in
 # a new random order (ctest --schedule-random), and prints for every run
-# its time, its verdict and each failed test with what it printed.
+# its time, its verdict, its Wine start-ups retried (a retry is a finding:
+# each is named with its test) and its beds restored after a test, and
+# each failed test with what it printed.
 #   tools/shake.sh [<runs>] [-- <more ctest arguments>]    (default 5 runs)
 #   e.g. taskset -c 0,1 tools/shake.sh 1       one run pinned to two cores
 # Every run's whole log stays in $BRENVOX_BUILD/shake/run-<n>.log. Ends
@@ -26,7 +28,12 @@ for run in $(seq "$runs"); do
   took=$((SECONDS - started))
   verdict=$(grep -E '^[0-9]+% tests passed' "$log" | tail -1)
   [ -n "$verdict" ] || verdict="no test summary (status $status; see $log)"
+  retries=$(sed -n 's/^== Wine start-ups retried in this run: \([0-9]*\).*/\1/p' "$log" | tail -1)
+  restores=$(sed -n 's/^== test beds restored in this run: \([0-9]*\).*/\1/p' "$log" | tail -1)
+  verdict="$verdict, ${retries:-?} retries, ${restores:-?} beds restored"
   echo "== run $run of $runs: $verdict, status $status, $took s"
+  # The retried starts, by test.
+  sed -n '/^== Wine start-ups retried in this run: [1-9]/,/^== /p' "$log" | grep '^   ' | sed 's/^/ /'
   if [ "$status" -ne 0 ]; then
     failed_runs=$((failed_runs + 1))
     # Each failed test's result line and the output CTest printed with it.

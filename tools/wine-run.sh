@@ -82,9 +82,12 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 # its mark never started, whatever Wine printed, and one that left it ran,
 # even if a child process whose Wine start failed printed Wine's message.
 # A program without marks is started again only on Wine's own message.
-# Every retry is said on standard error and counted in the retry log
-# (tools/test.sh reports the run's number). A program that ran and failed,
-# however early, is reported as it ended.
+# Every retry is said on standard error and counted in the retry log, with
+# the test's name (tools/test.sh names them at the end of the run). A
+# program that ran and failed, however early, is reported as it ended. So
+# is one that a signal ended (a status above 128: killed, or an abort
+# without Wine's own start-up message), and whatever ran when this script
+# itself was told to stop: a crash is never started again until it passes.
 #   "wine client error:0: ..."  the server connection failed before the
 #                                 process had a thread (thread id 0)
 #   "wine64: dlls/ntdll/unix/virtual.c:...: virtual_init: Assertion ..."
@@ -104,11 +107,20 @@ mkdir -p "$mark_folder"
 export BRENVOX_START_MARK="C:\\ProgramData\\wine-run\\$mark_name"
 child=
 followers=()
-trap '[ -n "$child" ] && kill -TERM "$child" 2>/dev/null' TERM INT HUP
+signalled=
+on_signal() {  # <signal number>: the program is told to end, and never started again
+  signalled=$1
+  [ -n "$child" ] && kill -TERM "$child" 2>/dev/null
+}
+trap 'on_signal 15' TERM
+trap 'on_signal 2' INT
+trap 'on_signal 1' HUP
 trap 'rm -f "$errors" "$output" "$mark_folder/$mark_name"' EXIT
 started_at=$(date +%s%N)
 starts=3
+status=0
 for attempt in $(seq "$starts"); do
+  [ -n "$signalled" ] && { status=$((128 + signalled)); break; }
   : > "$errors"
   : > "$output"
   rm -f "$mark_folder/$mark_name"
@@ -122,17 +134,28 @@ for attempt in $(seq "$starts"); do
   followers+=($!)
   wait "$child"
   status=$?
+  # A signal to this script ends the wait at once; the program's own end
+  # (it was told to end) comes after.
+  while kill -0 "$child" 2>/dev/null; do
+    wait "$child"
+    status=$?
+  done
   child=
   wait "${followers[@]}"
+  if [ -n "$signalled" ]; then
+    echo "wine-run: $1 was stopped by signal $signalled (it ended with status $status); it is not started again" >&2
+    status=$((128 + signalled))
+    break
+  fi
   if [ "$attempt" -lt "$starts" ] && [ "$status" -ne 0 ] && [ ! -e "$mark_folder/$mark_name" ]; then
     message=$(wine_start_failure "$status" "$errors")
-    if [ -z "$message" ] && [ "${BRENVOX_START_MARKS:-0}" = 1 ]; then
+    if [ -z "$message" ] && [ "$status" -lt 128 ] && [ "${BRENVOX_START_MARKS:-0}" = 1 ]; then
       message="it left no start mark"
       [ -s "$errors" ] || [ -s "$output" ] || message="it left no start mark and printed nothing"
     fi
     if [ -n "$message" ]; then
       echo "wine-run: retry $attempt: Wine failed to start $1 (status $status: $message); starting it again" >&2
-      echo "$(date -u +%FT%TZ) $1 status $status: $message" >> "$retry_log"
+      echo "$(date -u +%FT%TZ) ${BRENVOX_TEST_NAME:-?} $1 status $status: $message" >> "$retry_log"
       continue
     fi
   fi

@@ -21,9 +21,9 @@ target_link_options(app_frame_forger PRIVATE -municode)
 
 # The same program driven through X (xdotool), a test of its own.
 add_test(NAME app_frame.p64.WholeStack.RealClicksThroughX
-         COMMAND bash ${dir}/whole_stack.sh $<TARGET_FILE:brenvox>)
+         COMMAND ${BRENVOX_BED_TEST} bash ${dir}/whole_stack.sh $<TARGET_FILE:brenvox>)
 set_tests_properties(app_frame.p64.WholeStack.RealClicksThroughX PROPERTIES
-  ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED};BRENVOX_IN_CTEST=1" LABELS "app_frame;p64" TIMEOUT 180)
+  LABELS "app_frame;p64" TIMEOUT 180)
 
 # The review sheet: `cmake --build <test tree> --target app_frame_review_sheet`
 # after tools/test.sh has made the test bed writes app_frame/review_sheet.png.

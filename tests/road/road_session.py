@@ -7,6 +7,13 @@ the prefix's wineserver.
     session.start()      # copies, starts Xvfb and the wineserver
     ...                  # session.bed is a road_driver.Bed
     session.stop()       # ends what start started, by process id
+
+A road test that runs out of time is killed before its stop. So the session
+is recorded in the test's bed (tools/lib/bed.sh), <bed>/held/road-<name>:
+its folder, its prefix and the ids of its Xvfb and its wineserver; the
+bed's stop and its restore after that test end them (session_end_held in
+tools/lib/session.sh), and the session's folder counts as the test's own
+bed for its programs.
 """
 
 import glob
@@ -31,6 +38,10 @@ class RoadSession:
         self.display = None
         self.bed = None
         self.arch = None
+        self.record = None
+        test_bed = os.environ.get("BRENVOX_BED")
+        if test_bed and os.path.isdir(test_bed):
+            self.record = os.path.join(test_bed, "held", "road-" + os.path.basename(self.folder))
 
     def _wine_env(self):
         env = dict(os.environ, WINEPREFIX=os.path.join(self.folder, "p64"), WINEDEBUG="-all",
@@ -42,13 +53,48 @@ class RoadSession:
     def _wine(self):
         return "/usr/lib/wine/wine64" if self.arch == "x86_64" else "wine"
 
+    def _hold(self, line):
+        """Adds a line to the session's record in the test's bed."""
+        if not self.record:
+            return
+        os.makedirs(os.path.dirname(self.record), exist_ok=True)
+        with open(self.record, "a") as record:
+            record.write(line + "\n")
+
+    def _hold_process(self, pid):
+        with open("/proc/%d/cmdline" % pid, "rb") as line:
+            program = os.path.basename(line.read().split(b"\0")[0].decode())
+        self._hold("pid %d %s" % (pid, program))
+
+    def _server_pid(self, prefix):
+        wanted = b"WINEPREFIX=" + os.fsencode(prefix)
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/comm" % entry) as comm:
+                    if not comm.read().startswith("wineserver"):
+                        continue
+                with open("/proc/%s/environ" % entry, "rb") as environ:
+                    if wanted in environ.read().split(b"\0"):
+                        return int(entry)
+            except OSError:
+                continue
+        return None
+
     def start(self):
         with open(os.path.join(self.source, "arch")) as handle:
             self.arch = handle.read().strip()
         self._copy_bed()
+        self._hold("folder " + os.path.realpath(self.folder))
+        self._hold("prefix " + os.path.join(os.path.realpath(self.folder), "p64"))
         self._start_display()
+        self._hold_process(self.xvfb.pid)
         env = self._wine_env()
         subprocess.run(["wineserver", "-p"], env=env, check=True)
+        server = self._server_pid(env["WINEPREFIX"])
+        if server:
+            self._hold_process(server)
         subprocess.run([self._wine(), "wineboot"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         self.bed = road_driver.Bed(self.folder, self.display)
@@ -112,3 +158,5 @@ class RoadSession:
             for log in glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp", "*", "velmarch.log")):
                 shutil.copy(log, os.path.join(logs, "velmarch-%d.log" % len(os.listdir(logs))))
             shutil.rmtree(prefix)
+        if self.record and os.path.exists(self.record):
+            os.remove(self.record)

@@ -3,14 +3,14 @@
 # own (a copy of the prepared p64 prefix, never of a bed that tests use, and
 # a private Xvfb), driven by real X clicks, against the test server.
 foreach(case MainRoad CloseAtEachStep SecondCopy CountdownRunsOut DownloadFailuresWithRetry)
-  add_test(NAME road.p64.${case} COMMAND python3 ${dir}/road_test.py ${case})
+  add_test(NAME road.p64.${case} COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/road_test.py ${case})
   set_tests_properties(road.p64.${case} PROPERTIES
-    ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED};BRENVOX_IN_CTEST=1;BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_ROAD_PROGRAM=$<TARGET_FILE:brenvox_demo>"
+    ENVIRONMENT "BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_ROAD_PROGRAM=$<TARGET_FILE:brenvox_demo>"
     LABELS "road;p64" TIMEOUT 240)
 endforeach()
 
 # The agent's door: its token and its length limit (agent_door_test.py).
-add_test(NAME road.p64.AgentDoor COMMAND python3 ${dir}/agent_door_test.py AgentDoor)
+add_test(NAME road.p64.AgentDoor COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/agent_door_test.py AgentDoor)
 set_tests_properties(road.p64.AgentDoor PROPERTIES
-  ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED};BRENVOX_IN_CTEST=1;BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_ROAD_PROGRAM=$<TARGET_FILE:brenvox_demo>"
+  ENVIRONMENT "BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_ROAD_PROGRAM=$<TARGET_FILE:brenvox_demo>"
   LABELS "road;p64" TIMEOUT 240)

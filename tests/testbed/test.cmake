@@ -5,14 +5,46 @@ set(TEST_DISPLAY ON)
 # a program that ends at once (programs/).
 add_executable(wine_run_probe ${CMAKE_CURRENT_LIST_DIR}/programs/exit_with.c)
 add_test(NAME testbed.p64.WineRun.OnlyWinesOwnStartFailureIsRetried
-         COMMAND bash ${dir}/wine_run_test.sh $<TARGET_FILE:wine_run_probe>)
+         COMMAND ${BRENVOX_BED_TEST} bash ${dir}/wine_run_test.sh $<TARGET_FILE:wine_run_probe>)
 set_tests_properties(testbed.p64.WineRun.OnlyWinesOwnStartFailureIsRetried PROPERTIES
-  ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED};BRENVOX_PREFIX_NAME=p64;BRENVOX_IN_CTEST=1" LABELS "testbed;p64"
-  TIMEOUT 120)
+  ENVIRONMENT "BRENVOX_PREFIX_NAME=p64" LABELS "testbed;p64" TIMEOUT 120)
 
 # A GTEST_SKIP reads as skipped in CTest's summary (skip_report_test.py runs
 # TestReport.SkipsWhenAsked as registered).
-add_test(NAME testbed.p64.TestReport.SkipReadsAsSkipped COMMAND python3 ${dir}/skip_report_test.py)
+add_test(NAME testbed.p64.TestReport.SkipReadsAsSkipped COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/skip_report_test.py)
 set_tests_properties(testbed.p64.TestReport.SkipReadsAsSkipped PROPERTIES
-  ENVIRONMENT "BRENVOX_TESTBED=${BRENVOX_TESTBED};BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_IN_CTEST=1"
-  LABELS "testbed;p64" TIMEOUT 120)
+  ENVIRONMENT "BRENVOX_BINARY=${CMAKE_BINARY_DIR}" LABELS "testbed;p64" TIMEOUT 120)
+
+# Every test of the tree, as CTest has it, runs through the bed's own
+# start and end, in a bed, knowing it runs under CTest.
+add_test(NAME testbed.p64.Registration.EveryTestRunsInABed
+         COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/registration_test.py)
+set_tests_properties(testbed.p64.Registration.EveryTestRunsInABed PROPERTIES
+  ENVIRONMENT "BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_SOURCE=${PROJECT_SOURCE_DIR}" LABELS "testbed;p64"
+  TIMEOUT 120)
+
+# What a test leaves in its bed never reaches the next test: a run of
+# CTest inside this test's bed, one bed only, where a test runs out of time
+# with a child process holding a name, one passes but leaves a child and a
+# file behind, and the tests after each find nothing of them (programs/
+# linger.c).
+add_executable(bed_linger ${CMAKE_CURRENT_LIST_DIR}/programs/linger.c)
+add_test(NAME testbed.p64.FreshBed.NothingOfATestReachesTheNext
+         COMMAND ${BRENVOX_BED_TEST} bash ${dir}/fresh_bed_test.sh $<TARGET_FILE:bed_linger>)
+set_tests_properties(testbed.p64.FreshBed.NothingOfATestReachesTheNext PROPERTIES
+  LABELS "testbed;p64" TIMEOUT 300)
+
+# The session's own checks: a bed whose boot failed, a display number read
+# before Xvfb ended its line, a bed left in the environment, a second run
+# in the same build folder (session_test.sh).
+add_test(NAME testbed.p64.Session.SetUpFailsLoudly
+         COMMAND ${BRENVOX_BED_TEST} bash ${dir}/session_test.sh $<TARGET_FILE:wine_run_probe>)
+set_tests_properties(testbed.p64.Session.SetUpFailsLoudly PROPERTIES
+  ENVIRONMENT "BRENVOX_BINARY=${CMAKE_BINARY_DIR}" LABELS "testbed;p64" TIMEOUT 180)
+
+# The one test server of a run takes a burst of connections, every bed's,
+# without making one wait for its retry (server_queue_test.py).
+add_test(NAME testbed.p64.TestServer.ABurstOfConnectionsIsTakenAtOnce
+         COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/server_queue_test.py)
+set_tests_properties(testbed.p64.TestServer.ABurstOfConnectionsIsTakenAtOnce PROPERTIES
+  LABELS "testbed;p64" TIMEOUT 60)

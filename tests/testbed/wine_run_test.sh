@@ -9,7 +9,10 @@
 # its server pipe, or for starting the server) is tried again, each retry
 # said on standard error and counted in the retry log, and the last failure
 # is reported; so is a start that ended silently without the program's start
-# mark, for a program that leaves one.
+# mark, for a program that leaves one. A program that a signal ended is
+# never started again, mark or no mark: not when the script itself was told
+# to stop (CTest at a time limit, a person's Ctrl-C), and not when the
+# program was killed.
 #   wine_run_test.sh <probe.exe>   (tests/testbed/programs/exit_with.c)
 set -u
 PROBE=${1:?usage: wine_run_test.sh <probe.exe>}
@@ -83,6 +86,50 @@ BRENVOX_START_MARKS=0 BRENVOX_PROBE_NO_MARK=1 "$WINE_RUN" "$PROBE" "D:\\tests\\$
   2>"$work/err-nomarks.txt"
 expect "a program without marks that failed silently ran once ($(lines "$work/starts-nomarks.txt") starts)" \
   [ "$(lines "$work/starts-nomarks.txt")" = 1 ]
+# A signal ends a start for good. The program runs on ("hang") without its
+# mark, as one that has not got as far as its mark yet.
+wait_starts() {  # <file>: until the program has started once
+  for _ in $(seq 600); do [ "$(lines "$1")" -ge 1 ] && return 0; sleep 0.1; done
+  return 1
+}
+wait_end() {  # <pid>: until it ended, at most 60 s
+  for _ in $(seq 600); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  return 1
+}
+for signalled in wine-run program; do
+  : > "$work/retries.log"
+  starts="$work/starts-signal-$signalled.txt"
+  BRENVOX_PROBE_NO_MARK=1 "$WINE_RUN" "$PROBE" "D:\\tests\\$name\\starts-signal-$signalled.txt" hang \
+    2>"$work/err-signal-$signalled.txt" &
+  runner=$!
+  if ! wait_starts "$starts"; then
+    expect "$signalled: the program started" false
+    kill -KILL "$runner"
+    continue
+  fi
+  if [ "$signalled" = wine-run ]; then
+    kill -TERM "$runner"
+    expected=143
+  else
+    program=$(pgrep -P "$runner" -f 'wine_run_probe' | head -1)
+    kill -KILL "$program"
+    expected=137
+  fi
+  if ! wait_end "$runner"; then
+    expect "$signalled: wine-run ended after the signal" false
+    kill -KILL "$runner"
+    WINEPREFIX="$BRENVOX_BED/p64" wineserver -k
+    continue
+  fi
+  wait "$runner"
+  code=$?
+  expect "$signalled: it is reported with status $expected (got $code)" [ "$code" = "$expected" ]
+  expect "$signalled: it was started once ($(lines "$starts") starts)" [ "$(lines "$starts")" = 1 ]
+  expect "$signalled: no retry was said" [ "$(retries_said "$work/err-signal-$signalled.txt")" = 0 ]
+  expect "$signalled: no retry was counted" [ "$(lines "$work/retries.log")" = 0 ]
+done
+expect "a stop by a signal is said" grep -q "was stopped by signal 15" "$work/err-signal-wine-run.txt"
+
 if [ "$failures" -ne 0 ]; then
   for err in "$work"/err-*.txt; do echo "---- $(basename "$err"):"; cat "$err"; done
   exit 1

@@ -220,8 +220,11 @@ class Program:
             os.remove(port_file)
         self.log_path = os.path.join(folder, name + ".log")
         environment = dict(os.environ)
+        # Under CTest the test bed stays the run's (tools/lib/bed.sh finds
+        # the test's own bed there, and this session recorded in it).
+        environment.setdefault("BRENVOX_TESTBED", bed.testbed)
         environment.update({
-            "BRENVOX_TESTBED": bed.testbed, "BRENVOX_BED": bed.testbed, "BRENVOX_PREFIX_NAME": "p64",
+            "BRENVOX_BED": bed.testbed, "BRENVOX_PREFIX_NAME": "p64",
             "BRENVOX_NEEDS_DISPLAY": "1",
             "BRENVOX_XVFB_DISPLAY": bed.display, "BRENVOX_AGENT_FILE": "D:\\road\\%s.port" % name,
         })

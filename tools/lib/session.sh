@@ -13,6 +13,17 @@
 #
 # Only the Wine session and display of <testbed> itself, no services (the
 # review sheets).
+#
+#   session_restore_bed <bed>
+#
+# Makes a bed fresh again between two tests (tools/bed-test.sh): its Wine
+# processes and every session a test recorded in it end, its prefixes,
+# drives and home are made the prepared bed's again, and its wineserver is
+# started anew (the registry lives in the server), on the same display.
+#
+#   session_bed_count <testbed>
+#
+# How many beds this machine holds: processors, memory and disk; says why.
 SESSION_BEDS=()
 SESSION_SINGLE=
 SESSION_SERVICES=
@@ -59,9 +70,14 @@ session_start_single() {  # <testbed>
 }
 
 # Copies of the prepared bed, made anew for every run: what one run's tests
-# left behind never reaches the next run.
+# left behind never reaches the next run. The beds of an earlier run that
+# was killed before its stop are ended first, by the ids they recorded:
+# their servers would otherwise go on in folders that are gone.
 session_make_beds() {  # <testbed> <count>
-  local testbed=$1 count=$2 id
+  local testbed=$1 count=$2 id old
+  for old in "$testbed"/beds/*/; do
+    [ -f "$old/copied" ] && session_stop_bed "${old%/}"
+  done
   rm -rf "$testbed/beds" "$testbed/beds.json"
   mkdir -p "$testbed/beds"
   for id in $(seq 0 $((count - 1))); do
@@ -89,7 +105,28 @@ session_copy_bed() {  # <prepared testbed> <bed folder>
     done
   done
   cp "$source/arch" "$source/ready" "$bed/"
+  readlink -f "$source" > "$bed/source"
   : > "$bed/copied"
+}
+
+# The prefixes, drives and home of the prepared bed, again. Only what
+# differs is copied; the drive links stay the bed's own.
+session_sync_bed() {  # <bed>
+  local bed=$1 source prefix name
+  source=$(cat "$bed/source" 2>/dev/null) && [ -f "$source/ready" ] || {
+    echo "session: $bed names no prepared bed to be made from" >&2; return 1; }
+  rsync -a --delete "$source/home/" "$bed/home/" || return 1
+  rsync -a --delete "$source/fixtures/" "$bed/fixtures/" || return 1
+  for prefix in p64 p32; do
+    [ -d "$source/$prefix/drive_c" ] || continue
+    rsync -a --delete --exclude=/dosdevices/d: --exclude=/dosdevices/t: \
+          "$source/$prefix/" "$bed/$prefix/" || return 1
+    rm -rf "$bed/$prefix-d"
+    mkdir -p "$bed/$prefix-d"
+    for name in "${SESSION_BOOT_FILES[@]}"; do
+      rm -f "$bed/$prefix/drive_c/$name"
+    done
+  done
 }
 
 # A bed's session: its display first (Wine's desktop process binds to the
@@ -103,17 +140,43 @@ session_start_bed() {  # <bed> <display or empty>
     display=$(session_start_xvfb "$bed") || return 1
   fi
   echo "$display" > "$bed/display"
-  local prefix arch_env
+  session_start_wine "$bed"
+}
+
+# The wineserver of each prefix of the bed and its boot. A bed whose
+# server or boot failed is no bed: its tests would fail for it, one by one.
+# Each server's process id is kept in the bed, and so is what a fresh bed's
+# C:\ holds (tools/bed-test.sh compares C:\ with it after every test).
+session_start_wine() {  # <bed>
+  local bed=$1 display prefix arch_env status name
+  display=$(cat "$bed/display")
   for prefix in "$bed"/p64 "$bed"/p32; do
     [ -d "$prefix/drive_c" ] || continue
+    name=$(basename "$prefix")
     arch_env=()
-    [ "$(basename "$prefix")" = p32 ] && arch_env=(WINEARCH=win32)
+    [ "$name" = p32 ] && arch_env=(WINEARCH=win32)
     # Started with its output away from ctest's pipes: Wine's background
     # processes inherit it, and ctest would wait for them to close it.
+    status=0
     env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$bed/home" DISPLAY="$display" "${arch_env[@]}" \
-        wineserver -p </dev/null >/dev/null 2>&1
+        wineserver -p </dev/null >/dev/null 2>&1 || status=$?
+    [ "$status" = 0 ] || { echo "session: the wineserver of $prefix did not start (status $status)" >&2; return 1; }
+    session_server_pid "$prefix" > "$bed/wineserver-$name.pid"
     env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$bed/home" WINELOADER="$(session_wine)" DISPLAY="$display" \
-        "${arch_env[@]}" "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || true
+        "${arch_env[@]}" "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || status=$?
+    [ "$status" = 0 ] || { echo "session: wineboot failed in $prefix (status $status)" >&2; return 1; }
+    ls -A "$prefix/drive_c" > "$bed/c-root-$name"
+  done
+}
+
+# The process id of the wineserver of <prefix>: the server process whose
+# environment names that prefix.
+session_server_pid() {  # <prefix>
+  local file pid
+  for file in $(grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    case "$(cat "/proc/$pid/comm" 2>/dev/null)" in wineserver*) echo "$pid"; return 0 ;; esac
   done
 }
 
@@ -125,9 +188,13 @@ session_start_xvfb() {  # <bed>: leaves the server's pid in <bed>/xvfb.pid
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$bed/xvfb.number" </dev/null >/dev/null 2>&1 &
   local pid=$!
   echo "$pid" > "$bed/xvfb.pid"
+  # Xvfb writes the number and then its line's end: a number read before
+  # the end may be only its first digits.
   for tries in $(seq 300); do
-    number=$(head -1 "$bed/xvfb.number" 2>/dev/null | tr -dc 0-9)
-    [ -n "$number" ] && grep -q $'\n' "$bed/xvfb.number" 2>/dev/null && break
+    if [ -s "$bed/xvfb.number" ] && [ -z "$(tail -c 1 "$bed/xvfb.number")" ]; then
+      number=$(head -1 "$bed/xvfb.number" | tr -dc 0-9)
+      break
+    fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -148,17 +215,68 @@ session_write_spec() {  # <testbed> <count>
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"bed": [%s]}]}\n' "$entries" > "$testbed/beds.json"
 }
 
-session_stop_bed() {  # <bed>
-  local bed=$1 prefix pid
+# is_process <pid> <name>: the process exists and its command (its first
+# word, or the kernel's name of it) is <name>.
+session_is_process() {
+  local pid=$1 name=$2 first
+  [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] || return 1
+  first=$(tr '\0' '\n' < "/proc/$pid/cmdline" 2>/dev/null | head -1)
+  [ "$(basename "$first")" = "$name" ] || [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ]
+}
+
+# Ends the Wine sessions a test recorded in the bed (<bed>/held/<name>,
+# see tests/road/road_session.py): lines "prefix <path>" and
+# "pid <pid> <program>", each ended by its own server or its id.
+session_end_held() {  # <bed>
+  local record key value program
+  for record in "$1"/held/*; do
+    [ -f "$record" ] || continue
+    while read -r key value program; do
+      case "$key" in
+        prefix) [ -d "$value" ] && WINEPREFIX="$value" wineserver -k >/dev/null 2>&1 ;;
+      esac
+    done < "$record"
+    while read -r key value program; do
+      case "$key" in
+        pid) session_is_process "$value" "$program" && kill -KILL "$value" 2>/dev/null ;;
+      esac
+    done < "$record"
+    rm -f "$record"
+  done
+  return 0
+}
+
+# Ends the Wine processes of the bed's own prefixes: their server ends
+# them, and then the server itself, by its recorded id, if it is still up.
+session_end_wine() {  # <bed>
+  local bed=$1 prefix name pid
+  session_end_held "$bed"
   for prefix in "$bed"/p64 "$bed"/p32; do
     [ -d "$prefix" ] || continue
+    name=$(basename "$prefix")
     WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+    pid=$(cat "$bed/wineserver-$name.pid" 2>/dev/null || true)
+    session_is_process "$pid" wineserver64 || session_is_process "$pid" wineserver || pid=
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    rm -f "$bed/wineserver-$name.pid"
   done
+  return 0
+}
+
+session_restore_bed() {  # <bed>
+  local bed=$1
+  session_end_wine "$bed"
+  session_sync_bed "$bed" || return 1
+  session_start_wine "$bed"
+}
+
+session_stop_bed() {  # <bed>
+  local bed=$1 pid
+  session_end_wine "$bed"
   pid=$(cat "$bed/xvfb.pid" 2>/dev/null || true)
-  if [ -n "$pid" ] && tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null | grep -q '^Xvfb '; then
-    kill "$pid" 2>/dev/null || true
-  fi
+  session_is_process "$pid" Xvfb && kill "$pid" 2>/dev/null
   rm -f "$bed/xvfb.pid" "$bed/display"
+  return 0
 }
 
 session_stop() {
@@ -171,4 +289,34 @@ session_stop() {
   wait
   [ -n "$SESSION_SINGLE" ] && session_stop_bed "$SESSION_SINGLE"
   [ -n "$SESSION_SERVICES" ] && bash "$ROOT/tools/services.sh" stop "$SESSION_SERVICES" || true
+}
+
+# A bed's share of the machine. Measured on a bed at rest: its Xvfb and
+# Wine's idle processes take 140 MB (proportional set sizes); a test's
+# programs at work, their desktop and their console take as much again and
+# more, so 400 MB a bed. On disk a bed is a copy of the prepared bed (its
+# size is read here) and what its tests write there (images, backups):
+# 512 MB more.
+SESSION_BED_MEMORY_MB=400
+SESSION_BED_SCRATCH_MB=512
+
+session_bed_count() {  # <testbed>: prints the count; says how it was chosen on standard error
+  local testbed=$1 cpus available_mb free_mb bed_mb old_mb by_memory by_disk count
+  cpus=$(nproc)
+  available_mb=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 1024 ))
+  # (du's status tells of the prefix that this machine does not make.)
+  bed_mb=$(du -smc "$testbed"/p64 "$testbed"/p32 "$testbed"/fixtures "$testbed"/home 2>/dev/null | tail -1 | cut -f1 || true)
+  bed_mb=$((bed_mb + SESSION_BED_SCRATCH_MB))
+  # The beds of the last run go before the new ones are made.
+  old_mb=$(du -smc "$testbed"/beds 2>/dev/null | tail -1 | cut -f1 || true)
+  free_mb=$(( $(df -Pm "$testbed" | awk 'NR == 2 {print $4}') + ${old_mb:-0} ))
+  by_memory=$((available_mb / SESSION_BED_MEMORY_MB))
+  by_disk=$((free_mb / bed_mb))
+  count=$cpus
+  [ "$by_memory" -lt "$count" ] && count=$by_memory
+  [ "$by_disk" -lt "$count" ] && count=$by_disk
+  [ "$count" -ge 1 ] || count=1
+  echo "== test beds: $count (processors: $cpus; memory: $available_mb MB available, $SESSION_BED_MEMORY_MB MB a bed," \
+       "room for $by_memory; disk: $free_mb MB free, $bed_mb MB a bed, room for $by_disk; BRENVOX_BEDS=<n> chooses)" >&2
+  echo "$count"
 }

@@ -485,6 +485,11 @@ class Holds:
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # Every bed of a run connects here. With the standard queue of 5, a
+    # burst of connections overflows it, and a connection then waits for
+    # the client's second or third try (1, 3, 7 s: tools/testserver/
+    # load_check.py measured them), beyond the program's own limits.
+    request_queue_size = 256
 
     def __init__(self, root, posts, port=0):
         super().__init__(("127.0.0.1", port), Handler)

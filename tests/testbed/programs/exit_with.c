@@ -3,10 +3,12 @@
    before the program ran, as Wine's now and then do), adds a line to the
    file named first (so a test can count its starts), writes the text named
    third (if any) on standard error, as a child process whose Wine start
-   failed would, and ends with the status named second. */
+   failed would, and ends with the status named second; the status "hang"
+   makes it run on until it is killed. */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
@@ -25,5 +27,6 @@ int main(int argc, char** argv) {
         fputs(argv[3], stderr);
         fputs("\n", stderr);
     }
+    if (!strcmp(argv[2], "hang")) Sleep(INFINITE);
     return atoi(argv[2]);
 }
