@@ -12,7 +12,6 @@ namespace {
 const wchar_t kLogName[] = L"DCurlDownloader::DownloadControl";
 
 const long kHeaderTimeLimitSeconds = 120;
-const long kBodyTimeLimitSeconds = 30;
 const DWORD kRetryPauseMs = 500;
 const LONGLONG kBytesPerTryUnit = 102400;
 // The try count stops growing at this length: an announced length no file

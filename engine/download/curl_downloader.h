@@ -70,6 +70,10 @@ public:
     // limit. For files whose whole content a caller holds in memory.
     void LimitFileSize(LONGLONG bytes) { m_sizeLimit = bytes > 0 ? bytes : 0; }
 
+    // How long one body request may last, from its start to its last byte;
+    // the next request resumes where it stopped.
+    static const long kBodyTimeLimitSeconds = 30;
+
     // One request per 1,536,000 bytes of announced length, at least one;
     // lengths past 64 GiB count as 64 GiB (44,740 requests).
     static UINT TryCountForLength(LONGLONG totalsize);

@@ -109,7 +109,12 @@ TEST_F(EngineRoadTest, EngineTransferPastTheCataloguesSizeFailsAtOnce) {
                                  "/http/small-64k.bin";
         ASSERT_TRUE(m_downloader->Start(Entry(path, "small-64k.bin")));
         WaitForEnd();
-        if (c.held) { EXPECT_EQ(1, hold.Waiting()) << "the download went on past the catalogue's size"; }
+        // The server's thread reaches the hold after it handed the bytes
+        // over, so now and then after the download already ended.
+        if (c.held) {
+            EXPECT_TRUE(hold.WaitUntilHeld(30000)) << "the server never reached the hold";
+            EXPECT_EQ(1, hold.Waiting()) << "the download went on past the catalogue's size";
+        }
         const std::string sequence = m_events.Sequence();
         EXPECT_EQ("FAILED(93)", sequence.substr(sequence.rfind(' ') + 1)) << sequence;
         EXPECT_EQ(0, m_events.CountOf(EVT_DOWNLOAD_DONE));

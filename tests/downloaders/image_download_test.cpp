@@ -221,7 +221,9 @@ TEST_F(ImageDownloadTest, EntryWithoutSizeIsNeverFetched) {
 
 TEST_F(ImageDownloadTest, UnreachableServerEndsInTheLengthRequestCode) {
     SystemImageInfo image = Entry(kSmallPath, kSmall);
-    image.url = httptest::UrlOn(httptest::UnusedPort(), kSmallPath.c_str());
+    const httptest::RefusingPort refusing;
+    ASSERT_NE(0, refusing.Number());
+    image.url = httptest::UrlOn(refusing.Number(), kSmallPath.c_str());
     ASSERT_TRUE(m_downloader->Start(image));
     WaitForEnd();
     EXPECT_EQ("FAILED(88)", m_events.Sequence());

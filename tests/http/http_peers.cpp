@@ -49,19 +49,22 @@ CStringW UrlOn(int port, const char* path) {
     return url;
 }
 
-int UnusedPort() {
-    WinsockSession session;
-    if (!session.Ok()) return 0;
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return 0;
+RefusingPort::RefusingPort() : m_socket(INVALID_SOCKET), m_winsock(false), m_number(0) {
+    WSADATA data;
+    m_winsock = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    if (!m_winsock) return;
+    m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_socket == INVALID_SOCKET) return;
     sockaddr_in address = Loopback(0);
-    int port = 0;
     int length = sizeof(address);
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    closesocket(s);
-    return port;
+    if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        m_number = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+    if (m_socket != INVALID_SOCKET) closesocket(m_socket);
+    if (m_winsock) WSACleanup();
 }
 
 std::map<std::string, std::string> ReadManifest() {

@@ -19,8 +19,26 @@ int TestServerPort();
 
 // "http://127.0.0.1:<port><path>"; path starts with '/'.
 CStringW UrlOn(int port, const char* path);
-// A port on 127.0.0.1 that nothing listens on (just released by the system).
-int UnusedPort();
+
+// A port on 127.0.0.1 that refuses every connection for as long as the
+// object lives. The port stays bound to a socket that never listens: a port
+// let go would be free for any listener, another test bed's included, to
+// take before the test's connection comes.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    // 0 when no port could be had.
+    int Number() const { return m_number; }
+
+private:
+    UINT_PTR m_socket;  // a SOCKET; winsock2.h stays out of this header
+    bool m_winsock;
+    int m_number;
+};
 
 // name -> lowercase hex MD5, from the fixtures' MD5SUMS (made on the host).
 std::map<std::string, std::string> ReadManifest();

@@ -75,7 +75,7 @@ TEST(NginxDownload, ResumesAfterBeingHeldPastTheTimeLimit) {
         if (!held && done > 0 && done < total) {
             held = true;
             doneWhenHeld = done;
-            Sleep(31000);
+            Sleep(DCurlDownloader::kBodyTimeLimitSeconds * 1000 + 1000);
         }
         return 0;
     };
@@ -92,9 +92,9 @@ TEST(NginxDownload, ResumesAfterBeingHeldPastTheTimeLimit) {
 TEST(NginxDownload, ClosedPortFailsTheLengthQuery) {
     REQUIRE_HTTP_PEERS();
     const CStringW target = FreshScratchFolder("refused") + L"file.bin";
-    const int port = UnusedPort();
-    ASSERT_NE(0, port);
-    const Outcome outcome = Fetch(UrlOn(port, "/http/small-64k.bin"), target);
+    const RefusingPort port;
+    ASSERT_NE(0, port.Number());
+    const Outcome outcome = Fetch(UrlOn(port.Number(), "/http/small-64k.bin"), target);
     EXPECT_EQ(DCurlDownloader::kLengthRequestFailed, outcome.result);
     EXPECT_EQ(7, outcome.transferCode) << "libcurl's could-not-connect";
     EXPECT_TRUE(NothingLeftAt(target));

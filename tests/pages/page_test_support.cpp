@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "../http/http_peers.h"
 #include "config_settings.h"
 #include "framework/dutfconv.h"
 #include "system/sync_lock.h"
@@ -151,15 +152,15 @@ bool ServedCatalogue::Serve(const std::vector<CatalogueProgram>& programs) {
         ADD_FAILURE() << "the test services are not running (BRENVOX_HTTP_PORT)";
         return false;
     }
-    char name[64];
-    wsprintfA(name, "pages-catalogue-%lu-%lu", GetCurrentProcessId(), GetTickCount());
-    if (!PostToTestServer(std::string("/report/") + name, EncryptedCatalogue(CatalogueXml(programs)))) {
+    // The test server is every bed's: the name must be this test's alone.
+    const std::string name = httptest::UniqueName("pages-catalogue");
+    if (!PostToTestServer("/report/" + name, EncryptedCatalogue(CatalogueXml(programs)))) {
         ADD_FAILURE() << "the test server did not take the catalogue";
         return false;
     }
     // The server hands the stored body back as the configuration file.
     char url[160];
-    wsprintfA(url, "http://127.0.0.1:%d/posts/%s/1?t=%%I64d", TestServerPort(), name);
+    wsprintfA(url, "http://127.0.0.1:%d/posts/%s/1?t=%%I64d", TestServerPort(), name.c_str());
     const std::string text = std::string("[svrConfig]\r\nurl=") + url + "\r\n";
     m_localConfig.assign({'.', 't', 'm', 'p'});
     for (char c : text) m_localConfig.push_back(static_cast<BYTE>(c) ^ BRENVOX_LOCAL_CONFIG_SCRAMBLE_BYTE);

@@ -132,7 +132,9 @@ TEST_F(ReportToServer, ServerErrorsAndNoServerStopTheReport) {
     EXPECT_FALSE(VLReport::GetInstance()->_SendAll());
     EXPECT_EQ(1, Posts());
 
-    VLConfig::GetInstance()->SetReportUrl(httptest::UrlOn(httptest::UnusedPort(), "/report/x"));
+    const httptest::RefusingPort refusing;
+    ASSERT_NE(0, refusing.Number());
+    VLConfig::GetInstance()->SetReportUrl(httptest::UrlOn(refusing.Number(), "/report/x"));
     EXPECT_FALSE(VLReport::GetInstance()->_SendAll());
     // No address at all (the catalogue named none), or one of another scheme.
     VLConfig::GetInstance()->SetReportUrl(L"");

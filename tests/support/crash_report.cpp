@@ -38,11 +38,17 @@ void LeaveStartMark() {
     if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
 }
 
+// Built before every other global of the program, the product's included:
+// C++ leaves the order of constructors across files open, and one that ran
+// first and crashed would leave no mark. GCC files a priority's
+// constructors in .ctors.<65535 - priority>; the linker sorts those after
+// the plain .ctors, and the start-up code runs the list from its end, so
+// 101, the first priority left to programs, comes first.
 struct CrashReporter {
     CrashReporter() {
         LeaveStartMark();
         SetUnhandledExceptionFilter(&ReportCrash);
     }
-} g_crashReporter;
+} g_crashReporter __attribute__((init_priority(101)));
 
 }  // namespace

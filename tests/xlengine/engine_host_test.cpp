@@ -66,7 +66,11 @@ TEST(EngineRegistration, FlagOfAnyContentSkipsTheFirewall) {
 // it is ended.
 class RunningHost {
 public:
-    explicit RunningHost(const CStringW& exe) : m_process(nullptr) {
+    // How long a Wine process may take to start serving, or to end: seconds
+    // on a loaded machine. A process that ended is not waited for.
+    static const DWORD kProcessWaitMs = 60000;
+
+    explicit RunningHost(const CStringW& exe) : m_process(nullptr), m_startError(0) {
         wchar_t name[96];
         wsprintfW(name, L"Local\\BrenvoxHostTest-%lu-%lu", GetCurrentProcessId(), GetTickCount() + (DWORD)(INT_PTR)this);
         m_mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(StandinArea), name);
@@ -84,9 +88,15 @@ public:
         if (CreateProcessW(exe, command.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
             CloseHandle(info.hThread);
             m_process = info.hProcess;
+        } else {
+            m_startError = GetLastError();
         }
         command.ReleaseBuffer();
-        for (int i = 0; i < 500 && m_process && !m_area->hostReady; ++i) Sleep(10);
+        // Each look waits on the process, so its end stops the wait at once.
+        const DWORD started = GetTickCount();
+        while (m_process && !Serving() && GetTickCount() - started < kProcessWaitMs &&
+               WaitForSingleObject(m_process, 10) == WAIT_TIMEOUT)
+            continue;
     }
     ~RunningHost() {
         if (m_area) m_area->quit = 1;
@@ -98,11 +108,21 @@ public:
         CloseHandle(m_mapping);
         CloseHandle(m_mutex);
     }
-    bool Ready() const { return m_area && m_area->hostReady; }
+    ::testing::AssertionResult Ready() const {
+        if (!m_process) return ::testing::AssertionFailure() << "the host did not start (error " << m_startError << ")";
+        if (Serving()) return ::testing::AssertionSuccess();
+        DWORD status = 0;
+        if (GetExitCodeProcess(m_process, &status) && status != STILL_ACTIVE)
+            return ::testing::AssertionFailure() << "the host ended with status " << status << " before it served";
+        return ::testing::AssertionFailure() << "the host did not serve within " << kProcessWaitMs << " ms";
+    }
     bool Ended(DWORD milliseconds) const { return WaitForSingleObject(m_process, milliseconds) == WAIT_OBJECT_0; }
 
 private:
+    bool Serving() const { return InterlockedCompareExchange(&m_area->hostReady, 0, 0) != 0; }
+
     HANDLE m_mapping, m_mutex, m_process;
+    DWORD m_startError;
     StandinArea* m_area;
 };
 
@@ -116,7 +136,7 @@ TEST(EngineStaleHost, OnlyTheHostOfTheGivenPathIsEnded) {
     ASSERT_TRUE(foreign.Ready());
     ASSERT_TRUE(stale.Ready());
     EXPECT_TRUE(DxlDownloader::EndStaleHost(ourHost));
-    EXPECT_TRUE(stale.Ended(5000));
+    EXPECT_TRUE(stale.Ended(RunningHost::kProcessWaitMs));
     EXPECT_FALSE(foreign.Ended(0));
     EXPECT_FALSE(DxlDownloader::EndStaleHost(ourHost));
 }
