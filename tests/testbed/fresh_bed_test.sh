@@ -49,10 +49,14 @@ set_tests_properties($name PROPERTIES TIMEOUT $timeout RESOURCE_GROUPS "bed:1" E
   "BRENVOX_IN_CTEST=1;BRENVOX_TESTBED=$inner/testbed;BRENVOX_TEST_NAME=$name;BRENVOX_PREFIX_NAME=p64")
 EOF
 }
+# Only the first runs out of time, and by design; the others have the time
+# a bed's restore takes on a loaded machine (it runs inside the test that
+# finds the leftover), so that their verdicts are the bed's and not the
+# clock's.
 add inner.RunsOutOfTimeWithAChild 40 leave "$first" "C:\\$first.txt" hang
-add inner.FindsNothingOfTheTimedOut 60 look "$first" "C:\\$first.txt"
-add inner.PassesButLeavesAChild 60 leave "$second" "C:\\$second.txt"
-add inner.FindsNothingOfThePassed 60 look "$second" "C:\\$second.txt"
+add inner.FindsNothingOfTheTimedOut 240 look "$first" "C:\\$first.txt"
+add inner.PassesButLeavesAChild 240 leave "$second" "C:\\$second.txt"
+add inner.FindsNothingOfThePassed 240 look "$second" "C:\\$second.txt"
 
 ctest --test-dir "$inner/tree" -V -j1 --resource-spec-file "$inner/testbed/beds.json" > "$inner/run.log" 2>&1
 

@@ -32,7 +32,7 @@ add_executable(bed_linger ${CMAKE_CURRENT_LIST_DIR}/programs/linger.c)
 add_test(NAME testbed.p64.FreshBed.NothingOfATestReachesTheNext
          COMMAND ${BRENVOX_BED_TEST} bash ${dir}/fresh_bed_test.sh $<TARGET_FILE:bed_linger>)
 set_tests_properties(testbed.p64.FreshBed.NothingOfATestReachesTheNext PROPERTIES
-  LABELS "testbed;p64" TIMEOUT 300)
+  LABELS "testbed;p64" TIMEOUT 900)
 
 # The session's own checks: a bed whose boot failed, a display number read
 # before Xvfb ended its line, a bed left in the environment, a second run
