@@ -4,6 +4,17 @@
 // download to the reboot step (transfer and digest check). Prints the
 // figures of both and their ratio; it asserts nothing about time.
 //
+// Each round trip ends with a look at the road taken on the interface thread
+// in the queue's own order, behind the timed message: what the thread had
+// done by the time it answered. The round trip answered once the reboot
+// step's boot preparation has run may have waited for that preparation (it
+// runs on the interface thread when the step first shows): it is the reboot
+// step's figure, not the download's. A look sent instead of posted is answered
+// out of the queue's order: it could read the download step just before the
+// thread took the digest result and the preparation it leads to, and the
+// next round trip, queued behind them, counted the preparation's second as
+// the download's.
+//
 //   run by bench/install_flow/run.sh, which serves the image from nginx
 //   and passes BRENVOX_BENCH_URL, BRENVOX_BENCH_MD5 and BRENVOX_BENCH_SIZE.
 #include <gtest/gtest.h>
@@ -16,6 +27,8 @@
 #include "road_bed.h"
 #include "road_steps.h"
 #include "vl_install_sys_dlg.h"
+#include "vl_message_box.h"
+#include "vl_reboot_dlg.h"
 
 using namespace roadtest;
 
@@ -28,14 +41,65 @@ double NowMs() {
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// A message posted to the main window and a marker behind it, back from
-// the interface thread's queue: what a click or a key waits for. (A sent
-// message would pass even while that thread waits inside a call of its own.)
-double RoundTripMs(UiAgent& agent, HWND main) {
-    const double start = NowMs();
-    agent.PostAndWait(main, WM_NULL, 0, 0);
-    return NowMs() - start;
-}
+// The road as the interface thread saw it when it answered a round trip.
+struct RoadSeen {
+    int step = -1;
+    bool prepared = false;  // the reboot step's preparation has run (or failed)
+    int boxes = 0;
+};
+
+// A window of the interface thread that takes the look behind the timed
+// message: posted, so that it comes in the queue's order.
+class RoadLook {
+public:
+    enum { kLookMessage = WM_APP + 0x3B0 };
+
+    // On the interface thread.
+    RoadLook() : m_answered(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = &RoadLook::WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"BrenvoxBenchRoadLook";
+        RegisterClassW(&wc);
+        m_window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~RoadLook() {
+        if (m_window) DestroyWindow(m_window);
+        CloseHandle(m_answered);
+    }
+
+    // From the agent's thread: the message to the main window, the look
+    // behind it; the milliseconds until the look was taken. The bound only
+    // ends a measurement whose window never answers (then -1).
+    double RoundTrip(HWND main, RoadSeen& seen) {
+        const double start = NowMs();
+        PostMessageW(main, WM_NULL, 0, 0);
+        PostMessageW(m_window, kLookMessage, 0, 0);
+        if (WaitForSingleObject(m_answered, 600000) != WAIT_OBJECT_0) return -1;
+        const double elapsed = NowMs() - start;
+        seen = m_seen;
+        return elapsed;
+    }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        RoadLook* self = reinterpret_cast<RoadLook*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message != kLookMessage || !self) return DefWindowProcW(window, message, wParam, lParam);
+        RoadSeen seen;
+        if (VLInstallSysDlg* page = VLInstallSysDlg::PeekInstance()) seen.step = page->GetCurrentStep();
+        if (VLRebootDlg* reboot = VLRebootDlg::PeekInstance())
+            seen.prepared = reboot->IsRebootPrepared() || reboot->HasPreparationFailed();
+        seen.boxes = VLMessageBox::OpenCount();
+        self->m_seen = seen;
+        SetEvent(self->m_answered);
+        return 0;
+    }
+
+    HWND m_window = nullptr;
+    HANDLE m_answered;
+    RoadSeen m_seen;
+};
 
 struct Figures {
     size_t count = 0;
@@ -71,15 +135,17 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
     UseCatalogue({image});
 
     std::vector<double> idle, busy;
-    double downloadMs = 0, clickMs = 0, lastStepReadMs = 0;
+    double downloadMs = 0, clickMs = 0, preparationMs = 0;
+    RoadLook look;
     Run(
         [&](UiAgent& a) {
             const HWND main = a.WaitForHost(HOST_MAIN);
             ASSERT_TRUE(main);
             a.Click(main, 30001);
             ASSERT_TRUE(WaitForText(a, main, kActionButton, L"下一步", 60000));
+            RoadSeen seen;
             for (int i = 0; i < 150; ++i) {
-                idle.push_back(RoundTripMs(a, main));
+                idle.push_back(look.RoundTrip(main, seen));
                 Sleep(20);
             }
             const double clickStart = NowMs();
@@ -89,12 +155,14 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
             // Up to half an hour for the transfer and the digest; a failure
             // (its question, or the choice again) ends the measurement.
             while (NowMs() - start < 1800000.0) {
-                const double asked = NowMs();
-                const int step = CurrentStep(a);
-                lastStepReadMs = NowMs() - asked;
-                if (step == VLInstallSysDlg::StepReboot || step == VLInstallSysDlg::StepSystemChoice) break;
-                if (MessageBoxesOpen(a) > 0) break;
-                busy.push_back(RoundTripMs(a, main));
+                const double trip = look.RoundTrip(main, seen);
+                ASSERT_GE(trip, 0.0) << "the window stopped answering";
+                if (seen.prepared) {
+                    preparationMs = trip;
+                    break;
+                }
+                busy.push_back(trip);
+                if (seen.step == VLInstallSysDlg::StepSystemChoice || seen.boxes > 0) break;
                 Sleep(20);
             }
             downloadMs = NowMs() - start;
@@ -116,9 +184,10 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
     if (quiet.p99 > 0) printf("ratio (downloading p99 / idle p99): %.2f\n", loaded.p99 / quiet.p99);
     printf("max round trip while downloading: %.1f ms (aim: under 100 ms)\n", loaded.max);
     // Outside the download, for the record: the click that starts it (the
-    // tray balloon included) and the read that waited for the reboot step
-    // (the boot preparation runs on the interface thread when it shows).
+    // tray balloon included) and the round trip that waited for the reboot
+    // step's boot preparation (it runs on the interface thread when the
+    // step first shows).
     printf("the click that starts the download: %.1f ms; reaching the reboot step, boot preparation included: %.1f ms\n",
-           clickMs, lastStepReadMs);
+           clickMs, preparationMs);
     fflush(stdout);
 }
