@@ -24,7 +24,8 @@ void VLCoreWrap::ReleaseInstance() {
 }
 
 VLCoreWrap::VLCoreWrap()
-    : m_thread(this, &VLCoreWrap::_ThreadRealWork), m_redetect(0), m_downloaderReady(0), m_moduleCode(CORE_INIT_OK) {}
+    : m_thread(this, &VLCoreWrap::_ThreadRealWork), m_redetect(0), m_downloaderReady(0), m_moduleCode(CORE_INIT_OK),
+      m_modulesWithoutFolders(0) {}
 
 VLCoreWrap::~VLCoreWrap() {
     Uninit();
@@ -55,10 +56,13 @@ DWORD VLCoreWrap::_ThreadRealWork(DWORD) {
     if (m_redetect) {
         code = _InitEnvAndConfig();
         // A module whose initialisation failed is tried again: the user's
-        // re-detect is the way out the check step offers for it. Every
-        // module's initialisation is safe to repeat (it keeps what an
-        // earlier one made), so those that succeeded before only answer again.
-        if (m_moduleCode != CORE_INIT_OK) InterlockedExchange(&m_moduleCode, _InitModules());
+        // re-detect is the way out the check step offers for it. So are the
+        // modules set up before the data drive came, which set up what
+        // needs its folders now. Every module's initialisation is safe to
+        // repeat (it keeps what an earlier one made), so those that
+        // succeeded before only answer again.
+        const BOOL foldersCame = m_modulesWithoutFolders && VLPathProvider::GetInstance()->HasDataDrive();
+        if (m_moduleCode != CORE_INIT_OK || foldersCame) InterlockedExchange(&m_moduleCode, _InitModules());
         if (code == CORE_INIT_OK) code = m_moduleCode;
     } else {
         InterlockedExchange(&m_redetect, 0);
@@ -88,6 +92,13 @@ int VLCoreWrap::_InitEnvAndConfig() {
         g_log.PrintA("<failed> SystemEnvDetect init failed");
         return CORE_INIT_ENV_FAILED;
     }
+    // The configuration lives in the working folder, which exists only with
+    // a data drive. One that was not there at the start may be now (a
+    // partition added or mounted since): the drives are looked at again.
+    if (!VLPathProvider::GetInstance()->EnsureDataDrive()) {
+        g_log.PrintA("<failed> no data drive, configuration not read");
+        return CORE_INIT_NO_DATA_DRIVE;
+    }
     if (!modules.ConfigInit()) {
         g_log.PrintA("<failed> VLConfig init failed");
         return CORE_INIT_CONFIG_FAILED;
@@ -97,6 +108,7 @@ int VLCoreWrap::_InitEnvAndConfig() {
 
 int VLCoreWrap::_InitModules() {
     VLEngineModules& modules = EngineModules();
+    InterlockedExchange(&m_modulesWithoutFolders, VLPathProvider::GetInstance()->HasDataDrive() ? 0 : 1);
     if (!modules.BackupInit()) {
         g_log.PrintA("<failed> VLBackup init failed");
         return CORE_INIT_BACKUP_FAILED;

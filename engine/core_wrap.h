@@ -30,7 +30,8 @@ public:
     // Each run ends with EVT_INIT_RESULT carrying its CoreInitCode.
     BOOL Init();
     // Set before Init: the run repeats inspection and configuration, and
-    // the other modules' initialisation only when it failed before.
+    // the other modules' initialisation only when it failed before or was
+    // made while there was no data drive.
     void SetRedetect(int flag);
 
     // FALSE (nothing started) until the image downloader is initialised.
@@ -107,6 +108,9 @@ private:
     // The module step's code of the last run that made that step, carried
     // by the re-detect runs, which repeat it only after a failure.
     volatile LONG m_moduleCode;
+    // That step ran while no data drive was registered: the folders the
+    // modules set up from (the download engine's) were not there yet.
+    volatile LONG m_modulesWithoutFolders;
     // Written by the engine thread; read only after it has ended.
     std::vector<VLEventDispatcher*> m_sources;
 };

@@ -34,8 +34,9 @@ enum EngineEventId {
 };
 
 // Result of one run of the engine thread, the payload of EVT_INIT_RESULT.
-// Codes 1 and 2 win over 3 to 5, so a window that only knows the first two
-// still shows the inspection or configuration failure it would have shown.
+// Codes 1, 2 and 6 win over 3 to 5, so a window that only knows the first
+// two still shows the inspection or configuration failure it would have
+// shown.
 enum CoreInitCode {
     CORE_INIT_OK = 0,
     CORE_INIT_ENV_FAILED = 1,         // machine inspection
@@ -43,6 +44,10 @@ enum CoreInitCode {
     CORE_INIT_BACKUP_FAILED = 3,      // backup module
     CORE_INIT_DOWNLOADER_FAILED = 4,  // image downloader
     CORE_INIT_REBOOT_FAILED = 5,      // boot preparation
+    // No drive but the system's qualifies for the data folder: the
+    // configuration, which needs the working folder, was not read. The
+    // machine lacks something the user can give it; nothing failed.
+    CORE_INIT_NO_DATA_DRIVE = 6,
 };
 
 // For events that carry a number instead of a buffer (size 0).

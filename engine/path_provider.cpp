@@ -63,44 +63,67 @@ BOOL VLPathProvider::IsBuilt() {
 
 VLPathProvider::VLPathProvider() {
     g_log.PrintA("[---begin %s---]", "VLPathProvider::VLPathProvider");
+    m_paths = _MakeFolders();
+    g_log.PrintA("[---end---] %s", "VLPathProvider::VLPathProvider");
+}
+
+VLPathProvider::PathMap VLPathProvider::_MakeFolders() {
+    PathMap paths;
     CString root = _ChooseDataDrive();
     if (root.IsEmpty()) {
         // Without a data drive nothing is registered, the working folder
         // included; its users fail instead of writing elsewhere.
         g_log.PrintA("<failed> no drive qualifies for the data folder");
-        return;
+        return paths;
     }
 
     CString path;
     path.Format(L"%s%s", root.GetString(), kProductFolder);
-    _Register(PATH_ROOT, path);
+    _Register(paths, PATH_ROOT, path);
     path.Format(L"%s%s\\%s", root.GetString(), kProductFolder, L"DocBackup");
-    _Register(PATH_DOC_BACKUP, path);
+    _Register(paths, PATH_DOC_BACKUP, path);
     path.Format(L"%s%s\\%s", root.GetString(), kProductFolder, L"Ghost");
-    _Register(PATH_GHOST, path);
+    _Register(paths, PATH_GHOST, path);
 
     CString temp, work;
     GetTempFolderPath(temp);
     if (!AppendComponent(temp, kWorkFolder, work)) {
         g_log.PrintA("<failed> no temporary folder for the working folder");
-        return;
+        return paths;
     }
-    _Register(PATH_WORK, work);
-    if (AppendComponent(work, L"icon", path)) _Register(PATH_ICON, path);
-    if (AppendComponent(work, L"xlmodule\\download", path)) _Register(PATH_XL_DOWNLOAD, path);
-    if (AppendComponent(work, L"xlmodule", path)) _Register(PATH_XL_MODULE, path);
-    g_log.PrintA("[---end---] %s", "VLPathProvider::VLPathProvider");
+    _Register(paths, PATH_WORK, work);
+    if (AppendComponent(work, L"icon", path)) _Register(paths, PATH_ICON, path);
+    if (AppendComponent(work, L"xlmodule\\download", path)) _Register(paths, PATH_XL_DOWNLOAD, path);
+    if (AppendComponent(work, L"xlmodule", path)) _Register(paths, PATH_XL_MODULE, path);
+    return paths;
 }
 
-void VLPathProvider::_Register(int id, const CString& path) {
+void VLPathProvider::_Register(PathMap& paths, int id, const CString& path) {
     // Registered whatever the creation gave: its users report the failure
     // when they write into it.
     if (!CreateFolderTree(path)) g_log.PrintW(L"<failed> create folder %s failed", path.GetString());
-    m_paths[id] = path;
+    paths[id] = path;
+}
+
+BOOL VLPathProvider::EnsureDataDrive() {
+    if (HasDataDrive()) return TRUE;
+    // The scan and the folders' creation take the drives' time: readers
+    // meanwhile answer from the empty registry, and the folders come in
+    // all at once.
+    PathMap paths = _MakeFolders();
+    CSyncLockGuard guard(&m_lock);
+    if (m_paths.empty()) m_paths.swap(paths);
+    return !m_paths.empty();
+}
+
+BOOL VLPathProvider::HasDataDrive() const {
+    CSyncLockGuard guard(&m_lock);
+    return !m_paths.empty();
 }
 
 CString VLPathProvider::GetPath(int id) const {
-    std::map<int, CString>::const_iterator found = m_paths.find(id);
+    CSyncLockGuard guard(&m_lock);
+    PathMap::const_iterator found = m_paths.find(id);
     return found == m_paths.end() ? CString() : found->second;
 }
 

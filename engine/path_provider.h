@@ -2,7 +2,8 @@
 // the system drive and off the system's volume (which the reinstall
 // overwrites) for the image and the user's backup, and a working folder under the temporary directory for
 // released resources, configuration, pictures and the download engine.
-// Decided and created once, when the registry is first built.
+// Decided and created when the registry is first built; a registry that
+// found no data drive may find one later (EnsureDataDrive), and keeps it.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cstring.h"
+#include "system/sync_lock.h"
 
 enum VLPathId {
     PATH_DOC_BACKUP = 0,   // X:\Brenvox\DocBackup
@@ -44,14 +46,20 @@ public:
     static BOOL IsBuilt();
 
     // The registered folder, or the empty text. Every id is unregistered
-    // when no drive qualified for the data folder.
+    // while no drive qualified for the data folder.
     CString GetPath(int id) const;
     // The folder joined with a file name. FALSE (ERROR_PATH_NOT_FOUND) when
     // the folder is not registered, so that nobody builds a bare name that
     // would land in the current directory.
     BOOL GetFilePath(int id, const wchar_t* name, CString& path) const;
-    // FALSE when no drive qualified: nothing was registered or created.
-    BOOL HasDataDrive() const { return !m_paths.empty(); }
+    // FALSE while no drive qualified: nothing was registered or created.
+    BOOL HasDataDrive() const;
+    // A registry without a data drive scans the drives again (a partition
+    // added or unlocked since) and, when one qualifies now, creates and
+    // registers every folder at once; a registry that has its folders
+    // keeps them. TRUE when it has them afterwards. Readers on other
+    // threads see either no folder or all of them.
+    BOOL EnsureDataDrive();
 
     // The data drive's root (such as "D:\"), or the empty text.
     static CString _ChooseDataDrive();
@@ -63,7 +71,12 @@ private:
     VLPathProvider(const VLPathProvider&) = delete;
     VLPathProvider& operator=(const VLPathProvider&) = delete;
 
-    void _Register(int id, const CString& path);
+    typedef std::map<int, CString> PathMap;
+    // The folders of the drive chosen now, created; empty when none qualifies.
+    static PathMap _MakeFolders();
+    static void _Register(PathMap& paths, int id, const CString& path);
 
-    std::map<int, CString> m_paths;
+    // Guards m_paths, which the engine thread may fill while others read.
+    mutable CSyncLock m_lock;
+    PathMap m_paths;
 };

@@ -71,11 +71,16 @@ VLSystemDownloader::VLSystemDownloader()
 VLSystemDownloader::~VLSystemDownloader() { Uninit(); }
 
 BOOL VLSystemDownloader::Init() {
-    if (!m_engine) {
+    const CString engineFolder = m_engineFolderOverride.IsEmpty()
+                                     ? VLPathProvider::GetInstance()->GetPath(PATH_XL_MODULE)
+                                     : m_engineFolderOverride;
+    // Without its folder (no data drive yet) the engine would load its
+    // library by a bare name from the current directory and register its
+    // host, once for good, under a bare name too. It is set up by the
+    // first Init that finds the folder; until then there is no image
+    // folder either, and no download starts.
+    if (!m_engine && !engineFolder.IsEmpty()) {
         m_engine = new CDTManager();
-        const CString engineFolder = m_engineFolderOverride.IsEmpty()
-                                         ? VLPathProvider::GetInstance()->GetPath(PATH_XL_MODULE)
-                                         : m_engineFolderOverride;
         m_engine->Setup(engineFolder, this);
     }
     if (!m_exitEvent || !m_pauseEvent) {

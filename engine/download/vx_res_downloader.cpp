@@ -46,8 +46,11 @@ BOOL VXResDownloader::Init() {
     // The worker checks each picture with GDI+; started here, on the
     // interface thread, before the worker can need it.
     VxEnsureGdiplus();
-    m_iconFolder = m_iconFolderOverride.IsEmpty() ? VLPathProvider::GetInstance()->GetPath(PATH_ICON)
-                                                  : m_iconFolderOverride;
+    {
+        CSyncLockGuard guard(&m_queueLock);
+        m_iconFolder = m_iconFolderOverride.IsEmpty() ? VLPathProvider::GetInstance()->GetPath(PATH_ICON)
+                                                      : m_iconFolderOverride;
+    }
     if (!m_worker.Start(&VXResDownloader::_WorkerLoop, 0)) {
         g_log.PrintA("<failed> Create Thread Failed, GetLastError = %d", GetLastError());
         return FALSE;
@@ -70,6 +73,13 @@ CString VXResDownloader::IconFolder() const {
     if (!m_iconFolder.IsEmpty()) return m_iconFolder;
     if (!m_iconFolderOverride.IsEmpty()) return m_iconFolderOverride;
     return VLPathProvider::GetInstance()->GetPath(PATH_ICON);
+}
+
+void VXResDownloader::UseRegisteredIconFolder() {
+    if (!m_iconFolderOverride.IsEmpty()) return;
+    const CString folder = VLPathProvider::GetInstance()->GetPath(PATH_ICON);
+    CSyncLockGuard guard(&m_queueLock);
+    if (m_iconFolder.IsEmpty()) m_iconFolder = folder;
 }
 
 void VXResDownloader::AddCallBack(VXResDownloadCallBack* callback) { m_callbacks.push_back(callback); }
@@ -148,11 +158,12 @@ BOOL VXResDownloader::_TakeTask() {
     if (m_tasks.empty()) return FALSE;
     m_current = m_tasks.front();
     m_tasks.pop_front();
+    m_currentFolder = m_iconFolder;
     return TRUE;
 }
 
 void VXResDownloader::_DownloadCurrentTask() {
-    const CString folder = m_iconFolder;
+    const CString folder = m_currentFolder;
     // Without a working folder the picture would land in the current folder.
     if (folder.IsEmpty()) return;
     m_current.localPath.Format(L"%s\\%s.%s", folder.GetString(), m_current.name.GetString(),

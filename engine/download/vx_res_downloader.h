@@ -61,6 +61,9 @@ public:
     // Taken from the folder registry by Init, on the interface thread: the
     // worker never asks the registry, which the engine's shutdown releases.
     CString IconFolder() const;
+    // Started while the registry had no folders (no data drive yet): takes
+    // the icon folder now that it has them. Interface thread, like Init.
+    void UseRegisteredIconFolder();
 
     HRESULT OnDownloadProgress(LONGLONG total, LONGLONG done, double speed) override;
     HRESULT OnSectionDownloadFinish() override { return 0; }
@@ -82,11 +85,14 @@ private:
     std::deque<VXResTask> m_tasks;
     std::map<CString, VXResTask> m_known;
     VXResTask m_current;
+    CString m_currentFolder;  // the icon folder m_current goes to
     CSyncLock m_queueLock;
     CSyncLock m_pictureLock;
     std::vector<VXResDownloadCallBack*> m_callbacks;
     CString m_iconFolderOverride;
-    CString m_iconFolder;  // set by Init, read by the worker
+    // Set on the interface thread under m_queueLock, read by the worker
+    // with each task it takes.
+    CString m_iconFolder;
 };
 
 }  // namespace velmarch

@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 
 #include "../engine_spine/fake_drive_facts.h"
+#include "core_wrap.h"
 #include "path_provider.h"
 #include <shlwapi.h>
 
@@ -79,4 +80,57 @@ TEST_F(MainWindowTest, WithoutADataDriveNothingIsWrittenToADriveRoot) {
         EXPECT_FALSE(Exists(CStringW(drive) + name)) << CW2A(drive).operator const char*();
     }
     SetDriveFacts(NULL);
+}
+
+// The data drive comes while the program runs (a partition added, then
+// "重新检测"): the check that finds it leaves the read-me and the program's
+// copy in the data folder, as a start with it would have.
+TEST_F(MainWindowTest, ADataDriveFoundByARedetectGetsTheReadmeAndTheCopy) {
+    struct OnlyTheSystemDrive : FakeDriveFacts {
+        OnlyTheSystemDrive() {
+            Add(L'C', FixedDrive(50ull << 30));
+            SetDriveFacts(this);
+        }
+        ~OnlyTheSystemDrive() override { SetDriveFacts(NULL); }
+    } drives;
+    ASSERT_FALSE(VLPathProvider::GetInstance()->HasDataDrive());
+    ASSERT_TRUE(testbed::IsInsideScratch(L"D:\\Brenvox"));
+    const CStringW readme = CStringW(L"D:\\Brenvox\\") + kVLReadmeName;
+    const CStringW copy = CStringW(L"D:\\Brenvox\\") + OwnFileName();
+    DeleteFileW(readme);
+    DeleteFileW(copy);
+    velmarch::SystemImageInfo image;
+    image.id = 7;
+    image.title = L"Windows 7 旗舰版 64位";
+    image.tinyTitle = L"Win7 64位";
+    image.url = L"http://127.0.0.1:9/win7.GHO";
+    image.minMemory = 1024;
+    modules.systemList.push_back(image);
+    const CString redetect(L"重新检测"), next(L"下一步");
+    auto checkEndsOn = [&](UiAgent& a, const CString& text) {
+        return a.WaitUntil(
+            [&] {
+                CVxWindow* button = UiAgent::ElementOf(main, 4001);
+                return button && !button->IsDisabled(TRUE) && button->GetInnerText() == text;
+            },
+            30000);
+    };
+    Run([&](UiAgent& a) {
+        a.Click(main, 30001);
+        ASSERT_TRUE(a.WaitForHost(3123));
+        ASSERT_TRUE(checkEndsOn(a, redetect)) << CW2A(a.Text(main, 4001), CP_UTF8).operator const char*();
+        EXPECT_FALSE(Exists(readme));
+        EXPECT_FALSE(Exists(copy));
+
+        ASSERT_TRUE(a.WaitUntil([] { return velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(0) != FALSE; }));
+        a.RunOnUi([] { SetDriveFacts(NULL); });
+        a.Click(main, 4001);
+        ASSERT_TRUE(checkEndsOn(a, next)) << CW2A(a.Text(main, 4001), CP_UTF8).operator const char*();
+    });
+    const std::string expected = apptest::FileBytes(testbed::FixturesFolder(L"app_frame") + L"\\readme.gbk");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected, apptest::FileBytes(readme));
+    wchar_t self[MAX_PATH] = {0};
+    GetModuleFileNameW(NULL, self, MAX_PATH);
+    EXPECT_EQ(SizeOf(self), SizeOf(copy));
 }

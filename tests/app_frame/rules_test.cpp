@@ -65,26 +65,30 @@ TEST(MainRules, CheckFlagsFromTheInitialisationResult) {
     struct Case {
         int code;
         BOOL mbr, network;
-        BOOL hardware, inspection, config, networkOk, software;
+        BOOL hardware, inspection, diskStyle, dataDrive, config, networkOk, software;
         int failedModule;
     };
     const Case cases[] = {
-        {0, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, 0},
-        {0, TRUE, FALSE, TRUE, TRUE, TRUE, FALSE, TRUE, 0},
+        {0, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, 0},
+        {0, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, TRUE, 0},
         // Inspection failed, or a GPT disk: hardware fails, configuration is
         // not reported on top of it. A failed inspection is told as such,
         // whatever partition style the facts still hold.
-        {1, TRUE, TRUE, FALSE, FALSE, TRUE, TRUE, TRUE, 0},
-        {1, FALSE, TRUE, FALSE, FALSE, TRUE, TRUE, TRUE, 0},
-        {0, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, 0},
-        {2, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, 0},
-        {2, TRUE, TRUE, TRUE, TRUE, FALSE, TRUE, TRUE, 0},
+        {1, TRUE, TRUE, FALSE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, 0},
+        {1, FALSE, TRUE, FALSE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, 0},
+        {0, FALSE, TRUE, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, 0},
+        {2, FALSE, TRUE, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, 0},
+        {2, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, TRUE, TRUE, 0},
+        // No data drive: the hardware fails for it, and the configuration,
+        // never read, is not reported as failed.
+        {6, TRUE, TRUE, FALSE, TRUE, TRUE, FALSE, TRUE, TRUE, TRUE, 0},
+        {6, FALSE, FALSE, FALSE, TRUE, FALSE, FALSE, TRUE, FALSE, TRUE, 0},
         // A module of the program's own that could not be initialised
         // fails the software item.
-        {3, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, 3},
-        {4, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, 4},
-        {5, TRUE, FALSE, TRUE, TRUE, TRUE, FALSE, FALSE, 5},
-        {4, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, FALSE, 4},
+        {3, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, 3},
+        {4, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, 4},
+        {5, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, FALSE, 5},
+        {4, FALSE, TRUE, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, FALSE, 4},
     };
     for (const Case& c : cases) {
         velmarch::SystemEnvInfo facts;
@@ -94,6 +98,8 @@ TEST(MainRules, CheckFlagsFromTheInitialisationResult) {
         const VLCheckFlags flags = VLComputeCheckFlags(c.code, facts);
         EXPECT_EQ(c.hardware, flags.hardwareOk) << "code " << c.code << " mbr " << c.mbr;
         EXPECT_EQ(c.inspection, flags.inspectionOk) << "code " << c.code << " mbr " << c.mbr;
+        EXPECT_EQ(c.diskStyle, flags.diskStyleOk) << "code " << c.code << " mbr " << c.mbr;
+        EXPECT_EQ(c.dataDrive, flags.dataDriveOk) << "code " << c.code << " mbr " << c.mbr;
         EXPECT_EQ(c.config, flags.configOk) << "code " << c.code << " mbr " << c.mbr;
         EXPECT_EQ(c.networkOk, flags.networkOk) << "code " << c.code;
         EXPECT_EQ(c.software, flags.softwareOk) << "code " << c.code;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine_spine/fake_drive_facts.h"
 #include "../http/http_peers.h"
 #include "download/curl_downloader.h"
 #include "download/vx_res_downloader.h"
@@ -275,6 +276,39 @@ TEST_F(PictureDownloadTest, TheWorkerKeepsTheFolderItWasGivenWhenTheRegistryIsRe
     ASSERT_TRUE(pictures.WaitForCalls(1, 60000));
     EXPECT_FALSE(VLPathProvider::IsBuilt()) << "the worker built the folder registry again";
     const CStringW picture = folder + L"\\brenvox-registry-test.png";
+    EXPECT_TRUE(httptest::FileExists(picture));
+    DeleteFileW(picture);
+}
+
+// Started on a machine without a data drive, the worker has no folder to
+// fetch into; once a check has found a drive and the window has handed the
+// icon folder over, the pictures come into it.
+TEST_F(PictureDownloadTest, AWorkerStartedWithoutADataDriveFetchesIntoTheFolderHandedOverLater) {
+    VXResDownloader::ReleaseInstance();
+    m_pictures = VXResDownloader::GetInstance();
+    struct OnlyTheSystemDrive : FakeDriveFacts {
+        OnlyTheSystemDrive() {
+            Add(L'C', FixedDrive(50ull << 30));
+            SetDriveFacts(this);
+        }
+        ~OnlyTheSystemDrive() override { SetDriveFacts(nullptr); }
+    } onlyC;
+    VLPathProvider::ReleaseInstance();
+    ASSERT_FALSE(VLPathProvider::GetInstance()->HasDataDrive());
+    RecordingPictures pictures;
+    m_pictures->AddCallBack(&pictures);
+    ASSERT_TRUE(m_pictures->Init());
+
+    SetDriveFacts(nullptr);
+    ASSERT_TRUE(VLPathProvider::GetInstance()->EnsureDataDrive());
+    m_pictures->UseRegisteredIconFolder();
+    const CStringW folder = VLPathProvider::GetInstance()->GetPath(PATH_ICON);
+    ASSERT_FALSE(folder.IsEmpty());
+    EXPECT_EQ(folder, m_pictures->IconFolder());
+    EXPECT_TRUE(m_pictures->AddTask(L"brenvox-later-folder", L"png", Url("/pages/pic/3.png")));
+    ASSERT_TRUE(pictures.WaitForCalls(1, 60000)) << "no picture came";
+    const CStringW picture = folder + L"\\brenvox-later-folder.png";
+    EXPECT_EQ(picture, pictures.Calls()[0].second);
     EXPECT_TRUE(httptest::FileExists(picture));
     DeleteFileW(picture);
 }

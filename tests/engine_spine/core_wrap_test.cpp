@@ -10,8 +10,10 @@
 #include "engine_modules.h"
 #include "event_hub.h"
 #include "event_recorder.h"
+#include "fake_drive_facts.h"
 #include "message_pump.h"
 #include "module_doubles.h"
+#include "path_provider.h"
 #include "worker_thread.h"
 
 using velmarch::EngineEventHub;
@@ -203,6 +205,45 @@ TEST_F(CoreWrapTest, RedetectRepeatsInspectionAndConfigurationAndRetriesOnlyAFai
         EXPECT_EQ(modules.Calls(), c.downloaderReady ? std::string(kEnvAndConfig) : std::string(kFirstRunAllCalls));
         EXPECT_EQ(LastInitResult(), CORE_INIT_OK);
     }
+}
+
+// No drive but the system's: the run says so with a result of its own and
+// reads no configuration, which needs the working folder. A re-detect after
+// a partition has been added registers the folders, reads the
+// configuration, and sets the modules up again on them.
+TEST_F(CoreWrapTest, WithoutADataDriveTheRunSaysSoUntilARedetectFindsOne) {
+    struct OnlyTheSystemDrive : FakeDriveFacts {
+        OnlyTheSystemDrive() { Add(L'C', FixedDrive(50ull << 30)); }
+        // Whatever the steps left in force goes with it.
+        ~OnlyTheSystemDrive() override { SetDriveFacts(nullptr); }
+    } onlyC;
+    struct Step {
+        const char* name;
+        bool dataDrive;  // the real drives of the test bed (D:), else C: alone
+        const char* calls;
+        int code;
+    } steps[] = {
+        {"first run, C: alone", false, "EnvDetectorInit BackupInit DownloaderInit RebootInit",
+         CORE_INIT_NO_DATA_DRIVE},
+        {"re-detect, still C: alone", false, "EnvDetectorInit", CORE_INIT_NO_DATA_DRIVE},
+        {"re-detect after D: came", true, kFirstRunAllCalls, CORE_INIT_OK},
+        {"re-detect once set up", true, "EnvDetectorInit ConfigInit", CORE_INIT_OK},
+    };
+    SetDriveFacts(&onlyC);
+    VLPathProvider::ReleaseInstance();
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(step.name);
+        // Between runs, as a user adds the partition while the check waits.
+        SetDriveFacts(step.dataDrive ? nullptr : &onlyC);
+        modules.ResetCalls();
+        if (i > 0) VLCoreWrap::GetInstance()->SetRedetect(1);
+        ASSERT_TRUE(RunToResult());
+        EXPECT_EQ(modules.Calls(), step.calls);
+        EXPECT_EQ(LastInitResult(), step.code);
+        EXPECT_EQ(VLPathProvider::GetInstance()->HasDataDrive() != FALSE, step.dataDrive);
+    }
+    EXPECT_EQ(CString(L"D:\\Brenvox"), VLPathProvider::GetInstance()->GetPath(PATH_ROOT));
 }
 
 namespace {

@@ -354,3 +354,44 @@ TEST_F(PathProviderTest, WithoutDataDriveNothingIsRegisteredOrWritten) {
     EXPECT_EQ(file, CString(L"unchanged"));
     EXPECT_TRUE(FolderIsEmpty(current.Folder()));
 }
+
+TEST_F(PathProviderTest, ARegistryWithoutADataDriveTakesOneThatComesAndKeepsIt) {
+    ASSERT_TRUE(testbed::IsInsideScratch(L"D:\\Brenvox"));
+    EmptyCurrentDirectory current(L"engine_spine_cwd_drive_comes");
+    FakeDriveFacts onlyC;
+    onlyC.Add(L'C', FixedDrive(500 * GiB));
+    SetDriveFacts(&onlyC);
+    VLPathProvider* paths = VLPathProvider::GetInstance();
+    EXPECT_FALSE(paths->EnsureDataDrive()) << "C: alone";
+    for (int id = PATH_DOC_BACKUP; id <= PATH_ROOT; ++id) EXPECT_EQ(paths->GetPath(id), CString()) << id;
+
+    // The test bed's own drives: D: has come.
+    SetDriveFacts(nullptr);
+    EXPECT_TRUE(paths->EnsureDataDrive());
+    const CString work = TempFolder() + kWorkFolder;
+    struct Expected {
+        int id;
+        CString path;
+    } expected[] = {
+        {PATH_ROOT, L"D:\\Brenvox"},
+        {PATH_DOC_BACKUP, L"D:\\Brenvox\\DocBackup"},
+        {PATH_GHOST, L"D:\\Brenvox\\Ghost"},
+        {PATH_WORK, work},
+        {PATH_ICON, work + L"\\icon"},
+        {PATH_XL_DOWNLOAD, work + L"\\xlmodule\\download"},
+        {PATH_XL_MODULE, work + L"\\xlmodule"},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(paths->GetPath(e.id), e.path);
+        EXPECT_TRUE(IsFolder(e.path));
+    }
+
+    // Found once, kept: the folders' users hold their paths from now on.
+    SetDriveFacts(&onlyC);
+    EXPECT_TRUE(paths->EnsureDataDrive());
+    for (const Expected& e : expected) EXPECT_EQ(paths->GetPath(e.id), e.path) << e.id;
+    EXPECT_EQ(VLPathProvider::GetInstance(), paths);
+    SetDriveFacts(nullptr);
+    EXPECT_TRUE(FolderIsEmpty(current.Folder()));
+}

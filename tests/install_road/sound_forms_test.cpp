@@ -5,15 +5,20 @@
 // restart put off.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../engine_spine/fake_drive_facts.h"
 #include "../http/http_peers.h"
+#include "core_wrap.h"
 #include "engine_events.h"
 #include "event_hub.h"
 #include "path_provider.h"
 #include "road_bed.h"
 #include "road_steps.h"
 #include "seams/drive_facts.h"
+#include "testbed.h"
 #include "vl_install_sys_dlg.h"
+#include "vl_main_rules.h"
 #include "vl_message_box.h"
 
 using namespace roadtest;
@@ -47,25 +52,76 @@ protected:
         const std::vector<std::string> posts = ReportPosts();
         return posts.size() == 2 ? posts[1] : std::string();
     }
-    // What a machine without a data drive shows: with no working folder
-    // the configuration fails, the check offers a new check, and no image
-    // can be chosen.
-    void ExpectNoDataDrive() {
+    // A machine without a data drive, as a person meets it: the check says
+    // what is missing and what to do, on the item that failed, and offers a
+    // new check. The user then adds a partition (addPartition, on the
+    // interface thread while the engine rests) and checks again: the
+    // folders come, and the road goes on from there to the reboot step.
+    void ExpectNoDataDriveUntilOneIsAdded(const std::function<void()>& addPartition) {
         EXPECT_FALSE(VLPathProvider::GetInstance()->HasDataDrive());
+        // What the start makes in the data folder, made by the check that
+        // finds it.
+        const CStringW readme = CStringW(L"D:\\Brenvox\\") + kVLReadmeName;
+        ASSERT_TRUE(testbed::IsInsideScratch(L"D:\\Brenvox"));
+        DeleteFileW(readme);
         Run([&](UiAgent& a) {
-            HWND main = nullptr, check = nullptr;
-            EXPECT_EQ("重新检测", StartAndCheck(a, main, check));
-            EXPECT_EQ("wrong", SkinOf(a, check, 3123031));
+            HWND main = a.WaitForHost(HOST_MAIN);
+            ASSERT_TRUE(main);
+            a.Click(main, 30001);
+            HWND check = a.WaitForHost(HOST_CHECK);
+            ASSERT_TRUE(check);
+            ASSERT_TRUE(WaitForActionText(a, main, L"重新检测"));
+            EXPECT_EQ("wrong", SkinOf(a, check, 3123011)) << "the hardware item";
+            EXPECT_EQ("right", SkinOf(a, check, 3123021)) << "the system software item";
+            EXPECT_EQ("empty_circle", SkinOf(a, check, 3123031)) << "the cloud, never asked, shown as failed";
             EXPECT_TRUE(a.Visible(check, 30016));
-            EXPECT_EQ("云服务器连接失败，请访问官网联系客服！", TextOf(a, check, 30015));
+            EXPECT_EQ("需要系统分区以外、至少6GB可用空间的本地分区，请准备好后点击“重新检测”！", TextOf(a, check, 30015));
+            EXPECT_EQ("未连接", TextOf(a, main, 4007));
             EXPECT_FALSE(a.Visible(check, 30012));
             EXPECT_FALSE(a.Enabled(check, 30013));
             Shot(a, main, ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            EXPECT_FALSE(Exists(readme));
+
+            ASSERT_TRUE(a.WaitUntil([] { return velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(0) != FALSE; }));
+            a.RunOnUi(addPartition);
+            a.Click(main, kActionButton);
+            ASSERT_TRUE(WaitForActionText(a, main, L"下一步"));
+            EXPECT_EQ("right", SkinOf(a, check, 3123011));
+            EXPECT_EQ("right", SkinOf(a, check, 3123031));
+            EXPECT_FALSE(a.Visible(check, 30016));
+            EXPECT_TRUE(a.Visible(check, 30012));
+            EXPECT_EQ("Win10 64位", TextOf(a, check, 30012));
+            EXPECT_EQ("已连接", TextOf(a, main, 4007));
+            EXPECT_EQ(CString(L"D:\\Brenvox"), VLPathProvider::GetInstance()->GetPath(PATH_ROOT));
+            EXPECT_TRUE(Exists(readme));
+            // The backup page shows the data folder's backup folder.
+            const HWND backup = a.FindHost(kBackupPage);
+            ASSERT_TRUE(backup);
+            EXPECT_EQ("D:\\Brenvox\\DocBackup", TextOf(a, backup, 312414));
+            EXPECT_EQ("D:\\Brenvox\\DocBackup", TextOf(a, backup, 312419));
+
+            a.Click(main, kActionButton);
+            EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot, 90000));
+            EXPECT_TRUE(ImageVerified(a));
             Close(a, main);
         });
-        EXPECT_FALSE(Exists(L"D:\\Brenvox\\Ghost\\road.GHO"));
+        EXPECT_TRUE(Exists(ImagePath(L"road.GHO")));
         EXPECT_EQ(0, Restarts());
     }
+    // The end of a check that ends on this action text, the button enabled.
+    bool WaitForActionText(UiAgent& a, HWND main, const wchar_t* text) {
+        const CString wanted(text);
+        const BOOL ended = a.WaitUntil(
+            [&] {
+                CVxWindow* button = UiAgent::ElementOf(main, kActionButton);
+                return button && !button->IsDisabled(TRUE) && button->GetInnerText() == wanted;
+            },
+            60000);
+        EXPECT_TRUE(ended) << "the check did not end on " << Utf8(wanted) << "; the action button reads "
+                           << TextOf(a, main, kActionButton);
+        return ended != FALSE;
+    }
+    static const UINT kBackupPage = 3002;
 };
 
 std::vector<CatalogueImage> OneImage() { return {Image(301, "Win10 64位", "/install_road/road.GHO", "road.GHO", 1024, 0)}; }
@@ -437,13 +493,13 @@ TEST_F(CloseQuestion, NoAfterTheImageVerifiedGoesOnToTheRebootStep) {
 // The only fixed drive besides the system's is C:'s own partition under
 // another letter (what a subst drive, or a folder of C: made a drive,
 // gives): the program is as on a machine whose only fixed drive is the
-// system's.
+// system's, until D: is made a partition of its own.
 TEST_F(RoadFaults, SecondLetterOfTheSystemsPartitionIsNoDataDrive) {
     Machine machine;
     machine.dataOnSystemPartition = true;
     UseMachine(machine);
     UseCatalogue(OneImage());
-    ExpectNoDataDrive();
+    ExpectNoDataDriveUntilOneIsAdded([&] { UseMachine(Machine()); });
 }
 
 TEST_F(RoadFaults, MachineWithOnlyTheSystemDriveHasNoDataDrive) {
@@ -455,7 +511,8 @@ TEST_F(RoadFaults, MachineWithOnlyTheSystemDriveHasNoDataDrive) {
         ~OneFixedDrive() override { SetDriveFacts(nullptr); }
     } drives;
     UseCatalogue(OneImage());
-    ExpectNoDataDrive();
+    // The test bed's drives: D: besides C:.
+    ExpectNoDataDriveUntilOneIsAdded([] { SetDriveFacts(nullptr); });
 }
 
 // The data drive was chosen while D: was a drive of its own; by the check

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine_support.h"
+#include "../engine_spine/fake_drive_facts.h"
 #include "../http/http_peers.h"
 #include "download/dl_manager_xl.h"
+#include "download/vl_system_downloader.h"
 #include "download/xl_downloader.h"
+#include "path_provider.h"
 #include "../../standins/xlengine/standin_area.h"
 #include "testbed.h"
 
@@ -60,6 +63,49 @@ TEST(EngineRegistration, FlagOfAnyContentSkipsTheFirewall) {
     EXPECT_TRUE(host.LastFirewallCommand().IsEmpty());
     host.Uninit();
     ClearRegistrationFlag();
+}
+
+// An image downloader set up on a machine without a data drive has no
+// engine folder: the registration, made once for good, waits for the set-up
+// that has the folder, instead of naming a host in the current directory.
+TEST(EngineRegistration, ADownloaderWithoutItsEngineFolderLeavesTheRegistrationForTheOneWithIt) {
+    RegistrationFlagLock flag;
+    ASSERT_TRUE(flag.Held());
+    ClearRegistrationFlag();
+    struct OnlyTheSystemDrive : FakeDriveFacts {
+        OnlyTheSystemDrive() {
+            Add(L'C', FixedDrive(50ull << 30));
+            SetDriveFacts(this);
+        }
+        ~OnlyTheSystemDrive() override { SetDriveFacts(nullptr); }
+    } onlyC;
+    VLPathProvider::ReleaseInstance();
+    ASSERT_FALSE(VLPathProvider::GetInstance()->HasDataDrive());
+
+    {
+        velmarch::VLSystemDownloader downloader;
+        ASSERT_TRUE(downloader.Init());
+        bool present = true;
+        ReadFlag(present);
+        EXPECT_FALSE(present) << "registered without the engine's folder";
+        EXPECT_TRUE(DxlDownloader::Instance().LastFirewallCommand().IsEmpty())
+            << CW2A(DxlDownloader::Instance().LastFirewallCommand()).operator const char*();
+
+        // A partition is added, and the engine's next run finds it.
+        SetDriveFacts(nullptr);
+        ASSERT_TRUE(VLPathProvider::GetInstance()->EnsureDataDrive());
+        const CStringW module = VLPathProvider::GetInstance()->GetPath(PATH_XL_MODULE);
+        ASSERT_FALSE(module.IsEmpty());
+        ASSERT_TRUE(downloader.Init());
+        EXPECT_EQ(1u, ReadFlag(present));
+        EXPECT_TRUE(present);
+        const CStringW command = DxlDownloader::Instance().LastFirewallCommand();
+        EXPECT_NE(-1, command.Find(L"\"" + module + L"\\download\\minithunderplatform.exe\""))
+            << CW2A(command).operator const char*();
+        downloader.Uninit();
+    }
+    ClearRegistrationFlag();
+    VLPathProvider::ReleaseInstance();
 }
 
 // A host process serving an area of the test's own, so it stays up until

@@ -60,6 +60,10 @@ void VLApplication::InitKit() {
     VxString::Instance().LoadStrings(kStringTable);
     VxSkinRegistry::Instance().LoadSkins(kSkinTable);
     VxStyleRegistry::Instance().LoadStyles(kStyleTable);
+    SetKitResourceFolder();
+}
+
+void VLApplication::SetKitResourceFolder() {
     VxResourceLoader::Instance().SetResourceFolder(VLPathProvider::GetInstance()->GetPath(PATH_ICON));
 }
 

@@ -13,6 +13,9 @@ public:
     void Run();
 
     void InitKit();
+    // The kit's resource folder is the working folder's icon folder; none
+    // while there is no working folder (no data drive yet).
+    static void SetKitResourceFolder();
     // TRUE when another copy holds the instance mutex, or when the mutex
     // cannot be had at all (the program then does not run unguarded).
     BOOL IsAnotherInstanceRunning();

@@ -14,6 +14,7 @@
 #include "system/cmd_switches.h"
 #include "system/sys_utils.h"
 #include "vxwin/vx_string_table.h"
+#include "vl_application.h"
 #include "vl_backup_restore_dlg.h"
 #include "vl_check_env_dlg.h"
 #include "vl_help_dlg.h"
@@ -63,6 +64,7 @@ VLMainDlg::VLMainDlg()
       m_finished(FALSE),
       m_reported(FALSE),
       m_sessionEnding(FALSE),
+      m_dataFoldersTaken(FALSE),
       m_commandLine(GetCommandLineW()) {
     ZeroMemory(&m_tray, sizeof(m_tray));
     SetShadowPaintHook(this);
@@ -115,6 +117,7 @@ LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
     version.Format(L"Version: %s", velmarch::VLConfig::GetInstance()->GetVersion().GetString());
     SetItemText(kVersionText, version);
     VLUIState::GetInstance()->SetNotifyWindow(m_hWnd);
+    m_dataFoldersTaken = VLPathProvider::GetInstance()->HasDataDrive();
     WriteReadmeFile();
     CopySelfToDataFolder();
 
@@ -379,6 +382,9 @@ void VLMainDlg::OnEngineEvent(int eventId, const void* data) {
 }
 
 void VLMainDlg::OnInitResult(int code) {
+    // The engine looks for a data drive again on every run; the one it found
+    // is registered before it posts the result.
+    if (!m_dataFoldersTaken && VLPathProvider::GetInstance()->HasDataDrive()) _TakeDataFolders();
     const VLCheckFlags flags = VLComputeCheckFlags(code, velmarch::VLCoreWrap::GetInstance()->GetEnvInfo());
     UpdateSystemStatus(FALSE);
     SetAccelStatus(FALSE);
@@ -390,6 +396,19 @@ void VLMainDlg::OnInitResult(int code) {
         software->ShowList();
         software->PostMessage(WM_VL_SOFTLIST_READY, 0, 0);
     }
+}
+
+void VLMainDlg::_TakeDataFolders() {
+    m_dataFoldersTaken = TRUE;
+    // The log stays as the start left it: other threads write to it, and
+    // its start is made before any of them runs.
+    VLApplication::SetKitResourceFolder();
+    WriteReadmeFile();
+    CopySelfToDataFolder();
+    if (VLBackupRestoreDlg* backup = VLBackupRestoreDlg::PeekInstance()) backup->TakeDefaultFolders();
+    // Before the software list is built on this result, whose pictures go
+    // into the icon folder.
+    velmarch::VXResDownloader::GetInstance()->UseRegisteredIconFolder();
 }
 
 BOOL VLMainDlg::OnShadowPaint(HDC dc, const RECT* rect) {

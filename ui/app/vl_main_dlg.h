@@ -197,6 +197,9 @@ private:
     // keeps it open.
     void _ReportOnce(BOOL restart);
     void _OnRestartRefused();
+    // The data drive came after the start (a check found it): what the
+    // program sets up from its folders at the start is set up now.
+    void _TakeDataFolders();
 
     HICON m_icon;
     NOTIFYICONDATAW m_tray;
@@ -221,5 +224,9 @@ private:
     // Windows ends the process as soon as the end of the session has been
     // answered.
     BOOL m_sessionEnding;
+    // What lives in the data folder and the working folder has been set up:
+    // at the start when they existed then, else by the first
+    // initialisation result that found the data drive.
+    BOOL m_dataFoldersTaken;
     CString m_commandLine;
 };

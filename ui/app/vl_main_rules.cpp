@@ -38,15 +38,17 @@ CString VLSystemText(int osVersion, BOOL isWow64) {
 }
 
 VLCheckFlags VLComputeCheckFlags(int initCode, const velmarch::SystemEnvInfo& facts) {
-    VLCheckFlags flags = {TRUE, TRUE, TRUE, TRUE, TRUE, 0};
+    VLCheckFlags flags = {TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, 0};
     if (initCode == CORE_INIT_ENV_FAILED) {
         // Whatever the facts hold was not read by this inspection.
         flags.hardwareOk = FALSE;
         flags.inspectionOk = FALSE;
-    } else if (!facts.isMbr) {
-        flags.hardwareOk = FALSE;
-    } else if (initCode == CORE_INIT_CONFIG_FAILED) {
-        flags.configOk = FALSE;
+    } else {
+        if (!facts.isMbr) flags.hardwareOk = flags.diskStyleOk = FALSE;
+        if (initCode == CORE_INIT_NO_DATA_DRIVE)
+            flags.hardwareOk = flags.dataDriveOk = FALSE;
+        else if (flags.hardwareOk && initCode == CORE_INIT_CONFIG_FAILED)
+            flags.configOk = FALSE;
     }
     if (initCode >= CORE_INIT_BACKUP_FAILED && initCode <= CORE_INIT_REBOOT_FAILED) {
         flags.softwareOk = FALSE;

@@ -24,6 +24,12 @@ struct VLCheckFlags {
     // FALSE when the hardware failed because the inspection itself did (not
     // the disk's partition style).
     BOOL inspectionOk;
+    // The system disk is MBR (read by an inspection that succeeded).
+    BOOL diskStyleOk;
+    // A drive other than the system's holds the data folder. When not, the
+    // hardware fails too, and the configuration was not read: nothing is
+    // known of the cloud.
+    BOOL dataDriveOk;
     BOOL configOk;
     BOOL networkOk;
     // The program's own modules (backup, image downloader, boot
@@ -33,9 +39,9 @@ struct VLCheckFlags {
     int failedModule;
 };
 // From the initialisation result code and the machine facts: hardware
-// fails for code 1 or a disk that is not MBR; only then is a
-// configuration failure (code 2) not reported as well. Codes 3 to 5 fail
-// the software, whose modules nothing may use then.
+// fails for code 1, a disk that is not MBR or no data drive (code 6);
+// only then is a configuration failure (code 2) not reported as well.
+// Codes 3 to 5 fail the software, whose modules nothing may use then.
 VLCheckFlags VLComputeCheckFlags(int initCode, const velmarch::SystemEnvInfo& facts);
 
 // The statistics' disk type: "mbr" or "gpt" as the inspection read it, the

@@ -131,6 +131,19 @@ LRESULT VLBackupRestoreDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
     return 1;
 }
 
+void VLBackupRestoreDlg::TakeDefaultFolders() {
+    const CString folder = VLPathProvider::GetInstance()->GetPath(PATH_DOC_BACKUP);
+    if (folder.IsEmpty()) return;
+    if (m_backupFolder.IsEmpty()) {
+        m_backupFolder = folder;
+        ShowFolder(kBackupHalf);
+    }
+    if (m_restoreFolder.IsEmpty()) {
+        m_restoreFolder = folder;
+        ShowFolder(kRestoreHalf);
+    }
+}
+
 LRESULT VLBackupRestoreDlg::OnNotify(LPNMHDR header) {
     const VxItemNotify* item = VLItemNotify(header);
     if (header->code != NM_VX_CLICK) {

@@ -56,6 +56,12 @@ public:
     // process. Nothing when none runs.
     static void StopCopyBeforeExit();
 
+    // --- for the main window, when the data drive comes after the start ---
+    // A half whose folder is still empty (there was no data drive when the
+    // page began) takes the data folder's backup folder; a folder the user
+    // chose stays.
+    void TakeDefaultFolders();
+
     // --- for the window tests -----------------------------------------------
     // Called with the shell's folder dialog and each message its callback
     // gets (BFFM_INITIALIZED once it is up, BFFM_SELCHANGED with the new

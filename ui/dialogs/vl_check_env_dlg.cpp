@@ -34,6 +34,7 @@ const wchar_t* const kErrorTexts[] = {
     L"备份模块初始化失败，请重新检测或重启本程序后再试！",
     L"下载模块初始化失败，请重新检测或重启本程序后再试！",
     L"重装准备模块初始化失败，请重新检测或重启本程序后再试！",
+    L"需要系统分区以外、至少6GB可用空间的本地分区，请准备好后点击“重新检测”！",
 };
 
 // The error line of a module whose initialisation failed (a CoreInitCode).
@@ -183,8 +184,9 @@ void VLCheckEnvDlg::_RunStage() {
         SetItemAttribute(ItemHardwareMark, "skin", m_result.hardwareOk ? kSkinRight : kSkinWrong);
         if (!m_result.hardwareOk) {
             m_errorShown = 1;
-            // An inspection that failed read no partition style to blame.
-            ShowError(m_result.inspectionOk ? ErrorGpt : ErrorInspection);
+            // An inspection that failed read no partition style to blame; a
+            // GPT disk stays whatever partition is added.
+            ShowError(!m_result.inspectionOk ? ErrorInspection : !m_result.diskStyleOk ? ErrorGpt : ErrorNoDataDrive);
         }
         _ArmStageTimer();
         break;
@@ -212,7 +214,10 @@ void VLCheckEnvDlg::_RunStage() {
 
 void VLCheckEnvDlg::_EndCheck() {
     const BOOL passed = _Passed();
-    if (m_result.networkOk && m_result.configOk) {
+    if (m_result.networkOk && !m_result.dataDriveOk) {
+        // The configuration was not read for want of a data drive: the cloud
+        // was not asked, and its item is left unchecked rather than failed.
+    } else if (m_result.networkOk && m_result.configOk) {
         SetItemAttribute(ItemServiceMark, "skin", kSkinRight);
         _PostToMain(WM_VL_SERVICES_READY, 0, 0);
         // An empty suggestion has no title to show, and a check that failed

@@ -43,6 +43,7 @@ public:
         ErrorBackupModule = 5,
         ErrorDownloaderModule = 6,
         ErrorBootModule = 7,
+        ErrorNoDataDrive = 8,
     };
     // The row child that carries the check mark.
     enum { kRowMarkId = 10 };

@@ -65,6 +65,7 @@ const char* DescribeInitCode(int code) {
     case CORE_INIT_BACKUP_FAILED: return "backup module failed to initialise";
     case CORE_INIT_DOWNLOADER_FAILED: return "image downloader failed to initialise";
     case CORE_INIT_REBOOT_FAILED: return "boot preparation failed to initialise";
+    case CORE_INIT_NO_DATA_DRIVE: return "no data drive besides the system's";
     }
     return "unknown result";
 }
