@@ -9,6 +9,7 @@
 #include "vx_kit_send.h"
 #include "vx_layer_layout.h"
 #include "vx_notify.h"
+#include "vx_present_pending.h"
 #include "vx_resource_loader.h"
 #include "system/xml_text.h"
 
@@ -311,6 +312,13 @@ void CVxDialogHost::RunModalLoop() {
             // outer loop, which must end too.
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
+        }
+        // What the messages before this one changed is on the screen before
+        // this one runs: a click's page must not wait behind the next
+        // message, timer or input, nor the next click.
+        if (message.message != WM_PAINT) {
+            VxPresentPending();
+            if (watch.Gone()) return;
         }
         if (!PreTranslateMessage(&message)) {
             TranslateMessage(&message);

@@ -9,6 +9,14 @@ foreach(case MainRoad CloseAtEachStep SecondCopy CountdownRunsOut DownloadFailur
     LABELS "road;p64" TIMEOUT 240)
 endforeach()
 
+# The X screen after each click of the road against the windows' own
+# pictures (screen_test.py).
+add_test(NAME road.p64.ScreenFollowsTheClicks COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/screen_test.py
+         ScreenFollowsTheClicks)
+set_tests_properties(road.p64.ScreenFollowsTheClicks PROPERTIES
+  ENVIRONMENT "BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_ROAD_PROGRAM=$<TARGET_FILE:brenvox_demo>"
+  LABELS "road;p64" TIMEOUT 240)
+
 # The agent's door: its token and its length limit (agent_door_test.py).
 add_test(NAME road.p64.AgentDoor COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/agent_door_test.py AgentDoor)
 set_tests_properties(road.p64.AgentDoor PROPERTIES

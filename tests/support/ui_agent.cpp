@@ -151,6 +151,8 @@ LRESULT CALLBACK UiAgent::AgentWindowProc(HWND window, UINT message, WPARAM wPar
         const std::function<void()>* function = agent ? agent->_TakeRequest(lParam) : NULL;
         if (!function) return 0;
         (*function)();
+        // A request posted in the queue's turn names the event its maker waits on.
+        if (wParam) SetEvent(reinterpret_cast<HANDLE>(wParam));
         return 1;
     }
     if (message == WM_AGENT_MARK) {
@@ -209,6 +211,27 @@ void UiAgent::RunOnUi(const std::function<void()>& function) {
     EnterCriticalSection(&m_requestLock);
     m_requests.erase(request);
     LeaveCriticalSection(&m_requestLock);
+}
+
+BOOL UiAgent::RunOnUiInTurn(const std::function<void()>& function, DWORD milliseconds) {
+    const LPARAM request = reinterpret_cast<LPARAM>(&function);
+    HANDLE ran = CreateEventW(NULL, TRUE, FALSE, NULL);
+    if (!ran) return FALSE;
+    EnterCriticalSection(&m_requestLock);
+    m_requests.insert(request);
+    LeaveCriticalSection(&m_requestLock);
+    BOOL done = PostMessageW(m_window, WM_AGENT_RUN, reinterpret_cast<WPARAM>(ran), request) &&
+                WaitForSingleObject(ran, milliseconds) == WAIT_OBJECT_0;
+    if (!done) {
+        // Not taken yet: it never runs now. Taken: it is running, and the
+        // function it uses lives here until it has run.
+        EnterCriticalSection(&m_requestLock);
+        const bool waiting = m_requests.erase(request) != 0;
+        LeaveCriticalSection(&m_requestLock);
+        if (!waiting) done = WaitForSingleObject(ran, INFINITE) == WAIT_OBJECT_0;
+    }
+    CloseHandle(ran);
+    return done;
 }
 
 HWND UiAgent::FindHost(UINT layoutId) {

@@ -83,6 +83,11 @@ public:
     // ---- from the script (agent thread) ------------------------------------
     // Runs the function on the interface thread and returns after it.
     void RunOnUi(const std::function<void()>& function);
+    // Runs the function on the interface thread in the queue's turn: once
+    // that thread has dispatched every message posted to it before the call
+    // (as Settle waits for), and returns after it. FALSE when it was not
+    // taken within the time (it never runs then).
+    BOOL RunOnUiInTurn(const std::function<void()>& function, DWORD milliseconds = 20000);
     // The newest window of the layout, waiting for it up to the time; null
     // (and a test failure) when none came.
     HWND WaitForHost(UINT layoutId, DWORD milliseconds = 20000);

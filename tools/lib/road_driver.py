@@ -165,6 +165,18 @@ class Agent:
         afterwards is what the last action left."""
         self.ask("settle")
 
+    def freeze(self, layout, windows_path):
+        """Writes the window's own picture (its client area with its child
+        windows, as they paint themselves) to the path and holds the
+        interface thread still until thaw: what the screen shows meanwhile
+        is what the program had put there by then. Where the client area
+        lies on the screen, (left, top)."""
+        left, top = self.ask("freeze", layout, windows_path).split()
+        return int(left), int(top)
+
+    def thaw(self):
+        self.ask("thaw")
+
     def rows(self):
         rows = []
         for row in self.ask("rows").split():

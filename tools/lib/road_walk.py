@@ -15,16 +15,18 @@ import json
 import os
 import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_driver as rd  # noqa: E402
+from x_screen import XScreen, read_bmp  # noqa: E402
 
 FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 # Around the main window: its shadow and a little of the screen.
 MARGIN = 40
 DOWNLOAD_SPEED = 31253
+# Where the agent writes the window's own picture, on the prefix's D:.
+SHOT = "D:\\road\\walk-window.bmp"
 
 
 class Walk:
@@ -42,8 +44,27 @@ class Walk:
     def say(self, text):
         print("walk: " + text, flush=True)
 
-    def picture(self, title):
-        """The screen around the main window, as the step shows it."""
+    def wait_screen(self, layout):
+        """Until the X screen shows the window of the layout as the window
+        paints itself: the program has put the step there, and the
+        compositing manager has put that on the screen."""
+        agent = self.road.agent
+
+        def shown():
+            agent.settle()
+            left, top = agent.freeze(layout, SHOT)
+            try:
+                own = read_bmp(self.bed.host_path(SHOT))
+                seen = self.x.grab(left, top, own.width, own.height)
+            finally:
+                agent.thaw()
+            return own.pixels == seen.pixels
+        self.road.wait(shown, "the screen showing the window of layout %d as it paints itself" % layout)
+
+    def picture(self, title, layout=rd.MAIN):
+        """The screen around the main window, once it shows the step (the
+        window of the layout as it paints itself)."""
+        self.wait_screen(layout)
         self.step += 1
         window = self.road.agent.window(rd.MAIN)
         left, top = max(0, window["left"] - MARGIN), max(0, window["top"] - MARGIN)
@@ -61,9 +82,9 @@ class Walk:
         road = self.road = rd.UserRoad(self.bed.start(self.args.program, "walk", {
             "BRENVOX_MACHINE_FILE": "T:\\demo\\machine.ini"}), self.screen)
         agent = road.agent
+        self.x = XScreen(self.args.display)
         road.wait_host(rd.MAIN)
         road.wait(lambda: agent.visible(rd.MAIN, 3000), "the start page")
-        time.sleep(0.5)
         self.say("the program's window is open on its start page")
         self.picture("start page")
 
@@ -112,26 +133,23 @@ class Walk:
         self.picture("backup page during a copy")
         ended = road.wait_box(timeout=300)
         self.say("the copy has ended: %s" % ended.replace("\n", " "))
-        self.picture("backup page after the copy")
+        self.picture("backup page after the copy", rd.MESSAGE_BOX)
         road.answer_box(ok=True)
 
         road.click(rd.MAIN, rd.TAB_SOFTWARE)
         road.wait_state(page=2)
-        time.sleep(1)
         self.say("the software page: the catalogue's programs with their pictures")
         self.picture("software grid")
 
         road.click(rd.MAIN, rd.TAB_HELP)
         road.wait_state(page=3)
-        time.sleep(0.5)
         self.say("the help page")
         self.picture("help")
 
         road.click(rd.MAIN, rd.CLOSE_BUTTON)
         text = road.wait_box()
-        time.sleep(0.3)
         self.say("the close button asks: %s" % text)
-        self.picture("message box")
+        self.picture("message box", rd.MESSAGE_BOX)
         road.answer_box(ok=False)
 
         road.click(rd.MAIN, rd.TAB_INSTALL)

@@ -14,6 +14,7 @@
 #include "vl_app_dialog.h"
 #include "vl_message_box.h"
 #include "vl_messages.h"
+#include "vl_tray_calls.h"
 #include "vxwin/vx_shadow_wnd.h"
 
 class VLMainDlg : public VLAppDialog<VLMainDlg>, public IShadowPaintHook, public velmarch::EngineEventListener {
@@ -203,6 +204,8 @@ private:
 
     HICON m_icon;
     NOTIFYICONDATAW m_tray;
+    // Destroyed after the window's own end, which removes the icon.
+    VLTrayCalls m_trayCalls;
     BOOL m_trayShown;
     BOOL m_rebootPrompt;
     int m_countdown;

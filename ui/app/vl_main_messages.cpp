@@ -190,9 +190,11 @@ void VLMainDlg::_FillTrayRecord(UINT flags) {
         LoadImageW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(kIconId), IMAGE_ICON, 16, 16, LR_SHARED));
 }
 
+// The shell is told on a thread of its own (VLTrayCalls): the icon's state
+// here is what it will be once the shell has taken the calls, in order.
 void VLMainDlg::RemoveTrayIcon() {
     if (!m_tray.cbSize) return;
-    Shell_NotifyIconW(NIM_DELETE, &m_tray);
+    m_trayCalls.Call(NIM_DELETE, m_tray);
     m_trayShown = FALSE;
 }
 
@@ -203,8 +205,9 @@ void VLMainDlg::_DropTrayIcon() {
 
 void VLMainDlg::HideToTray() {
     _FillTrayRecord(NIF_ICON | NIF_MESSAGE);
-    // Fails when the balloon's icon is still there; hidden all the same.
-    if (Shell_NotifyIconW(NIM_ADD, &m_tray)) m_trayShown = TRUE;
+    // The shell refuses the add when the balloon's icon is still there: the
+    // icon is there either way. Hidden all the same.
+    if (m_trayCalls.Call(NIM_ADD, m_tray)) m_trayShown = TRUE;
     ShowWindow(SW_HIDE);
 }
 
@@ -219,7 +222,7 @@ void VLMainDlg::ShowTrayBalloon(LPCWSTR title, LPCWSTR text, LPCWSTR tip) {
     CopyTrayText(m_tray.szInfoTitle, title);
     m_tray.dwInfoFlags = NIIF_INFO;
     m_tray.uTimeout = 5000;
-    if (Shell_NotifyIconW(NIM_ADD, &m_tray)) m_trayShown = TRUE;
+    if (m_trayCalls.Call(NIM_ADD, m_tray)) m_trayShown = TRUE;
 }
 
 void VLMainDlg::OnMinimizeClicked() {

@@ -19,6 +19,15 @@
 //   state                       ok <key>=<value> ... (road_queries.h)
 //   rows                        ok <image id>,<x>,<y>,<check mark skin> ...
 //                               the check step's list rows, centres on the screen
+//   freeze <layout> <path>      ok <left> <top>   the window as it paints itself
+//                               now, its visible child windows on top (WM_PRINT),
+//                               written to the path (a 32-bit BMP of its client
+//                               area), and where that area lies on the screen;
+//                               the interface thread then waits until "thaw"
+//                               (or the connection's end, or 20 s), so the
+//                               screen read meanwhile shows what the program
+//                               had put there by the picture's moment
+//   thaw                        ok   the interface thread goes on
 //   bye                         the connection ends
 // The agent only reads: what a person does, the driver does with the X
 // display's mouse.
@@ -207,6 +216,8 @@ void RoadAgentServer::_Serve(UiAgent& agent) {
         SOCKET connection = accept(m_listener, NULL, NULL);
         if (connection == INVALID_SOCKET) continue;
         _ServeConnection(agent, connection);
+        // A driver gone while it held the window lets it go.
+        m_freeze.Thaw();
         closesocket(connection);
     }
 }
@@ -259,6 +270,9 @@ std::string RoadAgentServer::Answer(UiAgent& agent, const std::string& request) 
     std::ostringstream out;
     if (verb == "ping") {
         out << "ok";
+    } else if (verb == "thaw" && count == 1) {
+        m_freeze.Thaw();
+        out << "ok";
     } else if (verb == "host" && count == 2) {
         out << "ok " << reinterpret_cast<UINT_PTR>(host);
     } else if (verb == "state") {
@@ -277,6 +291,13 @@ std::string RoadAgentServer::Answer(UiAgent& agent, const std::string& request) 
         GetWindowRect(host, &rect);
         out << "ok " << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom << " "
             << Flag(IsWindowVisible(host)) << " " << Flag(IsIconic(host));
+    } else if (verb == "freeze" && count == 3) {
+        // The path is the request's last word: no blank in it.
+        POINT corner = {0, 0};
+        if (m_freeze.Freeze(agent, host, CString(CA2W(words[2].c_str(), CP_UTF8)), &corner))
+            out << "ok " << corner.x << " " << corner.y;
+        else
+            out << "error the window's picture could not be written to " << words[2];
     } else if (count != 3) {
         out << "error unknown request";
     } else if (!agent.HasElement(host, id)) {

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "cstring.h"
+#include "window_freeze.h"
 
 class UiAgent;
 
@@ -52,4 +53,5 @@ private:
     UINT_PTR m_listener;
     std::string m_token;
     volatile LONG m_stopping;
+    WindowFreeze m_freeze;
 };
