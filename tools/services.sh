@@ -14,15 +14,25 @@
 #                  (large or seeded content that is not kept in git).
 #                  nginx also serves it below /throttled/ at 1 MB/s per
 #                  connection (a transfer that takes its time, from a real peer).
+#                  www/services.token holds a token of this start: a server
+#                  that answers on a port is taken for ours only when it
+#                  serves that token.
 #   posts/         the bodies POSTed to the test server's /report/<name>
 #   server.port, server.pid, server.log     the test server
-#   nginx/         nginx.conf, nginx.pid, error.log, access.log, temp folders
+#   nginx/         nginx.conf (made from nginx.conf.in), nginx.port, nginx.pid,
+#                  start.log, error.log, access.log, temp folders
 #   env            shell lines that tests.sh sources before CTest:
 #                    export BRENVOX_HTTP_PORT=<test server port>
 #                    export BRENVOX_NGINX_PORT=<nginx port>
 #                    export BRENVOX_WWW=<state-dir>/www
 #                    export BRENVOX_POSTS=<state-dir>/posts
-# and returns once both servers answer. Both listen on 127.0.0.1 only.
+# and returns once both servers answer with the token. Both listen on
+# 127.0.0.1 only, each on a port the kernel chose for it and that was never
+# free afterwards: the test server binds its own, and nginx is handed a
+# socket already listening (tools/lib/nginx_on_held_socket.py), since nginx
+# cannot be asked for a port of its own choice. A port looked up and let go
+# before nginx bound it could be bound meanwhile by another bed's or another
+# run's server, which nginx, reusing addresses, would then take from it.
 # A start stops an earlier start in the same <state-dir> first.
 #
 # stop ends both servers by the process ids recorded at start (each checked to
@@ -68,18 +78,16 @@ stop_all() {
   rm -f "$STATE/env"
 }
 
-# answers <port> <path>: an HTTP GET on 127.0.0.1 gets any status line.
-answers() {
-  python3 - "$1" "$2" <<'EOF' >/dev/null 2>&1
+# serves_token <port>: an HTTP GET on 127.0.0.1 of /services.token gets
+# this start's token: the server on the port is ours.
+serves_token() {
+  python3 - "$1" "$TOKEN" <<'EOF' >/dev/null 2>&1
 import http.client, sys
 connection = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]), timeout=2)
-connection.request("GET", sys.argv[2])
-connection.getresponse().read()
+connection.request("GET", "/services.token")
+answer = connection.getresponse()
+sys.exit(0 if answer.status == 200 and answer.read().decode().strip() == sys.argv[2] else 1)
 EOF
-}
-
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()'
 }
 
 make_www() {
@@ -97,6 +105,8 @@ make_www() {
       bash "$dir/www.sh" "$STATE/www/$area" || die "tests/$area/www.sh failed"
     fi
   done
+  TOKEN=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  echo "$TOKEN" > "$STATE/www/services.token"
   # nginx's workers read the files; keep them readable whoever they run as.
   chmod -R a+rX "$STATE/www"
 }
@@ -118,15 +128,19 @@ start_test_server() {
   HTTP_PORT=$(tr -d '[:space:]' < "$STATE/server.port")
 }
 
-write_nginx_conf() {
-  local port=$1 user_line=""
+# The configuration with @PORT@ for its port, which
+# tools/lib/nginx_on_held_socket.py fills in.
+write_nginx_conf_template() {
+  local user_line=""
   # As root, workers would otherwise drop to "nobody", which may not reach
   # a web root below a private home folder.
   [ "$(id -u)" = 0 ] && user_line="user root;"
   mkdir -p "$NGX/tmp"
-  cat > "$NGX/nginx.conf" <<EOF
+  cat > "$NGX/nginx.conf.in" <<EOF
 $user_line
-daemon on;
+# A master handed its socket never becomes a daemon; it runs in a session
+# of its own (start_nginx).
+daemon off;
 master_process on;
 worker_processes 2;
 pid $NGX/nginx.pid;
@@ -146,7 +160,7 @@ http {
   tcp_nopush on;
   keepalive_timeout 65;
   server {
-    listen 127.0.0.1:$port;
+    listen 127.0.0.1:@PORT@;
     server_name localhost;
     root $STATE/www;
     location / { }
@@ -162,37 +176,35 @@ EOF
 
 start_nginx() {
   command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || die "nginx is missing (tools/install-packages.sh)"
-  local nginx_bin
+  local nginx_bin pid i
   nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
   mkdir -p "$NGX"
-  local attempt port i
-  # A free port can be taken between the look-up and nginx's bind: try again.
-  for attempt in 1 2 3 4 5; do
-    port=$(free_port)
-    write_nginx_conf "$port"
-    rm -f "$NGX/nginx.pid"
-    if "$nginx_bin" -p "$NGX/" -c "$NGX/nginx.conf" -e "$NGX/error.log" </dev/null >>"$NGX/start.log" 2>&1; then
-      for i in $(seq 50); do
-        [ -s "$NGX/nginx.pid" ] && break
-        sleep 0.1
-      done
-      if [ -s "$NGX/nginx.pid" ]; then
-        NGINX_PORT=$port
-        return 0
-      fi
-    fi
+  write_nginx_conf_template
+  rm -f "$NGX/nginx.pid" "$NGX/nginx.port"
+  : > "$NGX/start.log"
+  # The launcher becomes the master (it execs nginx): its id is nginx's.
+  setsid python3 "$ROOT/tools/lib/nginx_on_held_socket.py" "$NGX/nginx.conf.in" "$NGX/nginx.conf" "$NGX/nginx.port" \
+    "$nginx_bin" -p "$NGX/" -c "$NGX/nginx.conf" -e "$NGX/error.log" </dev/null >>"$NGX/start.log" 2>&1 &
+  pid=$!
+  for i in $(seq 100); do
+    [ -s "$NGX/nginx.pid" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
   done
-  cat "$NGX/start.log" "$NGX/error.log" >&2 2>/dev/null || true
-  die "nginx did not start"
+  if [ ! -s "$NGX/nginx.pid" ] || [ ! -s "$NGX/nginx.port" ] || ! kill -0 "$pid" 2>/dev/null; then
+    cat "$NGX/start.log" "$NGX/error.log" >&2 2>/dev/null || true
+    die "nginx did not start"
+  fi
+  NGINX_PORT=$(tr -d '[:space:]' < "$NGX/nginx.port")
 }
 
 wait_until_answering() {
   local name=$1 port=$2 i
   for i in $(seq 100); do
-    answers "$port" / && return 0
+    serves_token "$port" && return 0
     sleep 0.1
   done
-  die "$name on port $port does not answer"
+  die "$name on port $port does not answer with this start's token (another server may hold the port)"
 }
 
 case "$ACTION" in

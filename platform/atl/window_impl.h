@@ -199,9 +199,15 @@ HWND CWindowImplBaseT<TBase, TWinTraits>::CreateWithClass(ATOM windowClass, HWND
     detail::SetObjectBeingCreated(this, reinterpret_cast<const void*>(&Self::WindowProc));
     HWND window = ::CreateWindowExW(exStyle, MAKEINTATOM(windowClass), title, style, x, y, width, height, parent,
                                     menu, ::GetModuleHandleW(NULL), createParam);
+    // The system's reason for a failure is the caller's to read, and the
+    // slot's clean-up (TlsGetValue) clears the last error.
+    const DWORD error = ::GetLastError();
     // A window that failed before its first message never took the object.
     detail::SetObjectBeingCreated(NULL, NULL);
-    if (!window) this->m_hWnd = NULL;
+    if (!window) {
+        this->m_hWnd = NULL;
+        ::SetLastError(error);
+    }
     return window;
 }
 

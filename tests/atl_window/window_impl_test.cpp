@@ -516,3 +516,29 @@ TEST(WindowLayer, ChildNotificationsAreReflectedAndAColourAnswerOfZeroIsUnhandle
     DeleteObject(ownBrush);
     parent.DestroyWindow();
 }
+
+// A creation that fails leaves the system's reason for its caller to read,
+// as CreateWindowExW does: the layer's own clean-up after it must not wipe
+// it out.
+TEST(WindowLayer, AFailedCreationLeavesTheSystemsReason) {
+    struct Case {
+        const char* what;
+        HWND parent;
+        DWORD style;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a child window without a parent", NULL, WS_CHILD, ERROR_TLW_WITH_WSCHILD},
+        {"a parent that is no window", reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x7FF0)), WS_CHILD,
+         ERROR_INVALID_WINDOW_HANDLE},
+    };
+    for (const Case& c : cases) {
+        MessageLog log;
+        RecordingWindow window(&log, {});
+        RECT rect = {0, 0, 20, 20};
+        SetLastError(0);
+        EXPECT_EQ(window.Create(c.parent, &rect, L"failing", c.style), nullptr) << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
+        EXPECT_EQ(window.m_hWnd, nullptr) << c.what;
+    }
+}

@@ -170,14 +170,20 @@ bool g_quitTakenByGetMessage = false;
 bool g_inModalLoop = false;
 // Set once the loop's look-ahead has met the marker (WM_TEST_NEXT).
 HANDLE g_lookAheadPassed = NULL;
+// Set by the other thread once its message is in this thread's queue.
+HANDLE g_sendQueued = NULL;
 bool g_sendArrived = false;
 
 // Watches the modal loop's retrievals. The loop looks at the queue (a peek
 // that leaves the message there) before it waits in GetMessageW. When that
 // look meets the marker, the marker is taken out of the queue and the other
-// thread is told to send; the look ends once the send is in the queue (or
-// handled), so that GetMessageW is the first retrieval to meet it and the
-// quit its handler makes.
+// thread is told to send; the look ends once the other thread says its
+// message is in the queue, so that GetMessageW is the first retrieval to
+// meet it and the quit its handler makes. A wait for any sent message is no
+// such word: Wine's driver ends it as soon as it has handled a window
+// system event of its own, and GetMessageW would then take the window's
+// first WM_PAINT, leaving the message to arrive under the next look-ahead,
+// which would meet the quit first.
 LRESULT CALLBACK WatchQuit(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* message = reinterpret_cast<const MSG*>(lParam);
     if (code == HC_ACTION && g_inModalLoop) {
@@ -188,7 +194,7 @@ LRESULT CALLBACK WatchQuit(int code, WPARAM wParam, LPARAM lParam) {
             MSG marker;
             PeekMessageW(&marker, message->hwnd, WM_TEST_NEXT, WM_TEST_NEXT, PM_REMOVE);
             SetEvent(passed);
-            g_sendArrived = MsgWaitForMultipleObjects(0, NULL, FALSE, kStepDeadline, QS_SENDMESSAGE) == WAIT_OBJECT_0;
+            g_sendArrived = WaitForSingleObject(g_sendQueued, kStepDeadline) == WAIT_OBJECT_0;
         }
     }
     return CallNextHookEx(NULL, code, wParam, lParam);
@@ -198,16 +204,19 @@ struct QuitSender {
     HWND host;
     HANDLE inLoop;
     HANDLE lookAheadPassed;
+    HANDLE queued;
     bool told;
 };
 
 DWORD WINAPI SendQuitRequest(void* parameter) {
     QuitSender* sender = static_cast<QuitSender*>(parameter);
     // The window exists, then the loop has looked at its queue; the send
-    // comes either way, so that the loop never waits for ever.
+    // comes either way, so that the loop never waits for ever. Sent without
+    // waiting for its answer (the window is another thread's), it is in the
+    // window's queue once the call returns.
     WaitForSingleObject(sender->inLoop, kStepDeadline);
     sender->told = WaitForSingleObject(sender->lookAheadPassed, kStepDeadline) == WAIT_OBJECT_0;
-    if (sender->host) SendMessageW(sender->host, WM_TEST_FINISH, 0, 0);
+    if (sender->host && SendNotifyMessageW(sender->host, WM_TEST_FINISH, 0, 0)) SetEvent(sender->queued);
     return 0;
 }
 
@@ -217,7 +226,8 @@ TEST_F(ModalLoop, AQuitTakenOutOfTheQueueByTheLoopIsPostedAgain) {
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchQuit, NULL, GetCurrentThreadId());
     ASSERT_TRUE(hook != NULL);
     TestHost host(nullptr, kSmallLayout);
-    QuitSender sender = {NULL, CreateEventW(NULL, TRUE, FALSE, NULL), CreateEventW(NULL, TRUE, FALSE, NULL), false};
+    QuitSender sender = {NULL, CreateEventW(NULL, TRUE, FALSE, NULL), CreateEventW(NULL, TRUE, FALSE, NULL),
+                         CreateEventW(NULL, TRUE, FALSE, NULL), false};
     host.onInitDialog = [&] {
         sender.host = host.m_hWnd;
         host.PostMessage(WM_TEST_NEXT);  // the marker the loop's look-ahead meets
@@ -230,6 +240,7 @@ TEST_F(ModalLoop, AQuitTakenOutOfTheQueueByTheLoopIsPostedAgain) {
         return 0;
     };
     g_lookAheadPassed = sender.lookAheadPassed;
+    g_sendQueued = sender.queued;
     g_quitTakenByGetMessage = false;
     g_sendArrived = false;
     HANDLE thread = CreateThread(NULL, 0, &SendQuitRequest, &sender, 0, NULL);
@@ -238,14 +249,16 @@ TEST_F(ModalLoop, AQuitTakenOutOfTheQueueByTheLoopIsPostedAgain) {
     EXPECT_EQ(0u, host.DoModal(NULL, NULL));
     g_inModalLoop = false;
     g_lookAheadPassed = NULL;
+    g_sendQueued = NULL;
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, kStepDeadline)) << "the other thread's send ended";
     CloseHandle(thread);
     CloseHandle(sender.inLoop);
     CloseHandle(sender.lookAheadPassed);
+    CloseHandle(sender.queued);
     UnhookWindowsHookEx(hook);
 
     EXPECT_TRUE(sender.told) << "the loop's look-ahead met the marker within " << kStepDeadline << " ms";
-    EXPECT_TRUE(g_sendArrived) << "the other thread's send came within " << kStepDeadline << " ms";
+    EXPECT_TRUE(g_sendArrived) << "the other thread's message was in the queue within " << kStepDeadline << " ms";
     EXPECT_TRUE(g_quitTakenByGetMessage) << "the loop's GetMessageW took the quit";
     MSG quit;
     ASSERT_TRUE(PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is in the queue again";

@@ -67,8 +67,9 @@ protected:
         ASSERT_TRUE(core->WaitForEngineThread(30000));
 
         m_frame.reset(new pagetest::PageFrame());
+        ASSERT_TRUE(m_frame->Window()) << "the frame: " << pagetest::WindowingState(m_frame->CreationError());
         VLBackupRestoreDlg* page = VLBackupRestoreDlg::GetInstance(m_frame->Window());
-        ASSERT_TRUE(page);
+        ASSERT_TRUE(page) << "the page: " << pagetest::WindowingState(GetLastError());
         m_frame->Hold(page->m_hWnd);
     }
 
@@ -122,6 +123,18 @@ protected:
     std::unique_ptr<pagetest::PageFrame> m_frame;
     CStringW m_root, m_desktop, m_documents, m_favourites, m_backup;
 };
+
+// A page whose window cannot be made is no page, and the system's reason is
+// left for its caller (the main window, a test) to say.
+TEST(BackupPageWindow, APageWhoseWindowCannotBeMadeLeavesTheReason) {
+    pagetest::LoadKitTables();
+    HWND noWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x7FF0));
+    ASSERT_FALSE(IsWindow(noWindow));
+    SetLastError(0);
+    EXPECT_EQ(VLBackupRestoreDlg::GetInstance(noWindow), nullptr);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE), GetLastError());
+    EXPECT_EQ(VLBackupRestoreDlg::PeekInstance(), nullptr);
+}
 
 TEST_F(BackupPage, StartsWithTheDataFoldersBackupFolderOnBothHalves) {
     RunScript([&](UiAgent& a) {

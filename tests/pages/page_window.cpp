@@ -1,6 +1,10 @@
 #include "page_window.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <map>
 
 #include "seams/shell_open.h"
 #include "system/sync_lock.h"
@@ -45,7 +49,7 @@ void LoadKitTables() {
     VxStyleRegistry::Instance().LoadStyles(60001);
 }
 
-PageFrame::PageFrame(int x, int y) : m_window(NULL) {
+PageFrame::PageFrame(int x, int y) : m_window(NULL), m_creationError(0) {
     WNDCLASSEXW wc = {sizeof(wc)};
     wc.lpfnWndProc = &FrameProc;
     wc.hInstance = GetModuleHandleW(NULL);
@@ -56,10 +60,83 @@ PageFrame::PageFrame(int x, int y) : m_window(NULL) {
     AdjustWindowRectEx(&rect, WS_POPUP, FALSE, 0);
     m_window = CreateWindowExW(0, kFrameClass, L"pages", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y,
                                rect.right - rect.left, rect.bottom - rect.top, NULL, NULL, wc.hInstance, NULL);
+    if (!m_window) m_creationError = GetLastError();
 }
 
 PageFrame::~PageFrame() {
     if (m_window) DestroyWindow(m_window);
+}
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    if (!text || !*text) return std::string();
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
+    std::string out(bytes > 0 ? bytes - 1 : 0, '\0');
+    if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, NULL, NULL);
+    return out;
+}
+
+std::string ErrorText(DWORD error) {
+    wchar_t text[256] = {0};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, text, 255, NULL);
+    std::string out = Utf8(text);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+std::string Hex(const void* value) {
+    char text[32];
+    snprintf(text, sizeof(text), "%p", value);
+    return text;
+}
+
+BOOL CALLBACK CountTopLevel(HWND window, LPARAM count) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    ++(*reinterpret_cast<std::map<DWORD, int>*>(count))[process];
+    return TRUE;
+}
+
+}  // namespace
+
+std::string WindowingState(DWORD error) {
+    std::string out = "GetLastError " + std::to_string(error) + " (" + ErrorText(error) + ")";
+    std::map<DWORD, std::wstring> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+        PROCESSENTRY32W entry = {sizeof(entry)};
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+            names[entry.th32ProcessID] = entry.szExeFile;
+        CloseHandle(snapshot);
+    }
+    HWND desktop = GetDesktopWindow();
+    DWORD desktopProcess = 0;
+    const DWORD desktopThread = desktop ? GetWindowThreadProcessId(desktop, &desktopProcess) : 0;
+    out += "; desktop window " + Hex(desktop) + (desktop && IsWindow(desktop) ? " (a window" : " (no window");
+    out += desktopThread ? ", served by process " + std::to_string(desktopProcess) + " " +
+                               (names.count(desktopProcess) ? Utf8(names[desktopProcess].c_str()) : "that has ended") + ")"
+                         : ", served by no thread)";
+    wchar_t desktopName[128] = {0};
+    DWORD needed = 0;
+    if (GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, desktopName,
+                                  sizeof(desktopName) - sizeof(wchar_t), &needed))
+        out += "; this thread's desktop '" + Utf8(desktopName) + "'";
+    else
+        out += "; this thread has no desktop (GetLastError " + std::to_string(GetLastError()) + ")";
+    std::map<DWORD, int> topLevel;
+    EnumWindows(&CountTopLevel, reinterpret_cast<LPARAM>(&topLevel));
+    out += "; top-level windows by process:";
+    for (const auto& owner : topLevel)
+        out += " " + std::to_string(owner.first) + " " +
+               (names.count(owner.first) ? Utf8(names[owner.first].c_str()) : std::string("?")) + " x" +
+               std::to_string(owner.second);
+    out += "; processes of the bed:";
+    for (const auto& process : names)
+        out += " " + std::to_string(process.first) + " " + Utf8(process.second.c_str());
+    const char* display = getenv("DISPLAY");
+    out += std::string("; DISPLAY ") + (display ? display : "unset");
+    return out;
 }
 
 void PageFrame::Hold(HWND page) {

@@ -29,6 +29,8 @@ public:
     PageFrame& operator=(const PageFrame&) = delete;
 
     HWND Window() const { return m_window; }
+    // GetLastError of the frame's creation, when it made no window.
+    DWORD CreationError() const { return m_creationError; }
     // Places the page's window over the whole client area and shows it, as
     // the main window's realwnd does.
     void Hold(HWND page);
@@ -40,7 +42,14 @@ public:
 private:
     static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     HWND m_window;
+    DWORD m_creationError;
 };
+
+// What a window that could not be made leaves to be read, for the failure's
+// message: the error, and the state of the windowing around this process
+// (the desktop window and the process that serves it, the thread's
+// desktop, the top-level windows, the processes of the bed).
+std::string WindowingState(DWORD error);
 
 // The next folder dialogs of the backup page: each selects the folder and
 // presses OK (an empty folder: Cancel). Counts the dialogs that came.

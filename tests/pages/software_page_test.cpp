@@ -104,8 +104,9 @@ protected:
 
     void OpenPage() {
         m_frame.reset(new pagetest::PageFrame());
+        ASSERT_TRUE(m_frame->Window()) << "the frame: " << pagetest::WindowingState(m_frame->CreationError());
         VLSoftwareDlg* page = VLSoftwareDlg::GetInstance(m_frame->Window());
-        ASSERT_TRUE(page);
+        ASSERT_TRUE(page) << "the page: " << pagetest::WindowingState(GetLastError());
         m_frame->Hold(page->m_hWnd);
     }
 

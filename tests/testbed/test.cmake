@@ -48,3 +48,12 @@ add_test(NAME testbed.p64.TestServer.ABurstOfConnectionsIsTakenAtOnce
          COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/server_queue_test.py)
 set_tests_properties(testbed.p64.TestServer.ABurstOfConnectionsIsTakenAtOnce PROPERTIES
   LABELS "testbed;p64" TIMEOUT 60)
+
+# nginx of the test services never takes a port another server has bound,
+# and the port named for it answers with the start's token
+# (services_port_test.sh: a stand-in for nginx lets a foreign server bind
+# the port first).
+add_test(NAME testbed.p64.Services.NginxNeverTakesAnotherServersPort
+         COMMAND ${BRENVOX_BED_TEST} bash ${dir}/services_port_test.sh)
+set_tests_properties(testbed.p64.Services.NginxNeverTakesAnotherServersPort PROPERTIES
+  LABELS "testbed;p64" TIMEOUT 300)

@@ -87,7 +87,8 @@ template <class T>
 class VLPageSingleton {
 public:
     // The page, made with its window on first use (the parent counts only
-    // then); null when its window cannot be made.
+    // then); null when its window cannot be made, with the system's reason
+    // in the last error.
     static T* GetInstance(HWND parent = NULL) {
         if (s_instance) return s_instance;
         T* page = new T();
@@ -95,8 +96,10 @@ public:
         // initialisation may ask for the page again.
         s_instance = page;
         if (!page->Create(parent, T::kLayoutId)) {
+            const DWORD error = ::GetLastError();
             s_instance = NULL;
             delete page;
+            ::SetLastError(error);
             return NULL;
         }
         return page;
