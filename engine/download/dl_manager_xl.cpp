@@ -105,6 +105,12 @@ void DLManagerXL::QueryTaskById(LONG engineId, DTQueryFunction function, void* u
     function(counters.received, counters.total, counters.speed, counters.secondSpeed, userData);
 }
 
+int DLManagerXL::EndOf(DLTaskXL* task) {
+    CSyncLockGuard guard(&m_lock);
+    TaskTable::iterator it = m_table.find(task);
+    return it == m_table.end() ? kNoEnd : it->second.endState;
+}
+
 void DLManagerXL::Shutdown() {
     DxlDownloader::Instance().Uninit();
     CSyncLockGuard guard(&m_lock);
@@ -152,7 +158,11 @@ int DLManagerXL::OnTaskStatus(int taskId, int state) {
     bool known = false;
     {
         CSyncLockGuard guard(&m_lock);
-        known = _FindByEngineId(taskId) != nullptr;
+        DLTaskXL* task = _FindByEngineId(taskId);
+        if (task) {
+            known = true;
+            m_table[task].endState = state;
+        }
     }
     if (known) _Notify(state, taskId);
     return 0;

@@ -1,7 +1,7 @@
 // The table of one task manager's engine tasks: creates tasks in the
 // process-wide engine host with itself as their listener, keeps the last
-// counters the host reported for each, and turns the host's reports into
-// calls of the listener functions its owner registered.
+// counters and the end the host reported for each, and turns the host's
+// reports into calls of the listener functions its owner registered.
 #pragma once
 
 #include <windows.h>
@@ -40,17 +40,22 @@ typedef void (*DTQueryFunction)(LONGLONG done, LONGLONG total, LONGLONG speed, L
                                 void* userData);
 
 struct DLTaskCounters {
+    enum { kNoEnd = -1 };
+
     LONGLONG total;
     LONGLONG received;
     int speed;
     int secondSpeed;
     float fraction;
+    int endState;  // the state code the host ended the task with, kNoEnd while none came
 
-    DLTaskCounters() : total(0), received(0), speed(0), secondSpeed(0), fraction(0.0f) {}
+    DLTaskCounters() : total(0), received(0), speed(0), secondSpeed(0), fraction(0.0f), endState(kNoEnd) {}
 };
 
 class DLManagerXL : public DxlDownloader::CallBack {
 public:
+    enum { kNoEnd = DLTaskCounters::kNoEnd };
+
     DLManagerXL();
     virtual ~DLManagerXL();
     DLManagerXL(const DLManagerXL&) = delete;
@@ -69,6 +74,11 @@ public:
     void QueryTask(DLTaskXL* task, DTQueryFunction function, void* userData);
     // The same for the task of that engine id; nothing when none has it.
     void QueryTaskById(LONG engineId, DTQueryFunction function, void* userData);
+    // The state code the host ended the task with (0 finished, else the
+    // failure), kept from its status report on, so an end is not lost to a
+    // listener that was not yet looking for it; kNoEnd while the task runs
+    // or when the object is not in the table.
+    int EndOf(DLTaskXL* task);
     void Shutdown();
 
 private:

@@ -9,10 +9,10 @@ CDTManager::CDTManager()
       m_currentTask(nullptr),
       m_callback(nullptr),
       m_doneEvent(nullptr),
-      m_doneResult(0),
       m_lastState(0),
       m_currentEngineId(0),
-      m_doneEngineId(0) {}
+      m_taskMadeHook(nullptr),
+      m_taskMadeData(nullptr) {}
 
 CDTManager::~CDTManager() {
     if (m_doneEvent) CloseHandle(m_doneEvent);
@@ -106,9 +106,8 @@ BOOL CDTManager::CanContinue(void*, void*, void*) { return !_IsClosing(); }
 int CDTManager::DownloadAndWait(const wchar_t* url, const wchar_t* path, const wchar_t* md5Text, HANDLE exitEvent,
                                 LONGLONG sizeLimit) {
     if (m_currentTask || !m_doneEvent || !url || !*url) return kUseHttp;
-    // An end reported after the previous wait was over (the task's status
-    // and a stop together) must not end this wait.
-    InterlockedExchange(&m_doneEngineId, 0);
+    // A wake-up left by an end reported after the previous wait was over
+    // (the task's status and a stop together) is not this wait's.
     ResetEvent(m_doneEvent);
 
     DTUrlList urls(1, CStringW(url));
@@ -116,32 +115,35 @@ int CDTManager::DownloadAndWait(const wchar_t* url, const wchar_t* path, const w
     if (!task) return kUseHttp;
     // The host wrote the id into the task before it could start it.
     const LONG engineId = InterlockedCompareExchange(&task->engineId, 0, 0);
+    if (m_taskMadeHook) m_taskMadeHook(engineId, m_taskMadeData);
     m_currentTask = task;
     InterlockedExchange(&m_currentEngineId, engineId);
 
+    // The task's end is read from the table, which keeps it with the task
+    // from the host's report on: the engine can end the task (a failure at
+    // its first look) while this thread is still on its way here, as a busy
+    // machine holds it, and that report then woke no one. The done event
+    // only tells that an end came; Shutdown sets it without one.
     HANDLE events[2] = {m_doneEvent, exitEvent};
     const DWORD count = exitEvent ? 2 : 1;
     BOOL stopped = FALSE;
+    int end = DLManagerXL::kNoEnd;
     for (;;) {
+        end = m_table.EndOf(task);
+        if (end != DLManagerXL::kNoEnd || _IsClosing()) break;
         const DWORD woken = WaitForMultipleObjects(count, events, FALSE, INFINITE);
         if (woken == WAIT_OBJECT_0 + 1) {
             stopped = TRUE;
             break;
         }
         if (woken != WAIT_OBJECT_0) break;
-        // Only this task's own end counts; Shutdown sets the event without
-        // a task.
-        if (InterlockedCompareExchange(&m_doneEngineId, 0, 0) == engineId || _IsClosing()) break;
     }
-    const BOOL own = InterlockedCompareExchange(&m_doneEngineId, 0, 0) == engineId;
-    const BOOL finished = own && InterlockedCompareExchange(&m_doneResult, 0, 0) == 1;
-    // Another source of the same file would be as large: HTTP is not tried.
-    const BOOL tooLarge =
-        own && InterlockedCompareExchange(&m_lastState, 0, 0) == DxlDownloader::kStatusTooLarge;
+    if (end != DLManagerXL::kNoEnd) InterlockedExchange(&m_lastState, end);
     DeleteCurrentTask();
     if (stopped) return kEnded;
-    if (tooLarge) return kTooLarge;
-    return finished ? kEnded : kUseHttp;
+    // Another source of the same file would be as large: HTTP is not tried.
+    if (end == DxlDownloader::kStatusTooLarge) return kTooLarge;
+    return end == DxlDownloader::kStatusFinished ? kEnded : kUseHttp;
 }
 
 void CDTManager::ResumeCurrentTask() {
@@ -177,22 +179,26 @@ void CDTManager::__DtStateChangeNotifyCallBack(int state, LONG engineId, void* m
     if (!self) return;
     const char* name = "__DtStateChangeNotifyCallBack";
     // A report of any other task (one deleted after a stop, whose report
-    // was on its way) is neither progress nor an end of the current one.
-    if (engineId == 0 || engineId != InterlockedCompareExchange(&self->m_currentEngineId, 0, 0)) {
-        g_log.PrintA("%s, report of task %d, not the current one.", name, static_cast<int>(engineId));
-        return;
-    }
+    // was on its way, or one the wait has not yet taken for its own) is no
+    // progress of the current one.
+    const BOOL current = engineId != 0 && engineId == InterlockedCompareExchange(&self->m_currentEngineId, 0, 0);
     if (state == DxlDownloader::kStatusProgress) {
+        if (!current) {
+            g_log.PrintA("%s, report of task %d, not the current one.", name, static_cast<int>(engineId));
+            return;
+        }
         if (!self->_IsClosing()) self->m_table.QueryTaskById(engineId, &CDTManager::_OnQueriedProgress, self);
         g_log.PrintA("%s, xldownload QueryTask.", name);
         return;
     }
-    // The result and the task are written before the event is set.
-    InterlockedExchange(&self->m_doneResult, state == DxlDownloader::kStatusFinished ? 1 : 0);
-    InterlockedExchange(&self->m_lastState, state);
-    InterlockedExchange(&self->m_doneEngineId, engineId);
+    // The table has kept the end with its task before this call: the wait
+    // looks there, so any end wakes it (one of another task only makes it
+    // look again).
     if (self->m_doneEvent) SetEvent(self->m_doneEvent);
-    if (state == DxlDownloader::kStatusFinished)
+    if (!current)
+        g_log.PrintA("%s, end %d of task %d, not yet or no longer the current one.", name, state,
+                     static_cast<int>(engineId));
+    else if (state == DxlDownloader::kStatusFinished)
         g_log.PrintA("%s, xldownload finished.", name);
     else
         g_log.PrintA("%s, xldownload error, error code is %d.", name, state);

@@ -82,6 +82,15 @@ public:
     // The engine state code of the last end (0 finished).
     int LastState() const { return m_lastState; }
 
+    // Called on the waiting thread once the engine has the task and before
+    // the wait takes it for its own (tests hold the thread there, as a busy
+    // machine can).
+    typedef void (*TaskMadeHook)(LONG engineId, void* data);
+    void SetTaskMadeHook(TaskMadeHook hook, void* data) {
+        m_taskMadeHook = hook;
+        m_taskMadeData = data;
+    }
+
 private:
     typedef std::map<DTTaskHandle, int> CreatedTaskMap;
 
@@ -100,12 +109,13 @@ private:
     CSyncLock m_lock;
     DTTaskHandle volatile m_currentTask;
     IDownloadCallback* m_callback;
-    HANDLE m_doneEvent;
-    volatile LONG m_doneResult;
+    HANDLE m_doneEvent;  // set by every end the engine reports
     volatile LONG m_lastState;
-    // Tasks are matched by their engine ids: a report may come late, for a
-    // task whose object is gone and whose address a newer task has taken.
+    // Progress is matched to the current task by its engine id: a report
+    // may come late, for a task whose object is gone and whose address a
+    // newer task has taken.
     volatile LONG m_currentEngineId;  // the current task's, 0 when none
-    volatile LONG m_doneEngineId;     // the task whose end set the done event
     DTListenerMap m_listeners;
+    TaskMadeHook m_taskMadeHook;
+    void* m_taskMadeData;
 };

@@ -66,7 +66,9 @@ VLSystemDownloader::VLSystemDownloader()
       m_pausesHeld(0),
       m_recordDuration(nullptr),
       m_handOverHook(nullptr),
-      m_handOverData(nullptr) {}
+      m_handOverData(nullptr),
+      m_engineTaskHook(nullptr),
+      m_engineTaskData(nullptr) {}
 
 VLSystemDownloader::~VLSystemDownloader() { Uninit(); }
 
@@ -82,6 +84,7 @@ BOOL VLSystemDownloader::Init() {
     if (!m_engine && !engineFolder.IsEmpty()) {
         m_engine = new CDTManager();
         m_engine->Setup(engineFolder, this);
+        m_engine->SetTaskMadeHook(m_engineTaskHook, m_engineTaskData);
     }
     if (!m_exitEvent || !m_pauseEvent) {
         if (!m_exitEvent) m_exitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -98,6 +101,12 @@ BOOL VLSystemDownloader::Init() {
         SetEvent(m_pauseEvent);
     }
     return TRUE;
+}
+
+void VLSystemDownloader::SetEngineTaskHook(EngineTaskHook hook, void* data) {
+    m_engineTaskHook = hook;
+    m_engineTaskData = data;
+    if (m_engine) m_engine->SetTaskMadeHook(hook, data);
 }
 
 CString VLSystemDownloader::ImageFolder() const {

@@ -79,6 +79,12 @@ public:
         m_handOverData = data;
     }
 
+    // Called on the worker once the engine has taken the transfer's task
+    // and before the wait for its end takes it for its own (tests hold the
+    // worker there, as a busy machine can).
+    typedef void (*EngineTaskHook)(LONG engineId, void* data);
+    void SetEngineTaskHook(EngineTaskHook hook, void* data);
+
     CString TargetPath() const { return m_targetPath; }
     CString TemporaryPath() const { return m_tempPath; }
     BOOL IsWorkerRunning() const { return m_worker.IsRunning(); }
@@ -138,6 +144,8 @@ private:
     DurationRecorder m_recordDuration;
     HandOverHook m_handOverHook;
     void* m_handOverData;
+    EngineTaskHook m_engineTaskHook;
+    void* m_engineTaskData;
 };
 
 }  // namespace velmarch

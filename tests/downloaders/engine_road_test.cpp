@@ -26,6 +26,7 @@ const std::map<std::string, const char*> kEngineSettings = {
     {"EngineWithoutRouteFallsBackToHttp", "fail=64"},
     {"PauseBeforeTheHandOverHoldsTheFallBack", "fail=5"},
     {"ResumeDuringTheHandOverIsKept", "fail=5"},
+    {"AnEngineFailureReportedBeforeTheWaitBeganStillFallsBackToHttp", "fail=5"},
     // The engine keeps a stopped transfer's working file open 2.5 s longer.
     {"TheEndDuringAnEngineTransferWaitsForTheEngineToLetGoOfItsFile", "stopLagMs=2500"},
 };
@@ -162,6 +163,16 @@ TEST_F(EngineRoadTest, EngineErrorFallsBackToHttp) { ExpectFallBackToHttp(true);
 TEST_F(EngineRoadTest, RefusedEngineTaskFallsBackToHttp) { ExpectFallBackToHttp(false); }
 TEST_F(EngineRoadTest, EngineWithoutRouteFallsBackToHttp) { ExpectFallBackToHttp(true); }
 
+// The engine's failure, reported while the worker was held between the
+// engine's taking the task and the wait for its end (as a busy machine can
+// hold it there), hands the download over to HTTP all the same.
+TEST_F(EngineRoadTest, AnEngineFailureReportedBeforeTheWaitBeganStillFallsBackToHttp) {
+    enginetest::HoldUntilTheEnd hold(m_bed);
+    m_downloader->SetEngineTaskHook(&enginetest::HoldUntilTheEnd::Hook, &hold);
+    ExpectFallBackToHttp(true);
+    EXPECT_TRUE(hold.held) << hold.failure;
+}
+
 // The server holds the body halfway, so the pause comes while the engine's
 // transfer is under way. The pause stops the engine's request: with the
 // rest of the body released meanwhile, the resume asks for exactly the
@@ -276,7 +287,7 @@ TEST_F(EngineRoadTest, PauseBeforeTheHandOverHoldsTheFallBack) {
     EXPECT_FALSE(httptest::FileExists(ImagePath(L"random-3m.bin")));
     EXPECT_TRUE(m_downloader->Resume());
     WaitForEnd();
-    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence().substr(m_events.Sequence().find("P DONE")));
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.SequenceFrom("P DONE"));
 }
 
 // A resume that arrives just as the engine hands the transfer over is not
@@ -287,6 +298,6 @@ TEST_F(EngineRoadTest, ResumeDuringTheHandOverIsKept) {
     ASSERT_TRUE(m_downloader->Start(Entry(std::string("/http/") + kFile, kFile)));
     WaitForEnd();
     EXPECT_TRUE(handOver.reached);
-    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence().substr(m_events.Sequence().find("P DONE")));
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.SequenceFrom("P DONE"));
     EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
 }

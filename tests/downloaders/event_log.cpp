@@ -64,6 +64,12 @@ std::string EventLog::Sequence() const {
     return text;
 }
 
+std::string EventLog::SequenceFrom(const char* mark) const {
+    const std::string sequence = Sequence();
+    const size_t at = sequence.find(mark);
+    return at == std::string::npos ? sequence : sequence.substr(at);
+}
+
 bool EventLog::WaitFor(int eventId, int count, DWORD milliseconds) const {
     return WaitUntil(
         [eventId, count](const std::vector<LoggedEvent>& events) {

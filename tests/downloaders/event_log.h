@@ -38,6 +38,10 @@ public:
     // "BEGIN(r,p)", "M" digest progress, "RESULT(r,p)"; runs of P and of M
     // are written once.
     std::string Sequence() const;
+    // The sequence from the mark's first place on (the road after whatever
+    // came before it); the whole sequence when the mark is not in it, so a
+    // comparison that fails shows what came instead.
+    std::string SequenceFrom(const char* mark) const;
     // Waits until an event of that id has been kept (count times).
     bool WaitFor(int eventId, int count, DWORD milliseconds) const;
     // Waits until the events kept so far meet the condition.

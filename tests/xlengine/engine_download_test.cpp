@@ -250,6 +250,39 @@ TEST_F(EngineDownloadTest, TaskPastItsSizeEndsTheWaitAtOnceWithNothingKept) {
     }
 }
 
+// The end of a task that the engine reported before the wait took the task
+// for its own still ends the wait, with that end: a failure sends the
+// caller to HTTP, a finished file is the engine's, a file past its size
+// fails.
+TEST_F(EngineDownloadTest, AnEndReportedBeforeTheWaitTookItsTaskEndsTheWait) {
+    struct Case {
+        const char* settings;
+        const char* path;
+        LONGLONG sizeLimit;
+        int result;
+        int state;
+    } cases[] = {
+        {"fail=5", "/http/small-64k.bin", 0, CDTManager::kUseHttp, DxlDownloader::kStatusEngineError},
+        {"", "/http/small-64k.bin", 0, CDTManager::kEnded, DxlDownloader::kStatusFinished},
+        {"", "/fault/pad/1000/http/small-64k.bin", 65536, CDTManager::kTooLarge, DxlDownloader::kStatusTooLarge},
+    };
+    ASSERT_NO_FATAL_FAILURE(Start("endfirst", nullptr));
+    HoldUntilTheEnd hold(m_bed);
+    m_manager.SetTaskMadeHook(&HoldUntilTheEnd::Hook, &hold);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + " " + c.path);
+        // Read by the engine at each task's start.
+        WriteEngineSettings(m_bed, c.settings);
+        hold.held = false;
+        EXPECT_EQ(c.result, Download(Url(c.path), c.sizeLimit));
+        EXPECT_TRUE(hold.held) << hold.failure;
+        EXPECT_EQ(c.state, m_manager.LastState());
+        EXPECT_EQ(0, m_manager.GetTaskCount());
+        if (c.result == CDTManager::kEnded) ExpectTargetIs("small-64k.bin");
+    }
+    m_manager.SetTaskMadeHook(nullptr, nullptr);
+}
+
 TEST_F(EngineDownloadTest, ReleasedLibraryThatDiffersFromTheArchiveIsNotLoaded) {
     m_bed = MakeEngineBed("changed");
     const CStringW dll = m_bed.module + L"\\xldl.dll";

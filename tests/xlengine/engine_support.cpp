@@ -2,6 +2,7 @@
 
 #include <process.h>
 
+#include "../http/http_peers.h"
 #include "download/xl_downloader.h"
 #include "testbed.h"
 
@@ -86,6 +87,68 @@ RegistrationFlagLock::~RegistrationFlagLock() {
 
 std::string EngineCalls(const EngineBed& bed) {
     return std::string(testbed::ReadFileBytes(bed.module + L"\\xlstandin-calls.txt").GetString());
+}
+
+namespace {
+
+// The engine's own view of a task, read from its library as the program's
+// poll reads it.
+bool EngineShowsTheEnd(const EngineBed& bed, LONG engineId) {
+    typedef BOOL(__cdecl * QueryFn)(DWORD, XLTaskInfo*);
+    HMODULE library = GetModuleHandleW(bed.module + L"\\xldl.dll");
+    QueryFn query = library ? reinterpret_cast<QueryFn>(reinterpret_cast<void*>(
+                                  GetProcAddress(library, "XL_QueryTaskInfoEx")))
+                            : nullptr;
+    if (!query) return false;
+    XLTaskInfo info = {};
+    if (!query(static_cast<DWORD>(engineId), &info)) return true;  // deleted by the poll that saw its end
+    return info.state == kXLTaskFinished || info.state == kXLTaskFailed;
+}
+
+class ProbeListener final : public DxlDownloader::CallBack {
+public:
+    ProbeListener() : m_ended(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~ProbeListener() { CloseHandle(m_ended); }
+    int OnTaskProgress(int, LONGLONG, LONGLONG, int, int, float) override { return 0; }
+    int OnTaskStatus(int, int) override {
+        SetEvent(m_ended);
+        return 0;
+    }
+    bool Ended(DWORD milliseconds) const { return WaitForSingleObject(m_ended, milliseconds) == WAIT_OBJECT_0; }
+
+private:
+    HANDLE m_ended;
+};
+
+}  // namespace
+
+::testing::AssertionResult WaitUntilEngineReportedTheEnd(const EngineBed& bed, LONG engineId,
+                                                         DWORD milliseconds) {
+    if (!GetModuleHandleW(bed.module + L"\\xldl.dll"))
+        return ::testing::AssertionFailure() << "the bed's engine library is not loaded";
+    if (!httptest::WaitUntil([&] { return EngineShowsTheEnd(bed, engineId); }, milliseconds))
+        return ::testing::AssertionFailure() << "the engine never ended task " << engineId;
+    // A listener the engine may still call is never freed.
+    ProbeListener* probe = new ProbeListener();
+    volatile LONG probeId = 0;
+    const CStringW url = httptest::UrlOn(httptest::TestServerPort(), "/http/small-64k.bin");
+    const int made = DxlDownloader::Instance().CreateTask(url, L"", bed.root + L"probe.tmp", probe, &probeId);
+    if (made != DxlDownloader::kOk) {
+        delete probe;
+        return ::testing::AssertionFailure() << "the probe task was refused (" << made << ")";
+    }
+    if (!probe->Ended(milliseconds))
+        return ::testing::AssertionFailure() << "the engine never reported the probe task " << probeId;
+    // Its report was the engine's last call of it.
+    delete probe;
+    return ::testing::AssertionSuccess();
+}
+
+void HoldUntilTheEnd::Hook(LONG engineId, void* self) {
+    HoldUntilTheEnd* hold = static_cast<HoldUntilTheEnd*>(self);
+    const ::testing::AssertionResult reported = WaitUntilEngineReportedTheEnd(hold->bed, engineId, 60000);
+    hold->failure = reported.message();
+    hold->held = static_cast<bool>(reported);
 }
 
 BoundedDownload::BoundedDownload(CDTManager& manager, const wchar_t* url, const wchar_t* path, HANDLE exitEvent,

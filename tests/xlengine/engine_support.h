@@ -50,6 +50,28 @@ private:
 // The stand-in engine's record of the task calls it was given.
 std::string EngineCalls(const EngineBed& bed);
 
+// Waits until the engine's worker has handed its report of that task's end
+// to the task's listener, as a thread of the program held meanwhile (a busy
+// machine does that) would find it: first the engine's own record shows the
+// task ended (or gone, deleted by the poll that saw the end), then a probe
+// task made after that has been reported too. The worker reports poll by
+// poll, in the order of the task ids, so the older task's report was handed
+// on before the probe's. The probe asks the test server for a small file
+// into the bed's folder.
+::testing::AssertionResult WaitUntilEngineReportedTheEnd(const EngineBed& bed, LONG engineId,
+                                                         DWORD milliseconds);
+
+// The hook of the moment the engine has taken a download's task (the task
+// manager's, or the image downloader's): holds that thread until the engine
+// has reported the task's end, as a busy machine can hold it there.
+struct HoldUntilTheEnd {
+    explicit HoldUntilTheEnd(const EngineBed& engineBed) : bed(engineBed), held(false) {}
+    static void Hook(LONG engineId, void* self);
+    const EngineBed& bed;
+    volatile bool held;   // the end was reported while the thread was held
+    std::string failure;  // else why not
+};
+
 class CountingCallback : public IDownloadCallback {
 public:
     CountingCallback() : calls(0), lastDone(0), lastTotal(0), mostDone(0), mostTotal(0) {}
