@@ -15,7 +15,9 @@
 #     its prefixes, drives and home are the prepared bed's again, and its
 #     wineserver, which holds the registry, starts anew);
 #   - after it: every process the test started and left running fails the
-#     test by name; every new entry in C:'s root is named. Wine starts its
+#     test by name; every new entry in C:'s root and every key the test
+#     changed in the registry is named (the bed's registry watch, started
+#     with its session, tells them: tests/testbed/programs/regwatch.c). Wine starts its
 #     processes detached (a double fork into a session of their own), out of
 #     reach of CTest's kill; they are found by a mark in their environment,
 #     BRENVOX_BED_TOKEN, which Wine hands on to every process it starts.
@@ -93,6 +95,23 @@ end_marked() {  # <token>: kills what carries it (Wine's own go with their serve
   done < <(marked_processes "$1")
 }
 
+# The keys the bed's registry watch finds changed since the bed was fresh,
+# a line each; fails when the watch gives no whole answer.
+registry_changes() {  # <port>
+  local line fd
+  exec {fd}<>"/dev/tcp/127.0.0.1/$1" || return 1
+  echo check >&"$fd"
+  while IFS= read -r -t 120 line <&"$fd"; do
+    if [ "$line" = end ]; then
+      exec {fd}>&-
+      return 0
+    fi
+    echo "$line"
+  done
+  exec {fd}>&-
+  return 1
+}
+
 restore() {  # <why>
   local started=$SECONDS
   : > "$bed/restoring"
@@ -161,6 +180,20 @@ for prefix in "$bed"/p64 "$bed"/p32; do
     files+=("$name left C:\\$entry in $prefix_name")
   done < <(ls -A "$prefix/drive_c" | grep -vxF -f "$bed/c-root-$prefix_name")
 done
+# What it changed in the registry, as the bed's watch of each prefix sees
+# it (tools/lib/session.sh starts the watch with the bed's session).
+registry=()
+for prefix in "$bed"/p64 "$bed"/p32; do
+  prefix_name=$(basename "$prefix")
+  [ -f "$bed/regwatch-$prefix_name.port" ] || continue
+  if ! changes=$(registry_changes "$(cat "$bed/regwatch-$prefix_name.port")"); then
+    registry+=("the registry of $prefix_name after $name is not known: its watch gave no answer")
+    continue
+  fi
+  while IFS= read -r entry; do
+    [ -n "$entry" ] && registry+=("$name left in the registry of $prefix_name: $entry")
+  done <<< "$changes"
+done
 why=
 if [ ${#running[@]} -gt 0 ]; then
   printf 'bed-test: %s\n' "${running[@]}" >&2
@@ -170,12 +203,17 @@ if [ ${#running[@]} -gt 0 ]; then
 elif [ "$status" != 0 ] && [ "$status" != "${BRENVOX_SKIP_STATUS:-77}" ]; then
   why="it ended with status $status"
 fi
-# What a program leaves on C: may be what its test checks (the boot files
-# of a prepared restart): it is no fault of the test, but it goes before
-# the next test, said and counted among the run's restores.
+# What a program leaves on C: or in the registry may be what its test
+# checks (the boot files of a prepared restart, the download engine's
+# registration): it is no fault of the test, but it goes before the next
+# test, said and counted among the run's restores.
 if [ ${#files[@]} -gt 0 ]; then
   printf 'bed-test: %s\n' "${files[@]}" >&2
   why="${why:+$why, and }it left ${#files[@]} file(s) in C:'s root"
+fi
+if [ ${#registry[@]} -gt 0 ]; then
+  printf 'bed-test: %s\n' "${registry[@]}" >&2
+  why="${why:+$why, and }it changed the registry"
 fi
 if [ -n "$why" ]; then
   restore "$why" || { [ "$status" = 0 ] && status=1; }

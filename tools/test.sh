@@ -43,6 +43,9 @@ TESTBED="$BUILD/test/testbed"
 phase "test bed" bash "$ROOT/tools/testbed.sh" "$TESTBED" "$ARCH"
 phase "fixtures" bash "$ROOT/tools/make-fixtures.sh" "$TESTBED/fixtures"
 phase "stand-ins" bash "$ROOT/tools/install-standins.sh" "$TESTBED" "$BUILD/test"
+# Every bed's session runs it (tools/lib/session.sh): the watch over the
+# bed's registry that tools/bed-test.sh asks after every test.
+cp -f "$BUILD/test/bin/bed_regwatch.exe" "$TESTBED/regwatch.exe"
 
 [ -n "$prepare_only" ] && exit 0
 

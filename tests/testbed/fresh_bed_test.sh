@@ -10,7 +10,10 @@
 #   2. the next test finds no mutex, no file and no value, and passes; the
 #      bed said what the test before left running;
 #   3. a test leaves the same, and passes: it fails, naming what it left;
-#   4. the next test finds nothing of it, and passes.
+#   4. the next test finds nothing of it, and passes;
+#   5. a test only changes the registry (a value, a volatile key that only
+#      the server keeps, a setting made for the session alone) and passes;
+#   6. the next test finds none of it, and passes; the bed named the keys.
 #   fresh_bed_test.sh <linger.exe>
 #   fresh_bed_test.sh --run <linger.exe> <arguments...>   one inner test:
 #      the program is put on the bed's D: first (it starts a copy of itself,
@@ -37,7 +40,7 @@ cp "$BRENVOX_BED/ready" "$inner/testbed/ready"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"bed": [{"id": "0", "slots": 1}]}]}\n' \
   > "$inner/testbed/beds.json"
 
-first="brenvox-bedtest-$$-a" second="brenvox-bedtest-$$-b"
+first="brenvox-bedtest-$$-a" second="brenvox-bedtest-$$-b" third="brenvox-bedtest-$$-c"
 add() {  # <name> <timeout> <linger arguments...>
   local name=$1 timeout=$2 word command=""; shift 2
   for word in "$ROOT/tools/bed-test.sh" bash "$ROOT/tests/testbed/fresh_bed_test.sh" --run "$LINGER" "$@"; do
@@ -57,6 +60,8 @@ add inner.RunsOutOfTimeWithAChild 40 leave "$first" "C:\\$first.txt" hang
 add inner.FindsNothingOfTheTimedOut 240 look "$first" "C:\\$first.txt"
 add inner.PassesButLeavesAChild 240 leave "$second" "C:\\$second.txt"
 add inner.FindsNothingOfThePassed 240 look "$second" "C:\\$second.txt"
+add inner.PassesChangingOnlyTheRegistry 240 set "$third"
+add inner.FindsNothingOfTheRegistryChanges 240 look "$third" "C:\\$third.txt"
 
 ctest --test-dir "$inner/tree" -V -j1 --resource-spec-file "$inner/testbed/beds.json" > "$inner/run.log" 2>&1
 
@@ -82,6 +87,14 @@ expect "it is named with the child it left" said "inner.PassesButLeavesAChild le
 expect "it is named with the file it left in C:'s root" "said" "inner.PassesButLeavesAChild left C:.$second.txt in p64"
 expect "the test after it found nothing of it ($(verdict inner.FindsNothingOfThePassed))" \
   [ "$(verdict inner.FindsNothingOfThePassed)" = Passed ]
+expect "a test that only changed the registry passes ($(verdict inner.PassesChangingOnlyTheRegistry))" \
+  [ "$(verdict inner.PassesChangingOnlyTheRegistry)" = Passed ]
+expect "its volatile key is named" \
+  said "inner.PassesChangingOnlyTheRegistry left in the registry of p64: added HKU.*BrenvoxBedTest-$third"
+expect "its session setting is named" \
+  said "inner.PassesChangingOnlyTheRegistry left in the registry of p64: changed HKU.*Temporary System Parameters"
+expect "the test after it found none of it ($(verdict inner.FindsNothingOfTheRegistryChanges))" \
+  [ "$(verdict inner.FindsNothingOfTheRegistryChanges)" = Passed ]
 echo "---- what the inner run's beds said, and its verdicts:"
 grep -E '^[0-9]+: (bed-test|linger):|Test +#[0-9]+:' "$inner/run.log" | grep -v 'Test command'
 if [ "$failures" -ne 0 ]; then

@@ -29,6 +29,11 @@ set_tests_properties(testbed.p64.Registration.EveryTestRunsInABed PROPERTIES
 # file behind, and the tests after each find nothing of them (programs/
 # linger.c).
 add_executable(bed_linger ${CMAKE_CURRENT_LIST_DIR}/programs/linger.c)
+
+# The watch over a bed's registry that tools/bed-test.sh asks after every
+# test (tools/test.sh puts it in the test bed; session_start_wine runs it).
+add_executable(bed_regwatch ${CMAKE_CURRENT_LIST_DIR}/programs/regwatch.c)
+target_link_libraries(bed_regwatch PRIVATE ws2_32)
 add_test(NAME testbed.p64.FreshBed.NothingOfATestReachesTheNext
          COMMAND ${BRENVOX_BED_TEST} bash ${dir}/fresh_bed_test.sh $<TARGET_FILE:bed_linger>)
 set_tests_properties(testbed.p64.FreshBed.NothingOfATestReachesTheNext PROPERTIES

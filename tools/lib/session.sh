@@ -105,6 +105,7 @@ session_copy_bed() {  # <prepared testbed> <bed folder>
     done
   done
   cp "$source/arch" "$source/ready" "$bed/"
+  [ -f "$source/regwatch.exe" ] && cp "$source/regwatch.exe" "$bed/"
   readlink -f "$source" > "$bed/source"
   : > "$bed/copied"
 }
@@ -147,6 +148,9 @@ session_start_bed() {  # <bed> <display or empty>
 # server or boot failed is no bed: its tests would fail for it, one by one.
 # Each server's process id is kept in the bed, and so is what a fresh bed's
 # C:\ holds (tools/bed-test.sh compares C:\ with it after every test).
+# A test bed (one a run copied) also gets its registry watch (session_
+# start_regwatch). The boot runs in the tests' own locale: Wine writes the
+# locale's keys anew at the first program of another one.
 session_start_wine() {  # <bed>
   local bed=$1 display prefix arch_env status name
   display=$(cat "$bed/display")
@@ -163,10 +167,37 @@ session_start_wine() {  # <bed>
     [ "$status" = 0 ] || { echo "session: the wineserver of $prefix did not start (status $status)" >&2; return 1; }
     session_server_pid "$prefix" > "$bed/wineserver-$name.pid"
     env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$bed/home" WINELOADER="$(session_wine)" DISPLAY="$display" \
-        "${arch_env[@]}" "$(session_wine)" wineboot </dev/null >/dev/null 2>&1 || status=$?
+        LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "${arch_env[@]}" "$(session_wine)" wineboot \
+        </dev/null >/dev/null 2>&1 || status=$?
     [ "$status" = 0 ] || { echo "session: wineboot failed in $prefix (status $status)" >&2; return 1; }
     ls -A "$prefix/drive_c" > "$bed/c-root-$name"
+    if [ -f "$bed/copied" ] && [ -f "$bed/regwatch.exe" ]; then
+      session_start_regwatch "$bed" "$prefix" "${arch_env[@]}" || return 1
+    fi
   done
+}
+
+# The watch over the registry of a bed's prefix (tests/testbed/programs/
+# regwatch.c): it reads the fresh bed's registry, then names the port it
+# answers on, in <bed>/regwatch-<prefix>.port. Its first line comes through
+# a pipe, so the start waits for the line, or for the watch's end.
+session_start_regwatch() {  # <bed> <prefix> [environment...]
+  local bed=$1 prefix=$2 name line="" pipe; shift 2
+  name=$(basename "$prefix")
+  rm -f "$bed/regwatch-$name.port"
+  pipe="$bed/regwatch-$name.pipe"
+  rm -f "$pipe"
+  mkfifo "$pipe" || return 1
+  env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$bed/home" WINELOADER="$(session_wine)" \
+      DISPLAY="$(cat "$bed/display")" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "$@" \
+      "$(session_wine)" "$bed/regwatch.exe" </dev/null >"$pipe" 2>"$bed/regwatch-$name.log" &
+  IFS= read -r -t 300 line < "$pipe" || true
+  rm -f "$pipe"
+  case "$line" in
+    "port "[0-9]*) line=${line#port }; echo "${line%% *}" > "$bed/regwatch-$name.port" ;;
+    *) echo "session: the registry watch of $prefix did not start: $(cat "$bed/regwatch-$name.log")" >&2
+       return 1 ;;
+  esac
 }
 
 # The process id of the wineserver of <prefix>: the server process whose

@@ -7,15 +7,52 @@
          ever (a test that runs out of time), else ends with 0;
      linger.exe hold <name>
          the copy: takes the mutex, signals <name>.ready and runs on;
+     linger.exe set <name>
+         only changes the registry, and ends with 0: sets the value above,
+         makes the volatile key HKCU\Software\BrenvoxBedTest-<name> (kept
+         by the server alone, never in the prefix's files) and sets the
+         foreground lock time-out for the session alone, as a test of the
+         modal loop does (Wine keeps that in a volatile key too);
      linger.exe look <name> <file>
          ends with 0 when nothing of the above is there, else with 3 (the
          mutex is held: a program of an earlier test still runs), 4 (the
-         file is there) or 5 (the registry value is there). */
+         file is there), 5 (the registry value is there), 6 (the volatile
+         key is there) or 7 (the foreground lock time-out is set's). */
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
 
 static const char kKey[] = "Software\\BrenvoxBedTest";
+static const UINT_PTR kForegroundLockTimeOut = 7654321;
+
+static int SetValue(const char* name) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS)
+        return 21;
+    DWORD one = 1;
+    RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&one, sizeof one);
+    RegCloseKey(key);
+    return 0;
+}
+
+static void VolatileKeyName(const char* name, char* key, size_t room) {
+    snprintf(key, room, "%s-%s", kKey, name);
+}
+
+static int SetRegistryOnly(const char* name) {
+    int status = SetValue(name);
+    if (status) return status;
+    char volatileName[MAX_PATH];
+    HKEY key;
+    VolatileKeyName(name, volatileName, sizeof volatileName);
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, volatileName, 0, NULL, REG_OPTION_VOLATILE, KEY_SET_VALUE, NULL, &key,
+                        NULL) != ERROR_SUCCESS)
+        return 25;
+    RegCloseKey(key);
+    if (!SystemParametersInfoA(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, (PVOID)kForegroundLockTimeOut, 0)) return 26;
+    printf("linger: %s set only in the registry\n", name);
+    return 0;
+}
 
 static int Hold(const char* name) {
     char ready[MAX_PATH];
@@ -35,12 +72,8 @@ static int Leave(const char* name, const char* file, int hang) {
     HANDLE made = CreateFileA(file, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     if (made == INVALID_HANDLE_VALUE) return 20;
     CloseHandle(made);
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS)
-        return 21;
-    DWORD one = 1;
-    RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&one, sizeof one);
-    RegCloseKey(key);
+    int status = SetValue(name);
+    if (status) return status;
 
     char ready[MAX_PATH], line[2 * MAX_PATH];
     snprintf(ready, sizeof ready, "%s.ready", name);
@@ -76,6 +109,18 @@ static int Look(const char* name, const char* file) {
             return 5;
         }
     }
+    char volatileName[MAX_PATH];
+    VolatileKeyName(name, volatileName, sizeof volatileName);
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, volatileName, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        RegCloseKey(key);
+        printf("linger: the volatile key %s is there\n", volatileName);
+        return 6;
+    }
+    DWORD timeOut = 0;
+    if (SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &timeOut, 0) && timeOut == kForegroundLockTimeOut) {
+        printf("linger: the foreground lock time-out is still %lu\n", (unsigned long)timeOut);
+        return 7;
+    }
     return 0;
 }
 
@@ -83,7 +128,8 @@ int main(int argc, char** argv) {
     if (argc >= 3 && !strcmp(argv[1], "hold")) return Hold(argv[2]);
     if (argc >= 4 && !strcmp(argv[1], "leave"))
         return Leave(argv[2], argv[3], argc >= 5 && !strcmp(argv[4], "hang"));
+    if (argc >= 3 && !strcmp(argv[1], "set")) return SetRegistryOnly(argv[2]);
     if (argc >= 4 && !strcmp(argv[1], "look")) return Look(argv[2], argv[3]);
-    fputs("usage: linger.exe leave|hold|look <name> [<file> [hang]]\n", stderr);
+    fputs("usage: linger.exe leave|hold|set|look <name> [<file> [hang]]\n", stderr);
     return 2;
 }
