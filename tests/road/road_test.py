@@ -470,7 +470,9 @@ class CloseAtEachStep(RoadCase):
                     self.assertEqual([], self.bcdedit_calls())
 
         # During a backup: the copy is stopped at a file's end when the user
-        # agrees, and every file it wrote is whole.
+        # agrees, and every file it wrote is whole. The copy is held before
+        # its tenth file until the question is answered, so that it is still
+        # under way at the close however fast the machine copies.
         manifest = self.fill_user_folders(many=3000)
         posts = len(self.posts())
         road = self.start(name="close-backup")
@@ -479,9 +481,12 @@ class CloseAtEachStep(RoadCase):
         road.click(rd.MAIN, rd.TAB_BACKUP)
         road.wait_state(page=1)
         road.tick_kinds(rd.BACKUP_KINDS[2:])
+        road.agent.ask("copygate", 10)
         road.click(rd.BACKUP, rd.BACKUP_BUTTON)
         road.wait_state(copying=1)
+        road.wait(lambda: road.agent.ask("copyheld") == "1", "the copy held before its tenth file")
         self.assertEqual("正在备份文件，退出将中止备份。\n确定要退出程序吗？", road.close())
+        road.agent.ask("copygo")
         self.expect_ended(road)
         self.assertEqual(posts + 2, len(self.posts()), "one report")
         written = self.expect_backup_whole(manifest, "mydocument")

@@ -28,9 +28,13 @@
 //                               screen read meanwhile shows what the program
 //                               had put there by the picture's moment
 //   thaw                        ok   the interface thread goes on
+//   copygate <n>                ok   the next copy of the user's files waits
+//                               before its n-th file until "copygo" (or 60 s)
+//   copyheld                    ok 1|0   the copy waits at the gate now
+//   copygo                      ok   the copy goes on
 //   bye                         the connection ends
-// The agent only reads: what a person does, the driver does with the X
-// display's mouse.
+// The agent only reads and holds: what a person does, the driver does with
+// the X display's mouse.
 #include <winsock2.h>
 #include <windows.h>
 #include <ntsecapi.h>
@@ -45,6 +49,7 @@
 
 #include "road_queries.h"
 #include "ui_agent.h"
+#include "backup/vl_backup.h"
 
 namespace {
 
@@ -192,6 +197,7 @@ BOOL RoadAgentServer::Start(const wchar_t* portFile) {
         return FALSE;
     }
     m_listener = listener;
+    velmarch::VLBackup::GetInstance()->AddListener(&m_copyGate);
     UiAgent::SetFailureSink(&RecordFailure);
     m_agent = new UiAgent();
     m_agent->Start([this](UiAgent& agent) { _Serve(agent); });
@@ -205,6 +211,8 @@ void RoadAgentServer::Stop() {
     m_agent->Join(10000);
     delete m_agent;
     m_agent = NULL;
+    m_copyGate.Release();
+    velmarch::VLBackup::GetInstance()->RemoveListener(&m_copyGate);
     closesocket(m_listener);
     m_listener = INVALID_SOCKET;
     WSACleanup();
@@ -272,6 +280,14 @@ std::string RoadAgentServer::Answer(UiAgent& agent, const std::string& request) 
         out << "ok";
     } else if (verb == "thaw" && count == 1) {
         m_freeze.Thaw();
+        out << "ok";
+    } else if (verb == "copygate" && count == 2 && Number(words[1]) > 0) {
+        m_copyGate.HoldBefore(static_cast<LONG>(Number(words[1])));
+        out << "ok";
+    } else if (verb == "copyheld" && count == 1) {
+        out << "ok " << Flag(m_copyGate.Held());
+    } else if (verb == "copygo" && count == 1) {
+        m_copyGate.Release();
         out << "ok";
     } else if (verb == "host" && count == 2) {
         out << "ok " << reinterpret_cast<UINT_PTR>(host);

@@ -22,6 +22,7 @@
 
 #include <string>
 
+#include "copy_gate.h"
 #include "cstring.h"
 #include "window_freeze.h"
 
@@ -54,4 +55,5 @@ private:
     std::string m_token;
     volatile LONG m_stopping;
     WindowFreeze m_freeze;
+    CopyGate m_copyGate;
 };
