@@ -96,11 +96,12 @@ end_marked() {  # <token>: kills what carries it (Wine's own go with their serve
 }
 
 # The keys the bed's registry watch finds changed since the bed was fresh,
-# a line each; fails when the watch gives no whole answer.
-registry_changes() {  # <port>
+# a line each; fails when the watch gives no whole answer. With "revert",
+# the watch first puts them back as they were, and names what it could not.
+registry_changes() {  # <port> [check|revert]
   local line fd
   exec {fd}<>"/dev/tcp/127.0.0.1/$1" || return 1
-  echo check >&"$fd"
+  echo "${2:-check}" >&"$fd"
   while IFS= read -r -t 120 line <&"$fd"; do
     if [ "$line" = end ]; then
       exec {fd}>&-
@@ -183,15 +184,22 @@ done
 # What it changed in the registry, as the bed's watch of each prefix sees
 # it (tools/lib/session.sh starts the watch with the bed's session).
 registry=()
+registry_first=
+registry_unknown=
+registry_changed=()
 for prefix in "$bed"/p64 "$bed"/p32; do
   prefix_name=$(basename "$prefix")
   [ -f "$bed/regwatch-$prefix_name.port" ] || continue
   if ! changes=$(registry_changes "$(cat "$bed/regwatch-$prefix_name.port")"); then
     registry+=("the registry of $prefix_name after $name is not known: its watch gave no answer")
+    registry_unknown=1
     continue
   fi
+  [ -n "$changes" ] && registry_changed+=("$prefix_name")
   while IFS= read -r entry; do
-    [ -n "$entry" ] && registry+=("$name left in the registry of $prefix_name: $entry")
+    [ -n "$entry" ] || continue
+    registry+=("$name left in the registry of $prefix_name: $entry")
+    registry_first=${registry_first:-$entry}
   done <<< "$changes"
 done
 why=
@@ -211,9 +219,27 @@ if [ ${#files[@]} -gt 0 ]; then
   printf 'bed-test: %s\n' "${files[@]}" >&2
   why="${why:+$why, and }it left ${#files[@]} file(s) in C:'s root"
 fi
+# A change to the registry alone is put back where it is, by the watch:
+# the bed is then as fresh as a restore makes it, without a new Wine
+# session. Whatever it cannot put back takes the restore.
 if [ ${#registry[@]} -gt 0 ]; then
   printf 'bed-test: %s\n' "${registry[@]}" >&2
-  why="${why:+$why, and }it changed the registry"
+  put_back=
+  if [ -z "$why" ] && [ -z "$registry_unknown" ]; then
+    put_back=1
+    for prefix_name in "${registry_changed[@]}"; do
+      unreverted=$(registry_changes "$(cat "$bed/regwatch-$prefix_name.port")" revert) && [ -z "$unreverted" ] && continue
+      put_back=
+      [ -n "$unreverted" ] && printf 'bed-test: could not put back in the registry of %s: %s\n' "$prefix_name" "$unreverted" >&2
+    done
+  fi
+  what="it changed the registry${registry_first:+ ($registry_first${registry[1]:+, ...})}"
+  if [ -n "$put_back" ]; then
+    say "bed $(basename "$bed"): the registry was put back as the fresh bed had it ($what)"
+    echo "$(date -u +%FT%TZ) $name: $what, put back in place" >> "$bed/restores.log"
+  else
+    why="${why:+$why, and }$what"
+  fi
 fi
 if [ -n "$why" ]; then
   restore "$why" || { [ "$status" = 0 ] && status=1; }

@@ -2,7 +2,8 @@
 # Shakes the suite out: runs the whole test command several times, each in
 # a new random order (ctest --schedule-random), and prints for every run
 # its time, its verdict, its Wine start-ups retried (a retry is a finding:
-# each is named with its test) and its beds restored after a test, and
+# each is named with its test), its beds restored after a test and the
+# registries put back in place after a test that only changed them, and
 # each failed test with what it printed.
 #   tools/shake.sh [<runs>] [-- <more ctest arguments>]    (default 5 runs)
 #   e.g. taskset -c 0,1 tools/shake.sh 1       one run pinned to two cores
@@ -30,7 +31,8 @@ for run in $(seq "$runs"); do
   [ -n "$verdict" ] || verdict="no test summary (status $status; see $log)"
   retries=$(sed -n 's/^== Wine start-ups retried in this run: \([0-9]*\).*/\1/p' "$log" | tail -1)
   restores=$(sed -n 's/^== test beds restored in this run: \([0-9]*\).*/\1/p' "$log" | tail -1)
-  verdict="$verdict, ${retries:-?} retries, ${restores:-?} beds restored"
+  put_back=$(sed -n 's/^== registries put back in place in this run: \([0-9]*\).*/\1/p' "$log" | tail -1)
+  verdict="$verdict, ${retries:-?} retries, ${restores:-?} beds restored, ${put_back:-?} registries put back"
   echo "== run $run of $runs: $verdict, status $status, $took s"
   # The retried starts, by test.
   sed -n '/^== Wine start-ups retried in this run: [1-9]/,/^== /p' "$log" | grep '^   ' | sed 's/^/ /'

@@ -73,8 +73,13 @@ ctest --test-dir "$BUILD/test" -j"$beds" --resource-spec-file "$TESTBED/beds.jso
 # A retry is a finding: each is named, with its test.
 echo "== Wine start-ups retried in this run: $(wc -l < "$retry_log")"
 sed 's/^[^ ]* /   /' "$retry_log"
-# So is every bed made fresh again after a test (tools/bed-test.sh).
+# So is every bed made fresh again after a test (tools/bed-test.sh), and
+# every registry that the bed's watch put back in place.
 restores=$(cat "$TESTBED"/beds/*/restores.log 2>/dev/null || true)
+put_back=$(grep ', put back in place$' <<< "$restores" || true)
+restores=$(grep -v ', put back in place$' <<< "$restores" || true)
 echo "== test beds restored in this run: $(grep -c . <<< "$restores" || true)"
 [ -z "$restores" ] || sed 's/^[^ ]* /   /' <<< "$restores"
+echo "== registries put back in place in this run: $(grep -c . <<< "$put_back" || true)"
+[ -z "$put_back" ] || sed 's/^[^ ]* /   /; s/, put back in place$//' <<< "$put_back"
 exit "$status"

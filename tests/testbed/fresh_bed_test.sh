@@ -13,7 +13,8 @@
 #   4. the next test finds nothing of it, and passes;
 #   5. a test only changes the registry (a value, a volatile key that only
 #      the server keeps, a setting made for the session alone) and passes;
-#   6. the next test finds none of it, and passes; the bed named the keys.
+#   6. the next test finds none of it, and passes; the bed named the keys
+#      and put them back as they were, with no new Wine session.
 #   fresh_bed_test.sh <linger.exe>
 #   fresh_bed_test.sh --run <linger.exe> <arguments...>   one inner test:
 #      the program is put on the bed's D: first (it starts a copy of itself,
@@ -93,6 +94,8 @@ expect "its volatile key is named" \
   said "inner.PassesChangingOnlyTheRegistry left in the registry of p64: added HKU.*BrenvoxBedTest-$third"
 expect "its session setting is named" \
   said "inner.PassesChangingOnlyTheRegistry left in the registry of p64: changed HKU.*Temporary System Parameters"
+expect "the bed put the registry back in place" \
+  said "bed [0-9]+: the registry was put back as the fresh bed had it"
 expect "the test after it found none of it ($(verdict inner.FindsNothingOfTheRegistryChanges))" \
   [ "$(verdict inner.FindsNothingOfTheRegistryChanges)" = Passed ]
 echo "---- what the inner run's beds said, and its verdicts:"

@@ -24,7 +24,14 @@
    every program with windows adds a key of Wine's own below kWinesOwn. So
    each key carries a notification for changes anywhere below it, and a
    look goes down only the keys whose notification came, reading only what
-   changed. */
+   changed.
+
+   A connection may instead send "revert": the keys that differ are put
+   back as the fresh bed had them (keys made since are deleted, values set
+   again), and the answer names what still differs, as "check" does; so a
+   test that only changed the registry is followed by no new Wine session.
+   A fresh key that went is not made again (whether it was volatile is not
+   known): it stays named. */
 #include <winsock2.h>
 #include <windows.h>
 #include <stdio.h>
@@ -47,6 +54,12 @@ static const wchar_t kSessionSettings[] = L"Software\\Wine\\Temporary System Par
 /* The digest of a key without values. */
 static const unsigned long long kNoValues = 14695981039346656037ULL;
 
+typedef struct {
+    wchar_t* name;
+    DWORD type, size;
+    BYTE* data;
+} Value;
+
 typedef struct Key Key;
 struct Key {
     wchar_t* name;
@@ -57,7 +70,13 @@ struct Key {
     HANDLE changed;
     unsigned long long digest, freshDigest;
     BOOL present, inFresh;
+    HKEY predefined; /* a root's own */
+    Value* fresh;    /* the values the fresh bed gave the key */
+    size_t freshCount;
 };
+
+/* Set while the fresh bed is read: its values are kept. */
+static BOOL g_readingFresh;
 
 static void* Need(void* memory) {
     if (!memory) {
@@ -73,8 +92,20 @@ static unsigned long long Fold(unsigned long long digest, const void* bytes, siz
     return digest;
 }
 
-/* The digest of a key's values, in the order the registry keeps them. */
-static unsigned long long DigestValues(HKEY key) {
+static void Keep(Key* owner, const wchar_t* name, DWORD nameLength, DWORD type, const BYTE* data, DWORD size) {
+    owner->fresh = (Value*)Need(realloc(owner->fresh, (owner->freshCount + 1) * sizeof(Value)));
+    Value* value = &owner->fresh[owner->freshCount++];
+    value->name = (wchar_t*)Need(malloc((nameLength + 1) * sizeof(wchar_t)));
+    wmemcpy(value->name, name, nameLength + 1);
+    value->type = type;
+    value->size = size;
+    value->data = (BYTE*)Need(malloc(size + 1));
+    memcpy(value->data, data, size);
+}
+
+/* The digest of a key's values, in the order the registry keeps them;
+   kept in <owner> too while the fresh bed is read. */
+static unsigned long long DigestValues(HKEY key, Key* owner) {
     DWORD values = 0, longestName = 0, longestData = 0;
     unsigned long long digest = kNoValues;
     if (RegQueryInfoKeyW(key, NULL, NULL, NULL, NULL, NULL, NULL, &values, &longestName, &longestData, NULL,
@@ -100,6 +131,7 @@ static unsigned long long DigestValues(HKEY key) {
         digest = Fold(digest, &type, sizeof type);
         digest = Fold(digest, &dataLength, sizeof dataLength);
         digest = Fold(digest, data, dataLength);
+        if (g_readingFresh) Keep(owner, name, nameLength, type, data, dataLength);
         ++index;
     }
     free(name);
@@ -201,7 +233,7 @@ static void Read(Key* key) {
     /* Armed before the read: a change made meanwhile is told next time. */
     Arm(key);
     key->present = TRUE;
-    key->digest = DigestValues(key->handle);
+    key->digest = DigestValues(key->handle, key);
 
     BOOL* seen = (BOOL*)Need(calloc(key->childCount + 1, sizeof(BOOL)));
     size_t seenRoom = key->childCount + 1;
@@ -249,6 +281,70 @@ static void Freeze(Key* key) {
     key->inFresh = key->present;
     key->freshDigest = key->digest;
     for (size_t i = 0; i < key->childCount; ++i) Freeze(key->children[i]);
+}
+
+/* The key opened to be written, or NULL. */
+static HKEY OpenToWrite(const Key* key) {
+    HKEY opened = NULL;
+    const LONG status = key->parent ? RegOpenKeyExW(key->parent->handle, key->name, REG_OPTION_OPEN_LINK,
+                                                    KEY_READ | KEY_SET_VALUE | KEY_WOW64_64KEY, &opened)
+                                    : RegOpenKeyExW(key->predefined, NULL, 0, KEY_READ | KEY_SET_VALUE | KEY_WOW64_64KEY,
+                                                    &opened);
+    return status == ERROR_SUCCESS ? opened : NULL;
+}
+
+static BOOL DeleteTree(HKEY parent, const wchar_t* name) {
+    HKEY key;
+    if (RegOpenKeyExW(parent, name, REG_OPTION_OPEN_LINK, KEY_READ | DELETE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return FALSE;
+    wchar_t child[256];
+    BOOL deleted = TRUE;
+    for (DWORD skipped = 0; deleted;) {
+        DWORD length = sizeof child / sizeof child[0];
+        if (RegEnumKeyExW(key, skipped, child, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS) break;
+        deleted = DeleteTree(key, child);
+    }
+    RegCloseKey(key);
+    return deleted && RegDeleteKeyW(parent, name) == ERROR_SUCCESS;
+}
+
+/* The key's values are the fresh bed's again: the others deleted, the
+   fresh ones set as they were. */
+static BOOL PutBackValues(const Key* key) {
+    HKEY opened = OpenToWrite(key);
+    if (!opened) return FALSE;
+    wchar_t name[16384];
+    BOOL ok = TRUE;
+    for (;;) {
+        DWORD length = sizeof name / sizeof name[0];
+        if (RegEnumValueW(opened, 0, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS) break;
+        if (RegDeleteValueW(opened, name) != ERROR_SUCCESS) {
+            ok = FALSE;
+            break;
+        }
+    }
+    for (size_t i = 0; ok && i < key->freshCount; ++i) {
+        const Value* value = &key->fresh[i];
+        ok = RegSetValueExW(opened, value->name, 0, value->type, value->data, value->size) == ERROR_SUCCESS;
+    }
+    RegCloseKey(opened);
+    return ok;
+}
+
+/* Puts back what differs below the key; FALSE when some of it could not
+   be. The notifications of the keys written then tell the next look to
+   read them again. */
+static BOOL Revert(Key* key) {
+    if (key->present && !key->inFresh) {
+        if (!DeleteTree(key->parent->handle, key->name)) return FALSE;
+        Gone(key);
+        return TRUE;
+    }
+    if (!key->present) return !key->inFresh;
+    BOOL ok = key->digest == key->freshDigest || PutBackValues(key);
+    for (size_t i = 0; i < key->childCount; ++i)
+        if (!Revert(key->children[i])) ok = FALSE;
+    return ok;
 }
 
 static void Send(SOCKET peer, const char* line) {
@@ -304,15 +400,18 @@ static void Answer(SOCKET peer) {
     }
     request[used] = 0;
     if (used && request[used - 1] == '\r') request[used - 1] = 0;
-    if (strcmp(request, "check") != 0) {
-        Send(peer, "error: the only request is \"check\"\nend\n");
+    const BOOL revert = !strcmp(request, "revert");
+    if (!revert && strcmp(request, "check") != 0) {
+        Send(peer, "error: the requests are \"check\" and \"revert\"\nend\n");
         return;
     }
-    size_t differing = 0;
-    for (int i = 0; i < kRoots; ++i) {
-        Refresh(&g_roots[i]);
-        Differences(peer, &g_roots[i], &differing);
+    for (int i = 0; i < kRoots; ++i) Refresh(&g_roots[i]);
+    if (revert) {
+        for (int i = 0; i < kRoots; ++i) Revert(&g_roots[i]);
+        for (int i = 0; i < kRoots; ++i) Refresh(&g_roots[i]);
     }
+    size_t differing = 0;
+    for (int i = 0; i < kRoots; ++i) Differences(peer, &g_roots[i], &differing);
     if (differing > kMostNamed) {
         char line[64];
         snprintf(line, sizeof line, "and %lu more\n", (unsigned long)(differing - kMostNamed));
@@ -330,7 +429,9 @@ static size_t Count(const Key* key) {
 int main(void) {
     const HKEY predefined[kRoots] = {HKEY_LOCAL_MACHINE, HKEY_USERS};
     size_t keys = 0;
+    g_readingFresh = TRUE;
     for (int i = 0; i < kRoots; ++i) {
+        g_roots[i].predefined = predefined[i];
         if (RegOpenKeyExW(predefined[i], NULL, 0, KEY_READ | KEY_NOTIFY | KEY_WOW64_64KEY, &g_roots[i].handle) !=
             ERROR_SUCCESS) {
             fputs("regwatch: cannot open the registry\n", stderr);
@@ -340,6 +441,7 @@ int main(void) {
         Freeze(&g_roots[i]);
         keys += Count(&g_roots[i]);
     }
+    g_readingFresh = FALSE;
 
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 1;
