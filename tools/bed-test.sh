@@ -17,16 +17,19 @@
 #   - after it: every process the test started and left running fails the
 #     test by name; every new entry in C:'s root and every key the test
 #     changed in the registry is named (the bed's registry watch, started
-#     with its session, tells them: tests/testbed/programs/regwatch.c). Wine starts its
-#     processes detached (a double fork into a session of their own), out of
-#     reach of CTest's kill; they are found by a mark in their environment,
-#     BRENVOX_BED_TOKEN, which Wine hands on to every process it starts.
-#     Only the desktop process (explorer.exe /desktop) that a test's window
-#     started is Wine's own: it ends by itself, as in a fresh bed;
+#     with its session, tells them: tests/testbed/programs/regwatch.c).
+#     Wine starts its processes detached (a double fork into a session of
+#     their own), out of reach of CTest's kill; they are found by a mark in
+#     their environment, BRENVOX_BED_TOKEN, which Wine hands on to every
+#     process it starts. Only the desktop process (explorer.exe /desktop)
+#     that a test's window started is Wine's own: it ends by itself, as in
+#     a fresh bed;
 #   - after a failure, a time-out or anything left behind, the bed is
-#     restored before the next test. A test that passed and left nothing is
-#     followed by no restore: a restore costs a new Wine session, seconds
-#     that every test would pay (see tools/test.sh's report of the run).
+#     restored before the next test; but a test that passed and only
+#     changed the registry has the watch put the keys back as they were.
+#     A test that passed and left nothing is followed by no restore: a
+#     restore costs a new Wine session, seconds that every test would pay
+#     (see tools/test.sh's report of the run).
 # The bed keeps the tests that hold it in <bed>/test, a line each
 # ("<pid> <process start> <token> <name>"); a test of the test bed may run CTest inside its
 # own bed, and those tests add their lines below its own.
