@@ -9,14 +9,29 @@
 # qualifies as a data drive), every shell folder is a real folder inside the
 # prefix, HOME is scratch, Chinese fonts are substituted for the faces the
 # program asks for. Made once per build folder; "ready" marks a finished bed.
+#
+# The prefixes and home as made are kept in pristine/: the test beds are
+# copies of those (tools/lib/session.sh), and whatever ran in the bed's own
+# prefixes since (a benchmark, a review sheet, a program run by hand, each
+# leaving files and registry values there) is undone at the next run of
+# this script, before anything else uses them.
 set -euo pipefail
 TB=${1:?usage: testbed.sh <folder> <i686|x86_64>}
 ARCH=${2:?usage: testbed.sh <folder> <i686|x86_64>}
 mkdir -p "$TB"
 TB=$(cd "$TB" && pwd)
 # Bumped whenever the bed's make-up changes, so older beds are made again.
-BED_VERSION=3
-[ "$(cat "$TB/ready" 2>/dev/null)" = "$BED_VERSION $ARCH" ] && { echo "testbed: $TB is ready"; exit 0; }
+BED_VERSION=4
+if [ "$(cat "$TB/ready" 2>/dev/null)" = "$BED_VERSION $ARCH" ]; then
+  for name in p64 p32 home; do
+    [ -d "$TB/pristine/$name" ] || continue
+    # The drives lead to the bed's own folders, as they were made.
+    rsync -a --delete "$TB/pristine/$name/" "$TB/$name/"
+  done
+  echo "testbed: $TB is ready"
+  exit 0
+fi
+rm -f "$TB/ready"
 
 export HOME="$TB/home" WINEDEBUG=-all
 unset DISPLAY
@@ -84,6 +99,11 @@ else
   wait $p64_pid
   wait $p32_pid
 fi
+rm -rf "$TB/pristine"
+mkdir -p "$TB/pristine"
+for name in p64 p32 home; do
+  [ -d "$TB/$name" ] && cp -a --reflink=auto "$TB/$name" "$TB/pristine/$name"
+done
 echo "$ARCH" > "$TB/arch"
 echo "$BED_VERSION $ARCH" > "$TB/ready"
 echo "testbed: $TB is ready"

@@ -9,7 +9,11 @@
 #   - the beds of an earlier run that was killed before its stop are ended
 #     by the process ids they recorded before their folders go;
 #   - a second test run in the build folder of this run is refused at
-#     once, and touches nothing.
+#     once, and touches nothing;
+#   - a bed is made, and made fresh again, from the prepared bed as
+#     tools/testbed.sh made it, never from what a program run in the
+#     prepared bed's own prefix left there (a benchmark, a review sheet),
+#     and testbed.sh undoes that too.
 #   session_test.sh <probe.exe>   (tests/testbed/programs/exit_with.c)
 set -u
 PROBE=${1:?usage: session_test.sh <probe.exe>}
@@ -95,6 +99,31 @@ expect "the earlier run's Xvfb was ended by its id" gone "$earlier_xvfb"
 expect "the session it recorded was ended by its id" gone "$earlier_held"
 expect "the new bed was made" [ -f "$work/earlier/beds/0/copied" ]
 kill -KILL "$earlier_xvfb" "$earlier_held" 2>/dev/null
+
+# A prepared bed whose own prefix a program ran in: a file in its C: and
+# a value in its registry files that the pristine copy has not.
+prepared="$work/prepared"
+mkdir -p "$prepared/pristine/p64/drive_c/windows" "$prepared/pristine/p64/dosdevices" \
+         "$prepared/pristine/home" "$prepared/fixtures" "$prepared/p64-d"
+echo "fresh registry" > "$prepared/pristine/p64/system.reg"
+echo "$(cat "$BRENVOX_BED/ready" | cut -d' ' -f1) $SESSION_ARCH" > "$prepared/ready"
+cp "$BRENVOX_BED/arch" "$prepared/"
+ln -s "$prepared/p64-d" "$prepared/pristine/p64/dosdevices/d:"
+cp -a "$prepared/pristine/p64" "$prepared/pristine/home" "$prepared/"
+echo "a benchmark's value" >> "$prepared/p64/system.reg"
+echo left > "$prepared/p64/drive_c/left.txt"
+session_copy_bed "$prepared" "$prepared/beds/0" 2>"$work/pristine.err"
+expect "a new bed has the registry as made" [ "$(cat "$prepared/beds/0/p64/system.reg")" = "fresh registry" ]
+expect "and not the file left in the prepared bed" [ ! -e "$prepared/beds/0/p64/drive_c/left.txt" ]
+echo "a test's value" >> "$prepared/beds/0/p64/system.reg"
+session_sync_bed "$prepared/beds/0" 2>>"$work/pristine.err"
+expect "a bed made fresh again has it as made too" [ "$(cat "$prepared/beds/0/p64/system.reg")" = "fresh registry" ]
+expect "and its drives still lead into it" \
+  [ "$(readlink "$prepared/beds/0/p64/dosdevices/d:")" = "$prepared/beds/0/p64-d" ]
+bash "$ROOT/tools/testbed.sh" "$prepared" "$SESSION_ARCH" >"$work/testbed.out" 2>&1
+expect "the test bed's set-up takes it for ready" grep -q "is ready" "$work/testbed.out"
+expect "and makes its own prefix as made again" [ "$(cat "$prepared/p64/system.reg")" = "fresh registry" ]
+expect "without the file left there" [ ! -e "$prepared/p64/drive_c/left.txt" ]
 
 # A second run in this run's build folder.
 if [ -z "${BRENVOX_TEST_RUN_LOCK:-}" ]; then

@@ -28,9 +28,6 @@ SESSION_BEDS=()
 SESSION_SINGLE=
 SESSION_SERVICES=
 SESSION_ARCH=
-# Files a boot preparation leaves on C:; a bed never brings them along from
-# a prepared prefix that a review sheet or a benchmark ran in.
-SESSION_BOOT_FILES=(tqldr tqdos.ima tqldr.mbr tqgo.dat bcd.bk boot.bk boot.ini)
 
 session_wine() {
   if [ "$SESSION_ARCH" = x86_64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
@@ -89,20 +86,25 @@ session_make_beds() {  # <testbed> <count>
   done
 }
 
+# A prefix or the home of the prepared bed as tools/testbed.sh made them
+# (its pristine copy): never what a review sheet, a benchmark or a program
+# run by hand left in the prepared bed's own.
+session_pristine() {  # <prepared testbed> <p64|p32|home>
+  if [ -d "$1/pristine/$2" ]; then echo "$1/pristine/$2"; else echo "$1/$2"; fi
+}
+
 session_copy_bed() {  # <prepared testbed> <bed folder>
-  local source=$1 bed=$2 prefix name
+  local source=$1 bed=$2 prefix
   mkdir -p "$bed"
-  cp -a --reflink=auto "$source/fixtures" "$source/home" "$bed/" || return 1
+  cp -a --reflink=auto "$source/fixtures" "$bed/" || return 1
+  cp -a --reflink=auto "$(session_pristine "$source" home)" "$bed/home" || return 1
   for prefix in p64 p32; do
-    [ -d "$source/$prefix/drive_c" ] || continue
-    cp -a --reflink=auto "$source/$prefix" "$bed/$prefix" || return 1
+    [ -d "$(session_pristine "$source" $prefix)/drive_c" ] || continue
+    cp -a --reflink=auto "$(session_pristine "$source" $prefix)" "$bed/$prefix" || return 1
     mkdir -p "$bed/$prefix-d"
     # The drives lead into this bed, as tools/wine-run.sh demands.
     ln -sfn "$bed/$prefix-d" "$bed/$prefix/dosdevices/d:"
     ln -sfn "$bed/fixtures" "$bed/$prefix/dosdevices/t:"
-    for name in "${SESSION_BOOT_FILES[@]}"; do
-      rm -f "$bed/$prefix/drive_c/$name"
-    done
   done
   cp "$source/arch" "$source/ready" "$bed/"
   [ -f "$source/regwatch.exe" ] && cp "$source/regwatch.exe" "$bed/"
@@ -113,20 +115,17 @@ session_copy_bed() {  # <prepared testbed> <bed folder>
 # The prefixes, drives and home of the prepared bed, again. Only what
 # differs is copied; the drive links stay the bed's own.
 session_sync_bed() {  # <bed>
-  local bed=$1 source prefix name
+  local bed=$1 source prefix
   source=$(cat "$bed/source" 2>/dev/null) && [ -f "$source/ready" ] || {
     echo "session: $bed names no prepared bed to be made from" >&2; return 1; }
-  rsync -a --delete "$source/home/" "$bed/home/" || return 1
+  rsync -a --delete "$(session_pristine "$source" home)/" "$bed/home/" || return 1
   rsync -a --delete "$source/fixtures/" "$bed/fixtures/" || return 1
   for prefix in p64 p32; do
-    [ -d "$source/$prefix/drive_c" ] || continue
+    [ -d "$(session_pristine "$source" $prefix)/drive_c" ] || continue
     rsync -a --delete --exclude=/dosdevices/d: --exclude=/dosdevices/t: \
-          "$source/$prefix/" "$bed/$prefix/" || return 1
+          "$(session_pristine "$source" $prefix)/" "$bed/$prefix/" || return 1
     rm -rf "$bed/$prefix-d"
     mkdir -p "$bed/$prefix-d"
-    for name in "${SESSION_BOOT_FILES[@]}"; do
-      rm -f "$bed/$prefix/drive_c/$name"
-    done
   done
 }
 
