@@ -17,7 +17,8 @@
          ends with 0 when nothing of the above is there, else with 3 (the
          mutex is held: a program of an earlier test still runs), 4 (the
          file is there), 5 (the registry value is there), 6 (the volatile
-         key is there) or 7 (the foreground lock time-out is set's). */
+         key is there) or 7 (the foreground lock time-out is still the one
+         set sets). */
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
