@@ -242,8 +242,24 @@ HWND UiAgent::FindHost(UINT layoutId) {
 
 HWND UiAgent::WaitForHost(UINT layoutId, DWORD milliseconds) {
     HWND found = NULL;
-    if (!WaitUntil([&] { return (found = VLHostRegistry::FindByLayout(layoutId)) != NULL; }, milliseconds))
-        _Fail("no window of layout %u within %lu ms", layoutId, milliseconds);
+    // Each look runs on the interface thread: a window that never came
+    // because that thread was held (it answered no look for a long time)
+    // reads differently from one that was never made.
+    unsigned looks = 0;
+    DWORD lastLook = GetTickCount(), longestSilence = 0;
+    const BOOL shown = WaitUntil(
+        [&] {
+            const DWORD now = GetTickCount();
+            if (now - lastLook > longestSilence) longestSilence = now - lastLook;
+            lastLook = now;
+            ++looks;
+            return (found = VLHostRegistry::FindByLayout(layoutId)) != NULL;
+        },
+        milliseconds);
+    if (!shown)
+        _Fail("no window of layout %u within %lu ms (the interface thread answered %u looks, and none for %lu ms "
+              "at the longest)",
+              layoutId, milliseconds, looks, longestSilence);
     return found;
 }
 
