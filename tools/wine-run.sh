@@ -40,7 +40,13 @@ for drive in "$WINEPREFIX"/dosdevices/?:; do
     *) echo "wine-run: $drive leads outside the test bed" >&2; exit 97 ;;
   esac
 done
-export WINEDEBUG=${WINEDEBUG:--all}
+# Wine's own errors are kept: a start its loader refused (a library not
+# found, a display it could not open) ends with a bare status and would
+# otherwise say nothing. Its notes of what it leaves unimplemented are
+# dropped, and so is its NTLM package's complaint that the host has no
+# ntlm_auth (no test signs in), which every program that asks for its
+# security packages would print.
+export WINEDEBUG=${WINEDEBUG:-fixme-all,err-ntlm}
 export HOME="$BRENVOX_TESTBED/home"
 export BRENVOX_FIXTURES="$BRENVOX_TESTBED/fixtures"
 # Every program of a session gets the session's display, windows or not:
@@ -98,6 +104,15 @@ wine_start_failure() {  # <status> <stderr file>: prints the message when Wine f
   grep -m1 -E '^wine client error:0: |^wine(64)?: dlls/ntdll/unix/[a-z_]+\.c:[0-9]+: [a-z_]*init[a-z_]*: Assertion|^wine: (could not exec|failed to start|failed to load start\.exe|failed to map the shared user data)|the wine server failed to run' "$2"
 }
 
+# The NTLM package's complaint comes on Wine's diagnostics channel, which
+# also says why a window could not be made: only its line is dropped.
+ntlm_complaint=':err:winediag:ntlm_check_version '
+# The first of Wine's error lines of a start, for the line that says why it
+# is started again.
+wine_error() {  # <stderr file>
+  grep -v -F "$ntlm_complaint" "$1" | grep -m1 -E '^[0-9a-f]{4}:err:' | cut -c1-300
+}
+
 errors=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 output=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 # The mark lies in the prefix's own C:, where the program can make it.
@@ -130,7 +145,7 @@ for attempt in $(seq "$starts"); do
   child=$!
   tail -s 0.1 --pid="$child" -c +1 -f "$output" &
   followers=($!)
-  tail -s 0.1 --pid="$child" -c +1 -f "$errors" >&2 &
+  tail -s 0.1 --pid="$child" -c +1 -f "$errors" | grep --line-buffered -v -F "$ntlm_complaint" >&2 &
   followers+=($!)
   wait "$child"
   status=$?
@@ -152,6 +167,8 @@ for attempt in $(seq "$starts"); do
     if [ -z "$message" ] && [ "$status" -lt 128 ] && [ "${BRENVOX_START_MARKS:-0}" = 1 ]; then
       message="it left no start mark"
       [ -s "$errors" ] || [ -s "$output" ] || message="it left no start mark and printed nothing"
+      wine_said=$(wine_error "$errors")
+      [ -n "$wine_said" ] && message="$message; Wine said: $wine_said"
     fi
     if [ -n "$message" ]; then
       echo "wine-run: retry $attempt: Wine failed to start $1 (status $status: $message); starting it again" >&2
@@ -166,7 +183,11 @@ if [ "$status" -ne 0 ]; then
   said="printed $(stat -c %s "$output") bytes on standard output and $(stat -c %s "$errors") on standard error"
   [ -s "$output" ] || [ -s "$errors" ] || said="printed nothing at all"
   mark="it left its start mark"
-  [ -e "$mark_folder/$mark_name" ] || mark="it left no start mark"
+  if [ ! -e "$mark_folder/$mark_name" ]; then
+    mark="it left no start mark"
+    wine_said=$(wine_error "$errors")
+    [ -n "$wine_said" ] && mark="$mark; Wine said: $wine_said"
+  fi
   printf 'wine-run: %s ended with status %d after %d.%03d s in %s; it %s; %s\n' "$1" "$status" \
          $((ran_ms / 1000)) $((ran_ms % 1000)) "$WINEPREFIX" "${said#it }" "$mark" >&2
 fi

@@ -65,6 +65,7 @@ CVxDialogHost::CVxDialogHost(UINT layoutId)
       m_drawBorder(TRUE),
       m_endFlag(FALSE),
       m_endCode(0),
+      m_creationError(0),
       m_layoutId(layoutId),
       m_shadowOn(TRUE),
       m_firstShowPending(TRUE),
@@ -102,10 +103,15 @@ void CVxDialogHost::DestroyLayout() {
 
 BOOL CVxDialogHost::LoadLayoutResource(UINT id) {
     VxByteBuffer data;
-    if (!VxResourceLoader::Instance().GetResourceData(id, data, L"xml")) return FALSE;
+    if (!VxResourceLoader::Instance().GetResourceData(id, data, L"xml")) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return FALSE;
+    }
     // Resource bytes carry no terminator.
     data.push_back(0);
-    return LoadLayout(reinterpret_cast<const char*>(&data[0]));
+    if (LoadLayout(reinterpret_cast<const char*>(&data[0]))) return TRUE;
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
 }
 
 BOOL CVxDialogHost::LoadLayout(const char* xmlText) {
@@ -173,15 +179,28 @@ HWND CVxDialogHost::Create(HWND parent, UINT id, LPCRECT rect) {
     // and report to the new one.
     if (HostWindow() && IsWindow(HostWindow())) DestroyWindow(HostWindow());
     if (watch.Gone()) return NULL;
-    if (!m_layoutLoaded && (m_layoutId == 0 || !LoadLayoutResource(m_layoutId))) return NULL;
+    m_creationError = 0;
+    if (!m_layoutLoaded) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        if (m_layoutId == 0 || !LoadLayoutResource(m_layoutId)) {
+            m_creationError = GetLastError();
+            return NULL;
+        }
+    }
 
     RECT r = {0, 0, m_width, m_height};
     if (rect) r = *rect;
     if (r.right - r.left < m_minWidth) r.right = r.left + m_minWidth;
     if (r.bottom - r.top < m_minHeight) r.bottom = r.top + m_minHeight;
 
+    SetLastError(0);
     HWND created = _CreateWindow(parent, GetWindowStyle(), GetWindowExStyle(), id);
-    if (!created || watch.Gone()) return NULL;
+    if (watch.Gone()) return NULL;
+    if (!created) {
+        // A handler that refused the window leaves the system no reason.
+        m_creationError = GetLastError() ? GetLastError() : ERROR_CANCELLED;
+        return NULL;
+    }
     SendMessageW(created, WM_INITDIALOG, reinterpret_cast<WPARAM>(created), 0);
     if (watch.Gone()) return NULL;
     if (m_headerLoaded) m_header.ShowRealWindows(TRUE);
@@ -191,6 +210,8 @@ HWND CVxDialogHost::Create(HWND parent, UINT id, LPCRECT rect) {
     if (HostWindow()) MoveWindow(HostWindow(), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
     if (watch.Gone()) return NULL;
     if (HostWindow() == created && m_width && m_height && !_RepositionItems()) return NULL;
+    // Its own handlers may have destroyed the window while it was made.
+    if (!HostWindow()) m_creationError = ERROR_CANCELLED;
     return HostWindow();
 }
 

@@ -52,6 +52,11 @@ public:
     // Creates the window, runs the modal loop, destroys the window and
     // answers the end code (0 when the window could not be made).
     UINT DoModal(HWND owner = NULL, LPCRECT rect = NULL);
+    // Why the last Create or DoModal made no window: the system's error
+    // (ERROR_RESOURCE_DATA_NOT_FOUND: no layout of the host's id,
+    // ERROR_INVALID_DATA: a layout that is none, ERROR_CANCELLED: a handler
+    // of the window's creation refused it); 0 when it made one.
+    DWORD GetCreationError() const { return m_creationError; }
     void EndDialog(UINT code);
     virtual BOOL PreTranslateMessage(MSG* message);
     void RunModalLoop();
@@ -229,6 +234,7 @@ private:
     BOOL m_drawBorder;
     BOOL m_endFlag;
     UINT m_endCode;
+    DWORD m_creationError;
     UINT m_layoutId;
     CShadowWnd m_shadow;
     BOOL m_shadowOn;

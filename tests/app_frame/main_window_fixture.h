@@ -68,6 +68,7 @@ protected:
             });
         });
         const UINT code = dialog.DoModal(NULL, NULL);
+        EXPECT_EQ(0u, dialog.GetCreationError()) << "the main window could not be made";
         agent.Join();
         window = NULL;
         return code;

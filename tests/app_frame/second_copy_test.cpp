@@ -139,5 +139,7 @@ TEST(SecondCopy, AMutexThatCannotBeHadCountsAsARunningCopy) {
     ASSERT_TRUE(squatter != NULL);
     VLApplication application;
     EXPECT_TRUE(application.IsAnotherInstanceRunning());
+    // And the run says why.
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), application.RunError());
     CloseHandle(squatter);
 }

@@ -343,6 +343,7 @@ UINT RoadBed::Run(const UiAgent::Script& script, DWORD scriptMs) {
         });
     });
     const UINT code = main.DoModal();
+    EXPECT_EQ(0u, main.GetCreationError()) << "the main window could not be made";
     // A window that ended early leaves the script its time to notice.
     const DWORD spent = GetTickCount() - start;
     EXPECT_TRUE(agent.Join((spent < scriptMs ? scriptMs - spent : 0) + kScriptEndMs)) << "the script did not end";

@@ -113,6 +113,38 @@ TEST_F(ModalLoop, TheOwnerIsDisabledDuringTheLoopAndEnabledAfterIt) {
     EXPECT_TRUE(RectIs(shown, 200, 200, 400, 300));
 }
 
+TEST_F(ModalLoop, AWindowThatCouldNotBeMadeSaysWhyAndTheNextOneThatIsMadeSaysNothing) {
+    TestHost owner(nullptr, "<layer width=\"400\" height=\"300\"><body/></layer>");
+    ASSERT_NE(owner.Create(NULL), nullptr);
+    const HWND notAWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x7FF0));
+    struct Case {
+        const char* what;
+        const char* layout;
+        UINT layoutId;
+        HWND owner;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a layout id no resource has", nullptr, 64999, owner.m_hWnd, ERROR_RESOURCE_DATA_NOT_FOUND},
+        {"an owner that is no window", kSmallLayout, 0, notAWindow, ERROR_INVALID_WINDOW_HANDLE},
+    };
+    for (const Case& c : cases) {
+        TestHost host(nullptr, c.layout, c.layoutId);
+        EXPECT_EQ(host.DoModal(c.owner, NULL), 0u) << c.what;
+        EXPECT_EQ(host.GetCreationError(), c.error) << c.what;
+        EXPECT_TRUE(IsWindowEnabled(owner)) << c.what;
+        // Made the next time, it has nothing to say.
+        ASSERT_TRUE(host.LoadLayout(kSmallLayout)) << c.what;
+        host.onInitDialog = [&] { host.PostMessage(WM_TEST_START); };
+        host.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+            host.EndDialog(2);
+            return 0;
+        };
+        EXPECT_EQ(host.DoModal(owner, NULL), 2u) << c.what;
+        EXPECT_EQ(host.GetCreationError(), 0u) << c.what;
+    }
+}
+
 TEST_F(ModalLoop, EndDialogFromAPostedClickIsTheAnswer) {
     MessageLog log;
     TestHost host(&log, kSmallLayout);

@@ -176,6 +176,7 @@ UINT BackupInMainWindow::RunCopy(BOOL backup, const CStringW& folder, const Then
         });
     });
     const UINT code = dialog.DoModal(NULL, NULL);
+    EXPECT_EQ(0u, dialog.GetCreationError()) << "the main window could not be made";
     EXPECT_TRUE(agent.Join(scriptMs));
     return code;
 }

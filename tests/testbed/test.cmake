@@ -4,8 +4,18 @@ set(TEST_DISPLAY ON)
 # What tools/wine-run.sh starts again and what it reports as it ended, with
 # a program that ends at once (programs/).
 add_executable(wine_run_probe ${CMAKE_CURRENT_LIST_DIR}/programs/exit_with.c)
+# And one that Wine's loader refuses: it needs a library no folder has.
+set(absent_library ${CMAKE_CURRENT_BINARY_DIR}/libbrenvox_absent.a)
+add_custom_command(OUTPUT ${absent_library}
+  COMMAND ${CMAKE_DLLTOOL} -d ${CMAKE_CURRENT_LIST_DIR}/programs/absent_library.def -l ${absent_library}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/absent_library.def VERBATIM)
+add_custom_target(brenvox_absent_import DEPENDS ${absent_library})
+add_executable(wine_run_refused ${CMAKE_CURRENT_LIST_DIR}/programs/needs_absent_library.c)
+add_dependencies(wine_run_refused brenvox_absent_import)
+target_link_libraries(wine_run_refused PRIVATE ${absent_library})
 add_test(NAME testbed.p64.WineRun.OnlyWinesOwnStartFailureIsRetried
-         COMMAND ${BRENVOX_BED_TEST} bash ${dir}/wine_run_test.sh $<TARGET_FILE:wine_run_probe>)
+         COMMAND ${BRENVOX_BED_TEST} bash ${dir}/wine_run_test.sh $<TARGET_FILE:wine_run_probe>
+                 $<TARGET_FILE:wine_run_refused>)
 set_tests_properties(testbed.p64.WineRun.OnlyWinesOwnStartFailureIsRetried PROPERTIES
   ENVIRONMENT "BRENVOX_PREFIX_NAME=p64" LABELS "testbed;p64" TIMEOUT 120)
 

@@ -13,9 +13,12 @@
 # never started again, mark or no mark: not when the script itself was told
 # to stop (CTest at a time limit, a person's Ctrl-C), and not when the
 # program was killed.
-#   wine_run_test.sh <probe.exe>   (tests/testbed/programs/exit_with.c)
+# A start the loader refused says Wine's own reason.
+#   wine_run_test.sh <probe.exe> <refused.exe>   (tests/testbed/programs/
+#   exit_with.c, and needs_absent_library.c, which Wine's loader refuses)
 set -u
-PROBE=${1:?usage: wine_run_test.sh <probe.exe>}
+PROBE=${1:?usage: wine_run_test.sh <probe.exe> <refused.exe>}
+REFUSED=${2:?usage: wine_run_test.sh <probe.exe> <refused.exe>}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WINE_RUN="$ROOT/tools/wine-run.sh"
 # shellcheck source=../../tools/lib/bed.sh
@@ -80,6 +83,19 @@ expect "a silent start without a mark is reported with its status 1 (got $code)"
 expect "it was started three times ($(lines "$work/starts-silent.txt") starts)" [ "$(lines "$work/starts-silent.txt")" = 3 ]
 expect "each retry says the mark is missing" grep -qE '^wine-run: retry 2: .*\(status 1: it left no start mark' "$work/err-silent.txt"
 expect "two retries were counted ($(lines "$work/retries.log"))" [ "$(lines "$work/retries.log")" = 2 ]
+# A start Wine's loader refused (a library no folder has): it ends with
+# the loader's status and leaves no mark; each retry and the last end say
+# Wine's reason.
+: > "$work/retries.log"
+"$WINE_RUN" "$REFUSED" 2>"$work/err-refused.txt"
+code=$?
+expect "a refused start is reported with the loader's status 53 (got $code)" [ "$code" = 53 ]
+expect "each retry says Wine's reason" \
+  grep -qE '^wine-run: retry 2: .*\(status 53: it left no start mark; Wine said: [0-9a-f]{4}:err:module:import_dll Library brenvox_absent\.dll' \
+  "$work/err-refused.txt"
+expect "the retry log keeps the reason" grep -q 'Wine said: .*brenvox_absent\.dll' "$work/retries.log"
+expect "the last end says it too" \
+  grep -qE '^wine-run: .*ended with status 53 .*it left no start mark; Wine said: .*brenvox_absent\.dll' "$work/err-refused.txt"
 # A program that leaves no marks at all (the product) is not: it may have
 # run.
 BRENVOX_START_MARKS=0 BRENVOX_PROBE_NO_MARK=1 "$WINE_RUN" "$PROBE" "D:\\tests\\$name\\starts-nomarks.txt" 1 \

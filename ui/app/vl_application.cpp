@@ -39,20 +39,23 @@ CString ProgramFileName(DWORD processId) {
 
 const wchar_t VLApplication::kInstanceMutexName[] = L"{3D7A51C2-8E04-4b6f-A1D9-60C2B74E5F13}";
 
-VLApplication::VLApplication() { VLPathProvider::GetInstance(); }
+VLApplication::VLApplication() : m_runError(0) { VLPathProvider::GetInstance(); }
 
 VLApplication::~VLApplication() {}
 
-void VLApplication::Run() {
+VLApplication::RunEnd VLApplication::Run() {
+    m_runError = 0;
     InitKit();
     if (IsAnotherInstanceRunning()) {
         VLMessageBox::Show(NULL, L"软件正在运行中，请勿重复运行！", NULL, VLMessageBox::OneButton, VLMessageBox::IconInfo);
         ActivateRunningInstance();
-        return;
+        return AnotherCopyRuns;
     }
     StartLog();
     VLMainDlg mainWindow;
     mainWindow.DoModal(NULL, NULL);
+    m_runError = mainWindow.GetCreationError();
+    return m_runError ? MainWindowNotMade : MainWindowEnded;
 }
 
 void VLApplication::InitKit() {
@@ -81,7 +84,10 @@ BOOL VLApplication::OpenInstanceMutex() {
 
 BOOL VLApplication::CreateInstanceMutex() {
     HANDLE mutex = CreateMutexW(NULL, TRUE, kInstanceMutexName);
-    if (!mutex) return FALSE;
+    if (!mutex) {
+        m_runError = GetLastError();
+        return FALSE;
+    }
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
         return FALSE;

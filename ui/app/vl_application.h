@@ -10,7 +10,19 @@ public:
     VLApplication();
     ~VLApplication();
 
-    void Run();
+    // How a run ended.
+    enum RunEnd {
+        // The main window ran until it ended.
+        MainWindowEnded,
+        // Another copy runs (or the instance mutex could not be had: its
+        // reason is RunError): the notice was shown, the copy brought forward.
+        AnotherCopyRuns,
+        // The main window could not be made; RunError says why.
+        MainWindowNotMade,
+    };
+    RunEnd Run();
+    // The system's reason for the run's end, when it has one (0 otherwise).
+    DWORD RunError() const { return m_runError; }
 
     void InitKit();
     // The kit's resource folder is the working folder's icon folder; none
@@ -31,4 +43,7 @@ public:
     static HWND FindRunningInstanceWindow();
 
     static const wchar_t kInstanceMutexName[];
+
+private:
+    DWORD m_runError;
 };

@@ -37,11 +37,40 @@ BOOL RefusedRestart(UINT) {
 }
 #endif
 
+// The process's status: 0, unless the main window could not be made.
+int StatusOf(VLApplication::RunEnd end) { return end == VLApplication::MainWindowNotMade ? 1 : 0; }
+
+#ifdef BRENVOX_DEMO_BUILD
+// Says on the console why a run ended before its main window did.
+void PrintRunEnd(const VLApplication& application, VLApplication::RunEnd end) {
+    if (end == VLApplication::MainWindowEnded) return;
+    const DWORD error = application.RunError();
+    wchar_t reason[256] = L"";
+    if (error) {
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error,
+                       MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reason, 256, NULL);
+        wchar_t* tail = reason + lstrlenW(reason);
+        while (tail > reason && (tail[-1] == L'\r' || tail[-1] == L'\n' || tail[-1] == L' ')) *--tail = 0;
+    }
+    if (end == VLApplication::AnotherCopyRuns && !error)
+        printf("windows: another copy of the program holds its instance mutex: this one showed its notice and ends\n");
+    else if (end == VLApplication::AnotherCopyRuns)
+        printf("windows: the instance mutex could not be had (error %lu: %ls): this copy showed its notice and ends\n",
+               error, reason);
+    else
+        printf("windows: the main window could not be made (error %lu: %ls)\n", error, reason);
+    fflush(stdout);
+}
+#endif
+
 int RunProgram() {
     velmarch::InstallProductionModules();
     VLApplication application;
-    application.Run();
-    return 0;
+    const VLApplication::RunEnd end = application.Run();
+#ifdef BRENVOX_DEMO_BUILD
+    PrintRunEnd(application, end);
+#endif
+    return StatusOf(end);
 }
 
 #ifdef BRENVOX_DEMO_BUILD
