@@ -55,7 +55,8 @@ public:
     // Why the last Create or DoModal made no window: the system's error
     // (ERROR_RESOURCE_DATA_NOT_FOUND: no layout of the host's id,
     // ERROR_INVALID_DATA: a layout that is none, ERROR_CANCELLED: a handler
-    // of the window's creation refused it); 0 when it made one.
+    // of the window's creation refused it, or destroyed the window while it
+    // was made); 0 when it made one.
     DWORD GetCreationError() const { return m_creationError; }
     void EndDialog(UINT code);
     virtual BOOL PreTranslateMessage(MSG* message);
