@@ -59,6 +59,18 @@ BOOL VolumeOfTarget(const CString& target, CString& volume) {
     return TRUE;
 }
 
+// A volume's own name at the start of a path ("\\?\Volume{...}\folder"),
+// as "\\?\Volume{...}\".
+BOOL OwnVolumeOfPath(const CString& path, CString& volume) {
+    static const wchar_t kPrefix[] = L"\\\\?\\Volume{";
+    const int prefixLength = static_cast<int>(wcslen(kPrefix));
+    if (path.Left(prefixLength).CompareNoCase(kPrefix) != 0) return FALSE;
+    const int close = path.Find(L'}', prefixLength);
+    if (close < 0) return FALSE;
+    volume = path.Left(close + 1) + L"\\";
+    return TRUE;
+}
+
 // The place a link leads to with the rest of the way after it ("\\rest" or
 // nothing), normalised.
 CString Rejoin(CString place, const CString& rest) {
@@ -119,6 +131,8 @@ WalkEnd WalkPath(CString& path, CString& volume) {
 CString FinalVolumeOf(const CString& folder) {
     CString path = NormalOrSelf(folder);
     for (int step = 0; step < kMaxLinkSteps; ++step) {
+        CString own;
+        if (OwnVolumeOfPath(path, own)) return own;
         if (!IsDriveRooted(path)) return CString();
         CString target, place;
         if (PathLinks().DriveTarget(path.Left(2), target) && DrivePathOfTarget(target, place)) {
