@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "../engine_spine/fake_drive_facts.h"
 #include "inspect/machine_description_file.h"
 #include "page_test_support.h"
 #include "table_path_links.h"
@@ -138,6 +139,51 @@ TEST_F(BackupRules, FolderIsOnTheSystemDriveWhenItsWayLeadsOntoTheSystemsVolume)
     const velmarch::VLFolderKindList documents = VLBackupKinds(FALSE, FALSE, TRUE);
     EXPECT_EQ(FOLDER_ON_SYSTEM_DRIVE, VLCheckBackupFolder(L"E:\\IntoC\\Backup", documents));
     EXPECT_EQ(FOLDER_OK, VLCheckBackupFolder(L"E:\\Backup", documents));
+}
+
+// The reinstall lays the image over C:'s partition (the imaging command's
+// target) wherever Windows runs from: with Windows on D:, a folder on C: or
+// on another letter of C:'s partition is lost, one on D: is kept.
+TEST_F(BackupRules, TheVolumeJudgedIsTheImagingTargetWhereverWindowsRuns) {
+    velmarch::MachineDescription machine;
+    CStringW error;
+    ASSERT_TRUE(velmarch::ParseMachineDescription(
+        L"[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
+        L"volume_name=\\\\?\\Volume{c0000000-0000-0000-0000-000000000001}\\\n"
+        L"[volume D:]\ndevice_type=7\ndevice_number=0\npartition_number=2\n"
+        L"volume_name=\\\\?\\Volume{d0000000-0000-0000-0000-000000000001}\\\n"
+        L"[volume E:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
+        L"[volume F:]\ndevice_type=7\ndevice_number=1\npartition_number=1\n",
+        machine, error))
+        << CW2A(error).operator const char*();
+    velmarch::CTableMachineFacts facts(machine);
+    const pagetest::InstalledMachineFacts installedFacts(facts);
+    pagetest::TablePathLinks links;
+    const pagetest::InstalledPathLinks installedLinks(links);
+    struct WindowsOnD : FakeDriveFacts {
+        WindowsOnD() {
+            SetSystemDirectory(L"D:\\WINDOWS\\system32");
+            SetDriveFacts(this);
+        }
+        ~WindowsOnD() override { SetDriveFacts(nullptr); }
+    } drives;
+
+    struct Case {
+        const wchar_t* folder;
+        BOOL onSystem;
+        const char* why;
+    } cases[] = {
+        {L"C:\\Backup", TRUE, "the imaging's target, though Windows runs from D:"},
+        {L"E:\\Backup", TRUE, "another letter of the target's partition"},
+        {L"\\\\?\\Volume{c0000000-0000-0000-0000-000000000001}\\Backup", TRUE, "the target by its volume's own name"},
+        {L"D:\\Backup", FALSE, "the drive Windows runs from, which the imaging leaves alone"},
+        {L"\\\\?\\Volume{d0000000-0000-0000-0000-000000000001}\\Backup", FALSE, "that drive by its volume's own name"},
+        {L"F:\\Backup", FALSE, "a volume on another disk"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.onSystem, VLIsOnSystemDrive(c.folder)) << c.why;
+    const velmarch::VLFolderKindList documents = VLBackupKinds(FALSE, FALSE, TRUE);
+    EXPECT_EQ(FOLDER_ON_SYSTEM_DRIVE, VLCheckBackupFolder(L"C:\\Backup", documents));
+    EXPECT_EQ(FOLDER_OK, VLCheckBackupFolder(L"D:\\Backup", documents));
 }
 
 TEST_F(BackupRules, DriveMadeFromAFolderOfTheSystemDriveIsTheSystemDrive) {

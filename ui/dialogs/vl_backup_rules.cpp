@@ -6,7 +6,7 @@
 
 #include "backup/backup_folder_kinds.h"
 #include "backup/backup_paths.h"
-#include "inspect/disk_facts.h"
+#include "boot/imaging_target.h"
 #include "seams/path_links.h"
 #include "system/sys_utils.h"
 
@@ -178,18 +178,14 @@ BOOL VLLookUpUserFolder(int kind, CString& path) {
 }
 
 BOOL VLIsOnSystemDrive(const CString& folder) {
-    CString letter;
-    GetSystemDriveLetter(letter);
-    if (letter.IsEmpty() || folder.IsEmpty()) return FALSE;
+    if (folder.IsEmpty()) return FALSE;
     // The volume, not the text: a volume mounted in a folder of C: is a disk
     // of its own that the reinstall leaves alone, while another letter for
     // C:'s volume, a folder of C: made a drive, C:'s volume mounted in a
     // folder elsewhere and a junction into C: all lead onto the volume that
     // the reinstall overwrites.
     const CString volume = FinalVolumeOf(folder);
-    if (volume.IsEmpty()) return FALSE;
-    const CString system = letter + L":";
-    return volume.CompareNoCase(system) == 0 || velmarch::IsSameVolume(volume, system);
+    return !volume.IsEmpty() && velmarch::IsImagingTargetVolume(volume);
 }
 
 VLFolderVerdict VLCheckBackupFolder(const CString& folder, const velmarch::VLFolderKindList& kinds) {

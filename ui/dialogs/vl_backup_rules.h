@@ -30,8 +30,9 @@ enum VLFolderVerdict {
     FOLDER_HOLDS_NO_BACKUP,
 };
 
-// TRUE when the folder (which need not exist yet) is on the drive that
-// holds Windows.
+// TRUE when the folder (which need not exist yet) is on the volume that
+// the reinstall overwrites (velmarch::IsImagingTargetVolume), by whatever
+// way it leads there.
 BOOL VLIsOnSystemDrive(const CString& folder);
 // A backup may go to the folder: not on the system drive and not inside
 // the user folder of a kind it copies.
