@@ -9,6 +9,7 @@
 #include "../engine_spine/fake_drive_facts.h"
 #include "inspect/machine_description_file.h"
 #include "page_test_support.h"
+#include "table_local_shares.h"
 #include "table_path_links.h"
 #include "testbed.h"
 #include "vl_backup_rules.h"
@@ -184,6 +185,85 @@ TEST_F(BackupRules, TheVolumeJudgedIsTheImagingTargetWhereverWindowsRuns) {
     const velmarch::VLFolderKindList documents = VLBackupKinds(FALSE, FALSE, TRUE);
     EXPECT_EQ(FOLDER_ON_SYSTEM_DRIVE, VLCheckBackupFolder(L"C:\\Backup", documents));
     EXPECT_EQ(FOLDER_OK, VLCheckBackupFolder(L"D:\\Backup", documents));
+}
+
+// A network path back to this machine is the folder its share stands for,
+// judged by that folder's volume, in every form it can be written in and
+// through a drive mapped to it or a link to it; a share of this machine
+// whose folder cannot be told is refused as the system drive is. Another
+// machine's share passes.
+TEST_F(BackupRules, ShareOfThisMachineIsJudgedByTheFolderItStandsFor) {
+    // C: and E: are volumes of their own.
+    velmarch::MachineDescription machine;
+    CStringW error;
+    ASSERT_TRUE(velmarch::ParseMachineDescription(
+        L"[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
+        L"[volume E:]\ndevice_type=7\ndevice_number=1\npartition_number=1\n",
+        machine, error))
+        << CW2A(error).operator const char*();
+    velmarch::CTableMachineFacts facts(machine);
+    const pagetest::InstalledMachineFacts installedFacts(facts);
+
+    pagetest::TablePathLinks links;
+    links.links[L"E:\\IntoC"] = {PATH_LINK_MOUNT_POINT, L"\\??\\C:\\Users"};
+    links.links[L"E:\\ToOwnShare"] = {PATH_LINK_SYMBOLIC, L"\\??\\UNC\\localhost\\C$\\Users"};
+    links.links[L"E:\\ToOtherShare"] = {PATH_LINK_SYMBOLIC, L"\\??\\UNC\\FILESERVER\\backup"};
+    const pagetest::InstalledPathLinks installedLinks(links);
+
+    pagetest::TableLocalShares shares;
+    shares.names = {L"BRENVOX-PC", L"brenvox-pc", L"brenvox-pc.example.lan"};
+    shares.addresses = {{192, 168, 1, 23}, {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34}};
+    shares.shares[L"SharedDocs"] = L"C:\\Documents and Settings\\All Users\\Documents";
+    shares.shares[L"C$"] = L"C:\\";
+    shares.shares[L"Data"] = L"E:\\Data";
+    shares.shares[L"IntoC"] = L"E:\\IntoC";
+    shares.mappedDrives[L"Y:"] = L"\\\\localhost\\C$";
+    shares.mappedDrives[L"V:"] = L"\\\\BRENVOX-PC\\SharedDocs";
+    shares.mappedDrives[L"W:"] = L"\\\\127.0.0.1\\Data";
+    shares.mappedDrives[L"X:"] = L"\\\\FILESERVER\\backup";
+    const pagetest::InstalledLocalShares installedShares(shares);
+
+    struct Case {
+        const wchar_t* folder;
+        BOOL onSystem;
+        const char* why;
+    } cases[] = {
+        {L"\\\\BRENVOX-PC\\SharedDocs\\Backup", TRUE, "the Shared Documents share, by the machine's name"},
+        {L"\\\\brenvox-pc\\shareddocs", TRUE, "the same in other case, the share itself"},
+        {L"\\\\brenvox-pc.example.lan\\SharedDocs\\Backup", TRUE, "by the machine's full DNS name"},
+        {L"\\\\localhost\\C$\\Backup", TRUE, "C:'s administrative share by localhost"},
+        {L"\\\\localhost.\\C$\\Backup", TRUE, "localhost with the root's dot"},
+        {L"\\\\127.0.0.1\\SharedDocs\\Backup", TRUE, "by the loopback address"},
+        {L"\\\\127.8.9.10\\C$\\Backup", TRUE, "by another loopback address"},
+        {L"\\\\127.1\\C$\\Backup", TRUE, "by the loopback address in its short form"},
+        {L"\\\\0x7f.0.0.1\\C$\\Backup", TRUE, "by the loopback address in hexadecimal"},
+        {L"\\\\--1.ipv6-literal.net\\C$\\Backup", TRUE, "by the IPv6 loopback address"},
+        {L"\\\\192.168.1.23\\C$\\Backup", TRUE, "by one of the machine's own addresses"},
+        {L"\\\\fe80--1234s4.ipv6-literal.net\\C$", TRUE, "by its own IPv6 address, with a zone"},
+        {L"\\\\localhost@SSL@443\\C$\\Backup", TRUE, "by localhost with a WebDAV suffix"},
+        {L"\\\\?\\UNC\\localhost\\C$\\Backup", TRUE, "the share in the extended form"},
+        {L"\\\\.\\UNC\\localhost\\C$\\Backup", TRUE, "the share in the device form"},
+        {L"\\\\.\\C:\\Backup", TRUE, "C: in the device form"},
+        {L"Y:\\Backup", TRUE, "a drive mapped to C:'s administrative share"},
+        {L"V:\\", TRUE, "the root of a drive mapped to the Shared Documents share"},
+        {L"E:\\ToOwnShare\\Backup", TRUE, "a link to a share of this machine on C:"},
+        {L"\\\\localhost\\IntoC\\Backup", TRUE, "a share of a junction into C:"},
+        {L"\\\\localhost\\Unknown\\Backup", TRUE, "a share of this machine whose folder cannot be told"},
+        {L"\\\\localhost", TRUE, "this machine, no share named"},
+        {L"\\\\localhost\\Data\\Backup", FALSE, "a share of this machine on another volume"},
+        {L"W:\\Backup", FALSE, "a drive mapped to that share"},
+        {L"\\\\FILESERVER\\backup\\Brenvox", FALSE, "another machine's share"},
+        {L"X:\\Backup", FALSE, "a drive mapped to another machine's share"},
+        {L"E:\\ToOtherShare\\Backup", FALSE, "a link to another machine's share"},
+        {L"\\\\192.168.1.24\\C$\\Backup", FALSE, "another machine's address"},
+        {L"\\\\BRENVOX-PC2\\C$\\Backup", FALSE, "another machine whose name starts like this one's"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.onSystem, VLIsOnSystemDrive(c.folder)) << c.why;
+    // Refused with the page's reason for the system drive.
+    const velmarch::VLFolderKindList documents = VLBackupKinds(FALSE, FALSE, TRUE);
+    EXPECT_EQ(FOLDER_ON_SYSTEM_DRIVE, VLCheckBackupFolder(L"\\\\BRENVOX-PC\\SharedDocs\\Backup", documents));
+    EXPECT_EQ(FOLDER_ON_SYSTEM_DRIVE, VLCheckBackupFolder(L"\\\\localhost\\Unknown\\Backup", documents));
+    EXPECT_EQ(FOLDER_OK, VLCheckBackupFolder(L"\\\\FILESERVER\\backup\\Brenvox", documents));
 }
 
 TEST_F(BackupRules, DriveMadeFromAFolderOfTheSystemDriveIsTheSystemDrive) {

@@ -32,7 +32,8 @@ enum VLFolderVerdict {
 
 // TRUE when the folder (which need not exist yet) is on the volume that
 // the reinstall overwrites (velmarch::IsImagingTargetVolume), by whatever
-// way it leads there.
+// way it leads there, or behind a share of this machine whose folder
+// cannot be told.
 BOOL VLIsOnSystemDrive(const CString& folder);
 // A backup may go to the folder: not on the system drive and not inside
 // the user folder of a kind it copies.
