@@ -174,6 +174,8 @@ BOOL VLCoreWrap::ResumeDownload() { return EngineModules().DownloaderResume(); }
 
 BOOL VLCoreWrap::StopDownload() { return EngineModules().DownloaderStop(); }
 
+BOOL VLCoreWrap::GetDownloadRoomShortage(DownloadRoom& room) { return EngineModules().DownloaderRoomShortage(room); }
+
 BOOL VLCoreWrap::StartBackupFiles(const CString& folder, const VLFolderKindList& kinds) {
     VLEngineModules& modules = EngineModules();
     if (!modules.BackupInit()) return FALSE;

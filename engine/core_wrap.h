@@ -39,6 +39,9 @@ public:
     BOOL PauseDownload();
     BOOL ResumeDownload();
     BOOL StopDownload();
+    // The room the last download lacked, when it ended for the lack of it
+    // (EVT_DOWNLOAD_FAILED then follows the figures); FALSE otherwise.
+    BOOL GetDownloadRoomShortage(DownloadRoom& room);
     // TRUE once the image downloader has been initialised; nothing may
     // start a download before.
     BOOL IsDownloaderReady() const { return m_downloaderReady != 0; }
