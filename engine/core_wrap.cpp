@@ -192,6 +192,8 @@ void VLCoreWrap::StopBackupFiles() { EngineModules().BackupStop(); }
 
 BOOL VLCoreWrap::WaitForBackupIdle(DWORD milliseconds) { return EngineModules().BackupWaitUntilIdle(milliseconds); }
 
+BOOL VLCoreWrap::BackupTargetDriveFilled() { return EngineModules().BackupTargetDriveFilled(); }
+
 BOOL VLCoreWrap::PrepareReboot() {
     // The preparation reads the released boot files, the image path and the
     // volumes; an engine run may be rewriting them right now.

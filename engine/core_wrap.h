@@ -55,6 +55,9 @@ public:
     void StopBackupFiles();
     // TRUE once no backup or restore runs, within the time.
     BOOL WaitForBackupIdle(DWORD milliseconds);
+    // TRUE when the last backup or restore met a full drive where it wrote
+    // (read at its end event).
+    BOOL BackupTargetDriveFilled();
 
     // The boot preparation, on the interface thread. FALSE, with nothing
     // done, while an engine run is going on (a re-detect rewrites the
