@@ -174,6 +174,8 @@ BOOL VLCoreWrap::ResumeDownload() { return EngineModules().DownloaderResume(); }
 
 BOOL VLCoreWrap::StopDownload() { return EngineModules().DownloaderStop(); }
 
+BOOL VLCoreWrap::GetDownloadRoomShortage(DownloadRoom& room) { return EngineModules().DownloaderRoomShortage(room); }
+
 BOOL VLCoreWrap::StartBackupFiles(const CString& folder, const VLFolderKindList& kinds) {
     VLEngineModules& modules = EngineModules();
     if (!modules.BackupInit()) return FALSE;
@@ -189,6 +191,8 @@ BOOL VLCoreWrap::StartRecoverFiles(const CString& folder, const VLFolderKindList
 void VLCoreWrap::StopBackupFiles() { EngineModules().BackupStop(); }
 
 BOOL VLCoreWrap::WaitForBackupIdle(DWORD milliseconds) { return EngineModules().BackupWaitUntilIdle(milliseconds); }
+
+BOOL VLCoreWrap::BackupTargetDriveFilled() { return EngineModules().BackupTargetDriveFilled(); }
 
 BOOL VLCoreWrap::PrepareReboot() {
     // The preparation reads the released boot files, the image path and the

@@ -39,6 +39,9 @@ public:
     BOOL PauseDownload();
     BOOL ResumeDownload();
     BOOL StopDownload();
+    // The room the last download lacked, when it ended for the lack of it
+    // (EVT_DOWNLOAD_FAILED then follows the figures); FALSE otherwise.
+    BOOL GetDownloadRoomShortage(DownloadRoom& room);
     // TRUE once the image downloader has been initialised; nothing may
     // start a download before.
     BOOL IsDownloaderReady() const { return m_downloaderReady != 0; }
@@ -52,6 +55,9 @@ public:
     void StopBackupFiles();
     // TRUE once no backup or restore runs, within the time.
     BOOL WaitForBackupIdle(DWORD milliseconds);
+    // TRUE when the last backup or restore met a full drive where it wrote
+    // (read at its end event).
+    BOOL BackupTargetDriveFilled();
 
     // The boot preparation, on the interface thread. FALSE, with nothing
     // done, while an engine run is going on (a re-detect rewrites the

@@ -46,6 +46,7 @@ public:
     }
     void BackupStop() override { VLBackup::GetInstance()->StopFiles(); }
     BOOL BackupWaitUntilIdle(DWORD milliseconds) override { return VLBackup::GetInstance()->WaitUntilIdle(milliseconds); }
+    BOOL BackupTargetDriveFilled() override { return VLBackup::GetInstance()->TargetDriveFilled(); }
     BOOL ConfigInit() override { return VLConfig::GetInstance()->Init(); }
     void ConfigSetCancel(int cancel) override { VLConfig::GetInstance()->SetCancel(cancel); }
     void ConfigReleaseInstance() override { VLConfig::ReleaseInstance(); }
@@ -56,6 +57,7 @@ public:
     BOOL DownloaderPause() override { return ImageDownloader()->Pause(); }
     BOOL DownloaderResume() override { return ImageDownloader()->Resume(); }
     BOOL DownloaderStop() override { return ImageDownloader()->Stop(); }
+    BOOL DownloaderRoomShortage(DownloadRoom& room) override { return ImageDownloader()->LastRoomShortage(room); }
     void DownloaderUninit() override { ImageDownloader()->Uninit(); }
     BOOL RebootInit() override { return VLReboot::GetInstance()->Init(); }
     BOOL RebootRun() override { return VLReboot::GetInstance()->Run(); }

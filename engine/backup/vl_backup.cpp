@@ -55,6 +55,7 @@ VLBackup::VLBackup()
       m_stopRequested(FALSE),
       m_abortRaised(FALSE),
       m_unfinished(0),
+      m_targetDriveFull(FALSE),
       m_backupIdentity(),
       m_targetIdentity(),
       m_sourceIdentity(),
@@ -151,6 +152,7 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
         return 0;
     }
     m_unfinished = 0;
+    m_targetDriveFull = FALSE;
     m_abortRaised = FALSE;
     if (!NormaliseFolderPath(m_backupFolder, m_normalBackupFolder)) m_normalBackupFolder.Empty();
     BackupFileCopier copier;
@@ -330,7 +332,9 @@ BOOL VLBackup::_OpenWalkFolder(const CString& source, const CString& target, BOO
         }
     }
     if (!MakeTargetFolder(folder.extendedTarget)) {
-        g_log.PrintW(L"<failed> create folder %s, GetLastError = %d", target.GetString(), GetLastError());
+        const DWORD error = GetLastError();
+        g_log.PrintW(L"<failed> create folder %s, GetLastError = %d", target.GetString(), error);
+        _NoteFullDrive(error);
         return FALSE;
     }
     folder.find = m_listing.first(JoinPath(folder.extendedSource, L"*"), &folder.pending);
@@ -433,8 +437,15 @@ BOOL VLBackup::_CopyOneFile(const WalkFolder& folder, const wchar_t* name) {
     default:
         g_log.PrintW(L"<failed> copy %s, GetLastError = %d", JoinPath(folder.source, name).GetString(), error);
         _NoteUnfinished();
+        _NoteFullDrive(error);
         return FALSE;
     }
+}
+
+void VLBackup::_NoteFullDrive(DWORD error) {
+    // The walk goes on: a smaller file may still fit, and every file left
+    // behind is counted as before.
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) m_targetDriveFull = TRUE;
 }
 
 void VLBackup::_PollExitEvent() {

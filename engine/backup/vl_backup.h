@@ -47,6 +47,10 @@ public:
     BOOL IsRunning() const;
     // TRUE once no run is going on, within the given time.
     BOOL WaitUntilIdle(DWORD milliseconds) const;
+    // The last run left files behind because the drive it copied to was
+    // full (a copy or a folder refused for lack of room). Set before its
+    // end event; a new run clears it.
+    BOOL TargetDriveFilled() const { return m_targetDriveFull; }
 
     // Set before a run starts; null puts the shell's folders back.
     void SetUserFolderResolver(UserFolderResolver resolver);
@@ -98,6 +102,8 @@ private:
     BOOL _IsStopRequested();
     void _PollExitEvent();
     void _NoteUnfinished() { ++m_unfinished; }
+    // Keeps whether a write was refused for lack of room.
+    void _NoteFullDrive(DWORD error);
     CString _KindFolderIn(const CString& backupFolder, int kind) const;
     void _CloseExitEvent();
 
@@ -112,6 +118,7 @@ private:
     volatile BOOL m_stopRequested;  // sticky for the run; also the copy's cancel flag
     BOOL m_abortRaised;
     intptr_t m_unfinished;          // worker only
+    volatile BOOL m_targetDriveFull;  // written by the worker only
     CString m_normalBackupFolder;   // worker only: the folders a walk never enters
     CString m_normalTargetRoot;
     FolderIdentity m_backupIdentity;

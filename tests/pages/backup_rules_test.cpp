@@ -369,6 +369,18 @@ TEST(BackupMessages, EndSaysDoneOnlyWhenNothingWasLeftBehind) {
     }
 }
 
+// Copies that met a full drive: the count as ever, and the full drive in
+// place of the advice to check (a restore's drives are the user folders').
+TEST(BackupMessages, EndAfterAFullDriveSaysTheDriveIsFull) {
+    VLPageMessage message = VLCopyEndMessage(TRUE, 2, TRUE, L"E:");
+    EXPECT_EQ(CStringW(L"备份未全部完成，有2项未能备份。"), message.first);
+    EXPECT_EQ(CStringW(L"E: 盘已满，请清理后重新备份！"), message.second);
+    message = VLCopyEndMessage(FALSE, 7, TRUE, L"");
+    EXPECT_EQ(CStringW(L"还原未全部完成，有7项未能还原。"), message.first);
+    EXPECT_EQ(CStringW(L"磁盘已满，请清理后重新还原！"), message.second);
+    EXPECT_EQ(0, message.icon);
+}
+
 TEST(BackupMessages, RefusalsSayWhyInTwoLines) {
     EXPECT_EQ(CStringW(L"系统盘在重装时会被清空，"), VLFolderRefusalMessage(FOLDER_ON_SYSTEM_DRIVE).first);
     EXPECT_EQ(CStringW(L"存放位置不能为当前需备份目录。"), VLFolderRefusalMessage(FOLDER_INSIDE_COPIED_FOLDER).first);

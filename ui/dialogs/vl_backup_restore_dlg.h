@@ -129,4 +129,6 @@ private:
     // end event of the last run left for the message.
     const Half* m_running;
     intptr_t m_unfinished;
+    BOOL m_targetDriveFull;  // the last run's copies met a full drive
+    CString m_targetDrive;   // "E:" of the running backup's folder; empty for a restore
 };

@@ -280,7 +280,7 @@ VLPageMessage VLFolderRefusalMessage(VLFolderVerdict verdict) {
     return message;
 }
 
-VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished) {
+VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished, BOOL targetDriveFull, const CString& targetDrive) {
     VLPageMessage message;
     if (unfinished == 0) {
         message.first = backup ? L"备份完成。" : L"还原完成。";
@@ -289,7 +289,11 @@ VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished) {
     }
     message.first.Format(backup ? L"备份未全部完成，有%d项未能备份。" : L"还原未全部完成，有%d项未能还原。",
                          static_cast<int>(unfinished));
-    message.second = backup ? L"请检查后重新备份！" : L"请检查后重新还原！";
+    if (targetDriveFull)
+        message.second.Format(backup ? L"%s已满，请清理后重新备份！" : L"%s已满，请清理后重新还原！",
+                              targetDrive.IsEmpty() ? L"磁盘" : (targetDrive + L" 盘").GetString());
+    else
+        message.second = backup ? L"请检查后重新备份！" : L"请检查后重新还原！";
     message.icon = kIconInfo;
     return message;
 }

@@ -52,8 +52,10 @@ struct VLPageMessage {
 
 VLPageMessage VLFolderRefusalMessage(VLFolderVerdict verdict);
 // What the page says at the end of a run: done only when nothing was left
-// behind (the count the engine's end event carries).
-VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished);
+// behind (the count the engine's end event carries), and, when the copies
+// met a full drive, that the drive ("E:", or empty when unknown) is full.
+VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished, BOOL targetDriveFull = FALSE,
+                               const CString& targetDrive = CString());
 VLPageMessage VLStartRefusedMessage(BOOL backup);
 
 // The angle the turning picture is drawn at: within 0.1 of 90, 180 or 270
