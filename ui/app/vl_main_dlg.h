@@ -2,7 +2,8 @@
 // page, the tab bar over the four pages, the status footer with the
 // install steps' action button, the tray icon and the restart countdown.
 // It starts the engine, takes its initialisation result, and on every way
-// out sends the statistics once and ends its modal loop with 8.
+// out leaves the screen, sends the statistics once (on a worker, which its
+// end waits for within the report's bound) and ends its modal loop with 8.
 #pragma once
 
 #include <windows.h>
@@ -84,8 +85,11 @@ public:
     void ShowPageElement(UINT pageId);
     void OnActionButton();
     void ConfirmClose();
-    // Report, then (when asked) the restart, then the end of the modal
-    // loop; once per window, however many ways out meet.
+    // The window leaves the screen, the statistics go out on a worker, and
+    // the modal loop ends (the window's end waits for the statistics); with
+    // a restart, the window waits for them first, off the screen, and asks
+    // for the restart once they are out. Once per window, however many ways
+    // out meet.
     void FinishAndClose(BOOL restart = FALSE);
     void OpenHelpLink();
     BOOL WriteReadmeFile();
@@ -195,8 +199,12 @@ private:
     void _FinishOnTheUsersWord(BOOL restart);
     void _OnPreparationFailed();
     // The statistics go once per window, even when a refused restart
-    // keeps it open.
+    // keeps it open; they go out on their worker (VLReportSender).
     void _ReportOnce(BOOL restart);
+    // Off the screen as the way out begins; back as it was when the restart
+    // is refused.
+    void _LeaveTheScreen();
+    void _ComeBackOnScreen();
     void _OnRestartRefused();
     // The data drive came after the start (a check found it): what the
     // program sets up from its folders at the start is set up now.
@@ -224,6 +232,11 @@ private:
     int m_currentPage;
     BOOL m_finished;
     BOOL m_reported;
+    // A restart waits for the statistics going out (the end of the session
+    // may come meanwhile, and end the window instead).
+    BOOL m_restartAfterReport;
+    // The window was on the screen when the way out took it off.
+    BOOL m_shownAtFinish;
     // Windows ends the process as soon as the end of the session has been
     // answered.
     BOOL m_sessionEnding;
