@@ -78,6 +78,7 @@ protected:
         UiAgent agent;
         VLMainDlg dialog;
         dialog.SetCommandLine(commandLine);
+        if (!programFile.IsEmpty()) dialog.SetProgramFile(programFile);
         window = &dialog;
         agent.Start([&](UiAgent& a) {
             main = a.WaitForHost(VLMainDlg::kLayoutId);
@@ -124,6 +125,9 @@ protected:
     }
 
     apptest::AppModules modules;
+    // The program file the window copies into the data folder (its own
+    // when empty).
+    CStringW programFile;
     VLMainDlg* window = NULL;
     HWND main = NULL;
     std::string reportName;

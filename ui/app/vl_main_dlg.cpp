@@ -93,8 +93,9 @@ VLMainDlg::~VLMainDlg() {
     // The engine's module table knows nothing of the interface's state.
     VLUIState::ReleaseInstance();
     if (m_icon) DestroyIcon(m_icon);
-    // What the window's end left to the statistics' worker is done out of
-    // sight, within its bound, before the process ends.
+    // What the window's end left to its workers is done out of sight, each
+    // within its bound, before the process ends.
+    m_programCopy.End(VLProgramCopy::kFinishWaitMs, VLProgramCopy::kStopWaitMs);
     velmarch::VLReportSender::WaitForEnd();
 }
 
@@ -402,12 +403,16 @@ BOOL VLMainDlg::WriteReadmeFile() {
 }
 
 BOOL VLMainDlg::CopySelfToDataFolder() {
-    wchar_t self[MAX_PATH] = {0};
-    const DWORD length = GetModuleFileNameW(NULL, self, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return FALSE;
+    CString source = m_programFile;
+    if (source.IsEmpty()) {
+        wchar_t self[MAX_PATH] = {0};
+        const DWORD length = GetModuleFileNameW(NULL, self, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return FALSE;
+        source = self;
+    }
     CString target;
-    if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, PathFindFileNameW(self), target)) return FALSE;
-    return VLRefreshProgramCopy(self, target);
+    if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, PathFindFileNameW(source), target)) return FALSE;
+    return m_programCopy.Start(source, target);
 }
 
 void VLMainDlg::OnEngineEvent(int eventId, const void* data) {

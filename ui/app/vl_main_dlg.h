@@ -15,6 +15,7 @@
 #include "vl_app_dialog.h"
 #include "vl_message_box.h"
 #include "vl_messages.h"
+#include "vl_program_copy.h"
 #include "vl_tray_calls.h"
 #include "vxwin/vx_shadow_wnd.h"
 
@@ -60,6 +61,9 @@ public:
     // The command line whose switch "s" opens the software page first;
     // the process's own unless a test sets another before the window is made.
     void SetCommandLine(LPCWSTR commandLine) { m_commandLine = commandLine ? commandLine : L""; }
+    // The program file the data folder gets a copy of; the process's own
+    // unless a test sets another before the window is made.
+    void SetProgramFile(LPCWSTR path) { m_programFile = path ? path : L""; }
 
     // ---- the window (vl_main_dlg.cpp) -------------------------------------
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam);
@@ -93,6 +97,8 @@ public:
     void FinishAndClose(BOOL restart = FALSE);
     void OpenHelpLink();
     BOOL WriteReadmeFile();
+    // Starts the refresh of the program's copy on its worker: FALSE when
+    // there is no data folder for it.
     BOOL CopySelfToDataFolder();
     BOOL HasSoftwareSwitch() const;
 
@@ -245,4 +251,6 @@ private:
     // initialisation result that found the data drive.
     BOOL m_dataFoldersTaken;
     CString m_commandLine;
+    CString m_programFile;
+    VLProgramCopy m_programCopy;
 };
