@@ -38,7 +38,7 @@ bool Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FI
 class HeldProgramFile {
 public:
     HeldProgramFile(const CStringW& name, size_t firstBytes, DWORD holdMs)
-        : m_path(L"\\\\.\\pipe\\" + name), m_firstBytes(firstBytes), m_holdMs(holdMs), m_given(0) {
+        : m_path(L"\\\\.\\pipe\\" + name), m_firstBytes(firstBytes), m_holdMs(holdMs), m_given(0), m_over(0) {
         m_cut = CreateEventW(NULL, TRUE, FALSE, NULL);
         m_pipe = CreateNamedPipeW(m_path, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, NULL);
         m_thread = m_pipe != INVALID_HANDLE_VALUE ? CreateThread(NULL, 0, &HeldProgramFile::Serve, this, 0, NULL) : NULL;
@@ -55,6 +55,8 @@ public:
     const CStringW& Path() const { return m_path; }
     // The bytes a reader has taken so far.
     size_t Given() const { return static_cast<size_t>(InterlockedCompareExchange(&m_given, 0, 0)); }
+    // The hold is over: cut, or its time ran out.
+    bool Over() const { return InterlockedCompareExchange(&m_over, 0, 0) != 0; }
     void Cut() { SetEvent(m_cut); }
 
 private:
@@ -71,6 +73,7 @@ private:
         }
         // Without a flush: what the reader has not taken yet is lost with
         // the pipe, as a failing read loses it.
+        InterlockedExchange(&file->m_over, 1);
         DisconnectNamedPipe(file->m_pipe);
         CloseHandle(file->m_pipe);
         return 0;
@@ -80,6 +83,7 @@ private:
     const size_t m_firstBytes;
     const DWORD m_holdMs;
     mutable volatile LONG m_given;
+    mutable volatile LONG m_over;
     HANDLE m_cut;
     HANDLE m_pipe;
     HANDLE m_thread;
@@ -225,6 +229,7 @@ TEST_F(MainWindowTest, AProgramCopyHeldHalfwayHoldsNothingUpAndACutOffCopyLeaves
     ASSERT_TRUE(held.Serving());
     programFile = held.Path();
     Run([&](UiAgent& a) {
+        ASSERT_FALSE(held.Over()) << "the window came only once its program copy's source let go";
         ASSERT_TRUE(a.WaitUntil([&] { return SizeOf(VLPartCopyName(copy)) == 100000; }))
             << "the copy never took the first bytes";
         DWORD_PTR answer = 0;
@@ -256,9 +261,11 @@ TEST_F(MainWindowTest, AProgramCopyHeldAtTheWindowsEndHoldsTheEndOnlyWithinItsBo
     ASSERT_TRUE(held.Serving());
     programFile = held.Path();
     Run([&](UiAgent& a) {
+        ASSERT_FALSE(held.Over()) << "the window came only once its program copy's source let go";
         ASSERT_TRUE(a.WaitUntil([&] { return SizeOf(VLPartCopyName(copy)) == 100000; }))
             << "the copy never took the first bytes";
     });
+    EXPECT_FALSE(held.Over()) << "the window's end waited for the copy beyond its bound";
     EXPECT_EQ(100000u, held.Given()) << "the source was not held through the window's end";
     EXPECT_FALSE(Exists(copy)) << "a part-made copy under the program's name";
     held.Cut();

@@ -527,6 +527,10 @@ class CloseWhileTheStatisticsServerStalls(RoadCase):
         road.click(rd.MAIN, rd.CLOSE_BUTTON)
         self.assertEqual("确定要退出程序吗？", road.wait_box())
         ok_x, ok_y = agent.centre(rd.MESSAGE_BOX, rd.BOX_OK)
+        box = agent.window(rd.MESSAGE_BOX)
+        box_rect = (box["left"], box["top"], box["right"] - box["left"], box["bottom"] - box["top"])
+        agent.settle()
+        box_shown = x.grab_raw(*box_rect)
         self.assertEqual(0, len(self.posts()))
         # From the click on, only the X screen and the server are asked: the
         # agent's answers come from the interface thread.
@@ -534,18 +538,28 @@ class CloseWhileTheStatisticsServerStalls(RoadCase):
         x.click()
         clicked = time.monotonic()
 
-        def still_shown():
-            """The share of the window's pixels the screen still shows
-            (every 37th pixel looked at)."""
-            now = x.grab_raw(left, top, width, height)
-            looked = range(0, min(len(now), len(shown)) - 3, 4 * 37)
-            return sum(1 for i in looked if now[i:i + 3] == shown[i:i + 3]) / max(1, len(looked))
+        def share_shown(rect, picture):
+            """The share of the picture's pixels the screen still shows in
+            the rectangle (every 37th pixel looked at)."""
+            now = x.grab_raw(*rect)
+            looked = range(0, min(len(now), len(picture)) - 3, 4 * 37)
+            return sum(1 for i in looked if now[i:i + 3] == picture[i:i + 3]) / max(1, len(looked))
 
-        rd.wait_until(lambda: still_shown() < 0.2, 30, "the main window leaving the X screen", poll=0.002)
+        # The box, whose leaving is the kit's and Wine's own way from a
+        # click to the screen, is the measure the window's is read against.
+        box_gone_ms = None
+        while True:
+            if box_gone_ms is None and share_shown(box_rect, box_shown) < 0.2:
+                box_gone_ms = (time.monotonic() - clicked) * 1000
+            if share_shown((left, top, width, height), shown) < 0.2:
+                break
+            if time.monotonic() - clicked > 30:
+                self.fail("the main window is still on the X screen 30 s after the click")
         gone_ms = (time.monotonic() - clicked) * 1000
         posts_when_gone = len(self.posts())
-        print("the main window left the X screen %.0f ms after the click; the server had %d posts then"
-              % (gone_ms, posts_when_gone))
+        print("the main window left the X screen %.0f ms after the click (the message box %s); the server had "
+              "%d posts then" % (gone_ms, "%.0f ms" % box_gone_ms if box_gone_ms is not None else "with it",
+                                 posts_when_gone))
         self.assertEqual([], self.screen.windows_named("^Brenvox$"), "the main window is still mapped")
         self.assertLess(posts_when_gone, 2, "the window stayed until the statistics were answered")
         self.assertTrue(road.program.running(), "the program ended before its statistics were out")

@@ -362,7 +362,14 @@ void VLMainDlg::_ReportOnce(BOOL restart) {
 
 void VLMainDlg::_LeaveTheScreen() {
     m_shownAtFinish = IsWindowVisible();
-    if (m_shownAtFinish) ShowWindow(SW_HIDE);
+    if (!m_shownAtFinish) return;
+    ShowWindow(SW_HIDE);
+    // A look at what other threads sent (and nothing else) lets the window
+    // system take the hide now: under Wine it reaches the X screen only when
+    // the thread next looks at its queue and finds nothing there, and what
+    // follows (the end of the loop, the engine's teardown) looks late.
+    MSG message;
+    PeekMessageW(&message, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
 void VLMainDlg::_ComeBackOnScreen() {
