@@ -65,6 +65,33 @@ TEST_F(MainWindowTest, CountdownPostedSixtyTimesReportsThenRestartsOnce) {
     EXPECT_EQ(8u, code);
     EXPECT_EQ(1, apptest::Seams().restarts);
     EXPECT_TRUE(apptest::Seams().reportedBeforeRestart) << "the report goes out before the restart";
+    EXPECT_EQ(2, apptest::Seams().postsAtFirstRestart) << "the restart came before the statistics were out";
+    EXPECT_EQ(2, Posts());
+}
+
+// The countdown's end with a statistics server that holds each post two
+// seconds (within the restart's bound of three): the window leaves the
+// screen at the end, and the restart is asked for only once both posts are
+// answered.
+TEST_F(MainWindowTest, CountdownEndLeavesTheScreenAtOnceAndRestartsOnceTheHeldReportIsOut) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    UseReportPath("/fault/stall/2");
+    int postsWhenGone = -1;
+    const UINT code = Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        ASSERT_TRUE(StartCountdownOnTheTestsTicks(a, window));
+        for (int tick = 1; tick < 60; ++tick) a.PostTimer(main, VLMainDlg::kCountdownTimer);
+        EXPECT_STREQ(L"立即重启(1)", a.Text(main, kActionButton).GetString());
+        EXPECT_TRUE(IsWindowVisible(main));
+        // The last second, not waited for: its turn may hold the thread.
+        PostMessageW(main, WM_TIMER, VLMainDlg::kCountdownTimer, 0);
+        EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main) || !IsWindowVisible(main); }));
+        postsWhenGone = Posts();
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_LT(postsWhenGone, 2) << "the window stayed until the statistics were out";
+    EXPECT_EQ(1, apptest::Seams().restarts);
+    EXPECT_EQ(2, apptest::Seams().postsAtFirstRestart) << "the restart was asked for before the statistics were out";
     EXPECT_EQ(2, Posts());
 }
 

@@ -567,6 +567,9 @@ TEST_F(RoadFaults, RefusedRestartKeepsTheWindowAndThePreparedBoot) {
         a.Click(main, kActionButton);
         EXPECT_EQ("系统重启失败，重装已准备就绪。\n请重试，或手动重启电脑。",
                   std::string(CW2A(a.MessageBoxText(), CP_UTF8)));
+        // Off the screen while the statistics went out, back for the refusal.
+        EXPECT_TRUE(IsWindowVisible(main)) << "the refused restart left the window off the screen";
+        EXPECT_EQ(2u, ReportPosts().size()) << "the statistics were not out when the restart was refused";
         if (const HWND box = a.FindHost(HOST_MESSAGE_BOX)) Shot(a, box, "fault-restart-refused-box");
         EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
         EXPECT_EQ(1, Restarts());

@@ -9,6 +9,7 @@
 #include "inspect/system_env_detector.h"
 #include "path_provider.h"
 #include "report/report_post.h"
+#include "report/report_sender.h"
 #include "report/vl_report.h"
 #include "seams/shell_open.h"
 #include "system/cmd_switches.h"
@@ -63,6 +64,8 @@ VLMainDlg::VLMainDlg()
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
       m_reported(FALSE),
+      m_restartAfterReport(FALSE),
+      m_shownAtFinish(FALSE),
       m_sessionEnding(FALSE),
       m_dataFoldersTaken(FALSE),
       m_commandLine(GetCommandLineW()) {
@@ -90,6 +93,10 @@ VLMainDlg::~VLMainDlg() {
     // The engine's module table knows nothing of the interface's state.
     VLUIState::ReleaseInstance();
     if (m_icon) DestroyIcon(m_icon);
+    // What the window's end left to its workers is done out of sight, each
+    // within its bound, before the process ends.
+    m_programCopy.End(VLProgramCopy::kFinishWaitMs, VLProgramCopy::kStopWaitMs);
+    velmarch::VLReportSender::WaitForEnd();
 }
 
 LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
@@ -200,9 +207,15 @@ LRESULT VLMainDlg::OnEndSession(UINT, WPARAM wParam, LPARAM) {
     // another's), and everything goes on.
     if (!wParam) return 0;
     // The process ends once this returns, so the copy's stop is waited for
-    // here, within a bound, and the statistics go out now.
+    // here, within a bound, and so are the statistics, within theirs.
     m_sessionEnding = TRUE;
     FinishAndClose();
+    // A restart waiting for them gives way to the end of the session.
+    if (m_restartAfterReport) {
+        m_restartAfterReport = FALSE;
+        EndDialog(kEndCode);
+    }
+    velmarch::VLReportSender::WaitForEnd();
     return 0;
 }
 
@@ -282,6 +295,9 @@ void VLMainDlg::OnActionButton() {
 }
 
 void VLMainDlg::ConfirmClose() {
+    // The way out has begun (the window, off the screen, waits for the
+    // statistics before a restart): nothing is left to ask.
+    if (m_finished) return;
     // The question is the main window's own: with no owner the host would
     // take whatever window is active (none while another program is in
     // front, when a close comes from outside), and the main window would
@@ -307,26 +323,57 @@ void VLMainDlg::FinishAndClose(BOOL restart) {
     m_countdownRunning = FALSE;
     KillTimer(kCountdownTimer);
     KillTimer(kUnaskedRecheckTimer);
+    // The user's last word is said: what is left to do is done out of sight.
+    _LeaveTheScreen();
     // No way out cuts a copy of the user's files off in the middle.
     VLBackupRestoreDlg::StopCopyBeforeExit();
     _ReportOnce(restart);
-    if (restart && !RebootSystemNow()) {
-        _OnRestartRefused();
-        return;
+    if (restart) {
+        // Windows ends the program as soon as the restart is asked for: the
+        // statistics go out first, within the restart's bound. The window,
+        // off the screen, waits for them here, so that nothing the pages
+        // would do meanwhile (the message of a copy that was stopped) comes
+        // between the user's word and the restart.
+        m_restartAfterReport = TRUE;
+        velmarch::VLReportSender::WaitForEnd();
+        // The end of the session, come meanwhile, has ended the window.
+        if (!m_restartAfterReport) return;
+        m_restartAfterReport = FALSE;
+        if (!RebootSystemNow()) {
+            _ComeBackOnScreen();
+            _OnRestartRefused();
+            return;
+        }
     }
+    // Posts still going out (no restart waited for them) go on after the
+    // window; its end waits for them.
     EndDialog(kEndCode);
 }
 
 void VLMainDlg::_ReportOnce(BOOL restart) {
     if (m_reported) return;
     m_reported = TRUE;
-    velmarch::VLReport* report = velmarch::VLReport::GetInstance();
-    report->SetFieldNumber(L"vrkm_sysDownload", L"end", 1);
-    // Before the restart, and quickly: Windows ends the program as soon as
-    // it is asked, and the user waits for the restart. The same at the end
-    // of the session.
+    velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_sysDownload", L"end", 1);
+    // Before the restart, and quickly: the user waits for the restart. The
+    // same at the end of the session, which ends the program soon.
     if (restart || m_sessionEnding) velmarch::SetReportTimeLimit(kRestartReportSeconds);
-    report->Report();
+    velmarch::VLReportSender::Start();
+}
+
+void VLMainDlg::_LeaveTheScreen() {
+    m_shownAtFinish = IsWindowVisible();
+    if (!m_shownAtFinish) return;
+    ShowWindow(SW_HIDE);
+    // A look at what other threads sent (and nothing else) lets the window
+    // system take the hide now: under Wine it reaches the X screen only when
+    // the thread next looks at its queue and finds nothing there, and what
+    // follows (the end of the loop, the engine's teardown) looks late.
+    MSG message;
+    PeekMessageW(&message, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+void VLMainDlg::_ComeBackOnScreen() {
+    if (m_shownAtFinish) ShowWindow(SW_SHOW);
 }
 
 void VLMainDlg::_OnRestartRefused() {
@@ -363,12 +410,16 @@ BOOL VLMainDlg::WriteReadmeFile() {
 }
 
 BOOL VLMainDlg::CopySelfToDataFolder() {
-    wchar_t self[MAX_PATH] = {0};
-    const DWORD length = GetModuleFileNameW(NULL, self, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return FALSE;
+    CString source = m_programFile;
+    if (source.IsEmpty()) {
+        wchar_t self[MAX_PATH] = {0};
+        const DWORD length = GetModuleFileNameW(NULL, self, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return FALSE;
+        source = self;
+    }
     CString target;
-    if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, PathFindFileNameW(self), target)) return FALSE;
-    return VLRefreshProgramCopy(self, target);
+    if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, PathFindFileNameW(source), target)) return FALSE;
+    return m_programCopy.Start(source, target);
 }
 
 void VLMainDlg::OnEngineEvent(int eventId, const void* data) {

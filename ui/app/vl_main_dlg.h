@@ -2,7 +2,8 @@
 // page, the tab bar over the four pages, the status footer with the
 // install steps' action button, the tray icon and the restart countdown.
 // It starts the engine, takes its initialisation result, and on every way
-// out sends the statistics once and ends its modal loop with 8.
+// out leaves the screen, sends the statistics once (on a worker, which its
+// end waits for within the report's bound) and ends its modal loop with 8.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "vl_app_dialog.h"
 #include "vl_message_box.h"
 #include "vl_messages.h"
+#include "vl_program_copy.h"
 #include "vl_tray_calls.h"
 #include "vxwin/vx_shadow_wnd.h"
 
@@ -59,6 +61,9 @@ public:
     // The command line whose switch "s" opens the software page first;
     // the process's own unless a test sets another before the window is made.
     void SetCommandLine(LPCWSTR commandLine) { m_commandLine = commandLine ? commandLine : L""; }
+    // The program file the data folder gets a copy of; the process's own
+    // unless a test sets another before the window is made.
+    void SetProgramFile(LPCWSTR path) { m_programFile = path ? path : L""; }
 
     // ---- the window (vl_main_dlg.cpp) -------------------------------------
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam);
@@ -84,11 +89,16 @@ public:
     void ShowPageElement(UINT pageId);
     void OnActionButton();
     void ConfirmClose();
-    // Report, then (when asked) the restart, then the end of the modal
-    // loop; once per window, however many ways out meet.
+    // The window leaves the screen, the statistics go out on a worker, and
+    // the modal loop ends (the window's end waits for the statistics); with
+    // a restart, the window waits for them first, off the screen, and asks
+    // for the restart once they are out. Once per window, however many ways
+    // out meet.
     void FinishAndClose(BOOL restart = FALSE);
     void OpenHelpLink();
     BOOL WriteReadmeFile();
+    // Starts the refresh of the program's copy on its worker: FALSE when
+    // there is no data folder for it.
     BOOL CopySelfToDataFolder();
     BOOL HasSoftwareSwitch() const;
 
@@ -195,8 +205,12 @@ private:
     void _FinishOnTheUsersWord(BOOL restart);
     void _OnPreparationFailed();
     // The statistics go once per window, even when a refused restart
-    // keeps it open.
+    // keeps it open; they go out on their worker (VLReportSender).
     void _ReportOnce(BOOL restart);
+    // Off the screen as the way out begins; back as it was when the restart
+    // is refused.
+    void _LeaveTheScreen();
+    void _ComeBackOnScreen();
     void _OnRestartRefused();
     // The data drive came after the start (a check found it): what the
     // program sets up from its folders at the start is set up now.
@@ -224,6 +238,11 @@ private:
     int m_currentPage;
     BOOL m_finished;
     BOOL m_reported;
+    // A restart waits for the statistics going out (the end of the session
+    // may come meanwhile, and end the window instead).
+    BOOL m_restartAfterReport;
+    // The window was on the screen when the way out took it off.
+    BOOL m_shownAtFinish;
     // Windows ends the process as soon as the end of the session has been
     // answered.
     BOOL m_sessionEnding;
@@ -232,4 +251,6 @@ private:
     // initialisation result that found the data drive.
     BOOL m_dataFoldersTaken;
     CString m_commandLine;
+    CString m_programFile;
+    VLProgramCopy m_programCopy;
 };
