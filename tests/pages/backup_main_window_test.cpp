@@ -81,10 +81,13 @@ namespace {
 struct IncompleteCopy {
     BOOL backup;
     const wchar_t* warning;
+    // A backup's leftovers would go with C:; a restore's are still in the
+    // backup folder on the data drive.
+    BOOL holds;
 };
 
-const IncompleteCopy kIncompleteBackup = {TRUE, L"备份未全部完成，有1项未能备份。\n请检查后重新备份！"};
-const IncompleteCopy kIncompleteRestore = {FALSE, L"还原未全部完成，有1项未能还原。\n请检查后重新还原！"};
+const IncompleteCopy kIncompleteBackup = {TRUE, L"备份未全部完成，有1项未能备份。\n请检查后重新备份！", TRUE};
+const IncompleteCopy kIncompleteRestore = {FALSE, L"还原未全部完成，有1项未能还原。\n请检查后重新还原！", FALSE};
 
 }  // namespace
 
@@ -93,10 +96,11 @@ protected:
     // The copy of the desktop's three files, one of which the copy cannot
     // read, is held on its second file while the download's end brings the
     // reboot step; then it goes on and ends with the file left behind. The
-    // warning says so, and after it no boot is prepared and no countdown
+    // warning says so. After a backup no boot is prepared and no countdown
     // armed: a minute of posted ticks restarts nothing, the step says why,
     // and the button prepares and restarts once when the user clicks it.
-    void ExpectCountdownStoppedForGood(const IncompleteCopy& copy) {
+    // After a restore the boot is prepared and the countdown runs.
+    void ExpectAfterTheWarning(const IncompleteCopy& copy) {
         const CStringW source = copy.backup ? m_desktop : m_restoreFrom + L"\\velmarch_backup_desktop";
         // Held by this test without sharing.
         HANDLE lock = CreateFileW(source + L"\\two.bin", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
@@ -110,11 +114,28 @@ protected:
 
             SetEvent(release);
             EXPECT_EQ(CStringW(copy.warning), a.MessageBoxText(30000));
-            EXPECT_EQ(CStringW(L"立即重启"), a.Text(main, kActionButton)) << "under the warning";
+            // After a restore the countdown may have started before the
+            // warning came; it holds under it.
+            if (copy.holds)
+                EXPECT_EQ(CStringW(L"立即重启"), a.Text(main, kActionButton)) << "under the warning";
+            else
+                EXPECT_EQ(0, a.Text(main, kActionButton).Find(L"立即重启")) << "under the warning";
             const wchar_t* shot = copy.backup ? L"stopped_countdown_backup" : L"stopped_countdown_restore";
             a.RunOnUi([&] { SaveShot(main, shot); });
             a.AnswerMessageBox(VLMessageBox::AnswerOk);
             EXPECT_TRUE(a.WaitUntil([] { return VLMessageBox::OpenCount() == 0; }));
+            if (!copy.holds) {
+                EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main).Find(L"立即重启(") == 0; }, 5000))
+                    << "no countdown after the restore; the button reads "
+                    << CW2A(ActionText(main), CP_UTF8).operator const char*();
+                EXPECT_TRUE(RebootPreparedOnUi(a));
+                const HWND reboot = a.WaitForHost(VLRebootDlg::kLayoutId);
+                EXPECT_FALSE(a.Visible(reboot, VLRebootDlg::ItemNoCountdown));
+                EXPECT_EQ(0, Restarts());
+                a.Click(main, kActionButton);
+                EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 30000));
+                return;
+            }
             BOOL timerWasThere = TRUE;
             a.RunOnUi([&] { timerWasThere = KillTimer(main, VLMainDlg::kCountdownTimer); });
             EXPECT_FALSE(timerWasThere) << "the countdown's timer still runs";
@@ -157,9 +178,9 @@ protected:
 };
 
 TEST_F(IncompleteCopyInMainWindow, BackupThatLeftAFileBehindStopsTheCountdownForGood) {
-    ExpectCountdownStoppedForGood(kIncompleteBackup);
+    ExpectAfterTheWarning(kIncompleteBackup);
 }
 
-TEST_F(IncompleteCopyInMainWindow, RestoreThatLeftAFileBehindStopsTheCountdownForGood) {
-    ExpectCountdownStoppedForGood(kIncompleteRestore);
+TEST_F(IncompleteCopyInMainWindow, RestoreThatLeftAFileBehindLetsTheCountdownRun) {
+    ExpectAfterTheWarning(kIncompleteRestore);
 }

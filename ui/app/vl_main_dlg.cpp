@@ -58,7 +58,6 @@ VLMainDlg::VLMainDlg()
       m_countdownAsked(FALSE),
       m_heldEventsAsked(FALSE),
       m_runningUnasked(FALSE),
-      m_copyLeftFiles(FALSE),
       m_finishAsked(FinishNotAsked),
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
@@ -373,7 +372,7 @@ BOOL VLMainDlg::CopySelfToDataFolder() {
 
 void VLMainDlg::OnEngineEvent(int eventId, const void* data) {
     if (eventId == EVT_BACKUP_DONE || eventId == EVT_RECOVER_DONE) {
-        _OnCopyEnded(velmarch::BackupUnfinishedCount(data));
+        _OnCopyEnded(eventId == EVT_BACKUP_DONE, data);
         return;
     }
     int code = 0;

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include <set>
+
 #include "event_hub.h"
 #include "vl_app_dialog.h"
 #include "vl_message_box.h"
@@ -129,11 +131,12 @@ public:
     // window is disabled, or a window it owns takes input: every box, the
     // shell's folder dialog, any system dialog); and, for what lays C: over
     // (the preparation and the countdown), while no copy of the user's
-    // files runs and no copy of this run has left files behind since the
-    // last one that finished whole.
+    // files runs and no folder kind that a backup of this run left files of
+    // waits for a backup of it that finished whole.
     BOOL MayActUnasked(UnaskedStep step) const;
-    // A copy of this run left files behind, and none finished whole since.
-    BOOL HasCopyLeftFilesBehind() const { return m_copyLeftFiles; }
+    // A backup of this run left files of a folder kind behind, and no later
+    // backup of that kind finished whole.
+    BOOL HasCopyLeftFilesBehind() const { return !m_kindsLeftBehind.empty(); }
     // The reboot step's first showing: its boot preparation, and after it
     // the countdown, wait here for the rule. The step posts
     // WM_VL_SET_ACTION_STATE with lParam 4 after this; the message alone
@@ -181,11 +184,13 @@ private:
     void _StartCountdown();
     // For good: the timer goes and the button restarts only when clicked.
     void _StopCountdown();
-    // A copy that left files behind stops a running countdown, which waits
-    // then as a start would: the user has just been told to check them and
-    // copy again, and the restart empties C:. A copy that finished whole
-    // lets what waits go on.
-    void _OnCopyEnded(intptr_t unfinished);
+    // A backup that left files of a kind behind stops a running countdown,
+    // which waits then as a start would: the user has just been told to
+    // check them and copy again, and the restart empties C:. A backup that
+    // copied a kind whole takes that kind's hold away; a restore changes no
+    // hold (what it left is still in the backup folder on the data drive,
+    // which the reinstall keeps). Either end lets what waits look again.
+    void _OnCopyEnded(BOOL backup, const void* endEventData);
     // A modal window is open over the main window, by the system's account.
     BOOL _IsUnderModalWindow() const;
     BOOL _HasUnaskedSteps() const;
@@ -217,7 +222,9 @@ private:
     // The download step holds events for the rule.
     BOOL m_heldEventsAsked;
     BOOL m_runningUnasked;
-    BOOL m_copyLeftFiles;
+    // The folder kinds (CSIDL values) a backup of this run left files of,
+    // each until a later backup of it finished whole.
+    std::set<int> m_kindsLeftBehind;
     // What the user's last word on the reboot step asked WM_VL_FINISH for.
     enum FinishAsked { FinishNotAsked, FinishLater, FinishRestart };
     FinishAsked m_finishAsked;

@@ -2,6 +2,7 @@
 // restart countdown and the status footer.
 #include "vl_main_dlg.h"
 
+#include "backup/backup_progress_event.h"
 #include "core_wrap.h"
 #include "inspect/security_products.h"
 #include "report/vl_report.h"
@@ -76,12 +77,21 @@ void VLMainDlg::_StopCountdown() {
     SetItemText(kActionButton, L"立即重启");
 }
 
-void VLMainDlg::_OnCopyEnded(intptr_t unfinished) {
+void VLMainDlg::_OnCopyEnded(BOOL backup, const void* endEventData) {
     if (m_finished) return;
-    m_copyLeftFiles = unfinished > 0 ? TRUE : FALSE;
-    if (m_copyLeftFiles && m_countdownRunning) {
-        // It starts again only when the rule allows (a later copy finished
-        // whole), from its full length, or on the user's click.
+    if (backup) {
+        const velmarch::BackupEndEvent* end = static_cast<const velmarch::BackupEndEvent*>(endEventData);
+        for (int i = 0; end && i < end->kindCount && i < velmarch::kBackupEndKinds; ++i) {
+            if (end->kindsLeft[i] > 0)
+                m_kindsLeftBehind.insert(end->kinds[i]);
+            else
+                m_kindsLeftBehind.erase(end->kinds[i]);
+        }
+    }
+    if (HasCopyLeftFilesBehind() && m_countdownRunning) {
+        // It starts again only when the rule allows (each kind left behind
+        // was backed up whole since), from its full length, or on the
+        // user's click.
         _StopCountdown();
         m_countdownAsked = TRUE;
     }

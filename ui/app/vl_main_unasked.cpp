@@ -67,10 +67,10 @@ BOOL VLMainDlg::MayActUnasked(UnaskedStep step) const {
     // Showing the reboot step loses nothing: the user sees why it waits,
     // and can restart with a click.
     if (step == UnaskedReplay) return TRUE;
-    // The reinstall empties C:: every file a copy has not reached, or left
-    // behind, would be lost.
+    // The reinstall empties C:: every file a copy has not reached, or a
+    // backup left behind, would be lost.
     if (VLBackupRestoreDlg::IsCopyRunning()) return FALSE;
-    return !m_copyLeftFiles;
+    return !HasCopyLeftFilesBehind();
 }
 
 void VLMainDlg::AskForTheRebootStep() {
@@ -171,7 +171,7 @@ void VLMainDlg::_StartCountdown() {
 
 void VLMainDlg::_ShowWhyNoCountdown() {
     if (VLRebootDlg* reboot = VLRebootDlg::PeekInstance())
-        reboot->ShowWhyNoCountdown(m_copyLeftFiles && !m_countdownRunning);
+        reboot->ShowWhyNoCountdown(HasCopyLeftFilesBehind() && !m_countdownRunning);
 }
 
 void VLMainDlg::_FinishOnTheUsersWord(BOOL restart) {
