@@ -5,9 +5,11 @@
 #include "../backup/tree_files.h"
 #include "page_window.h"
 #include "vl_backup_restore_dlg.h"
+#include "vl_host_registry.h"
 #include "vl_main_dlg.h"
 #include "vl_message_box.h"
 #include "vl_reboot_dlg.h"
+#include "vl_ui_state.h"
 
 using namespace pagetest;
 using namespace testbackup;
@@ -75,6 +77,97 @@ TEST_F(BackupInMainWindow, CountdownWaitsForTheCopyThenRunsOutAndRestartsOnce) {
         EXPECT_EQ(PatternBytes(300000, 10 + i), ReadWholeFile(m_desktop + L"\\" + kNames[i])) << i;
     EXPECT_TRUE(LeftoverTempFiles(m_desktop).empty());
 }
+
+namespace {
+
+// How the user leaves the reboot step while its preparation waits for the
+// copy, and comes back to it.
+enum LeaveBy { kLeaveByTab, kLeaveByTray };
+
+const UINT kInstallTab = 2001;
+const UINT kMinimiseButton = 1001;
+
+}  // namespace
+
+class LeaveTheWaitingStep : public BackupInMainWindow {
+protected:
+    // The reboot step waits for the restore held on its second file; the
+    // user leaves it (for the backup page, or to the tray from a download's
+    // minimise button); the restore ends whole and its message is answered.
+    // The preparation runs then, where the user is: no page change, no
+    // window brought back, no countdown. Back on the step, it offers
+    // "立即重启" without a countdown, whatever a minute of ticks brings, and
+    // the click restarts once.
+    void Expect(LeaveBy leave) {
+        HANDLE release = CreateEventW(NULL, TRUE, FALSE, NULL);
+        FileGate gate(2, release);
+        velmarch::VLBackup::GetInstance()->AddListener(&gate);
+        CountdownTicks ticks;
+        ASSERT_TRUE(ticks.Hooked());
+        const UINT code = RunRestore(gate, [&](UiAgent& a, HWND main) {
+            ticks.Watch(main);
+            VLMainDlg* window = static_cast<VLMainDlg*>(VLHostRegistry::Find(main));
+            // The download's state, in which the minimise button hides the
+            // window to the tray; the copy began during the download.
+            if (leave == kLeaveByTray) a.RunOnUi([] { VLUIState::GetInstance()->SetState(VLUIState::Downloading); });
+            ReachRebootStep(a, main);
+            EXPECT_EQ(PAGE_INSTALL, window->GetCurrentPage());
+            if (leave == kLeaveByTab) {
+                a.Click(main, kBackupTab);
+                EXPECT_TRUE(a.Visible(main, kPage));
+            } else {
+                a.Click(main, kMinimiseButton);
+                EXPECT_FALSE(IsWindowVisible(main));
+            }
+
+            SetEvent(release);
+            EXPECT_EQ(CStringW(L"还原完成。"), a.MessageBoxText(30000));
+            a.AnswerMessageBox(VLMessageBox::AnswerOk);
+            EXPECT_TRUE(a.WaitUntil([&] { return RebootPreparedOnUi(a) != FALSE; }, 30000))
+                << "the preparation did not run once the copy ended whole";
+            a.PostAndWait(main, WM_VL_RUN_UNASKED, 0, 0);
+            BOOL counting = TRUE;
+            a.RunOnUi([&] { counting = window->IsCountdownRunning(); });
+            EXPECT_FALSE(counting) << "the step's countdown came back after the user left it";
+            EXPECT_EQ(0, ticks.Count());
+            if (leave == kLeaveByTab) {
+                EXPECT_EQ(PAGE_BACKUP, window->GetCurrentPage()) << "the user was taken back to the install page";
+                EXPECT_TRUE(a.Visible(main, kPage));
+                a.Click(main, kInstallTab);
+            } else {
+                EXPECT_FALSE(IsWindowVisible(main)) << "the window came back from the tray";
+                BOOL tray = FALSE;
+                a.RunOnUi([&] { tray = window->HasTrayIcon(); });
+                EXPECT_TRUE(tray) << "hidden without its tray icon";
+                a.PostAndWait(main, WM_VL_TRAYICON, VLMainDlg::kIconId, WM_LBUTTONDOWN);
+                EXPECT_TRUE(IsWindowVisible(main));
+            }
+            const HWND reboot = a.WaitForHost(VLRebootDlg::kLayoutId);
+            EXPECT_TRUE(a.Visible(main, 3001));
+            EXPECT_TRUE(IsWindowVisible(reboot));
+            for (int tick = 0; tick <= VLMainDlg::kCountdownSeconds; ++tick)
+                a.PostTimer(main, VLMainDlg::kCountdownTimer);
+            a.PostAndWait(main, WM_VL_RUN_UNASKED, 0, 0);
+            EXPECT_EQ(CStringW(L"立即重启"), ActionText(main));
+            EXPECT_TRUE(a.Enabled(main, kActionButton));
+            a.RunOnUi([&] { counting = window->IsCountdownRunning(); });
+            EXPECT_FALSE(counting);
+            EXPECT_EQ(0, Restarts());
+            a.RunOnUi([&] { SaveShot(main, leave == kLeaveByTab ? L"left_step_by_tab" : L"left_step_by_tray"); });
+
+            a.Click(main, kActionButton);
+            EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 30000));
+        });
+        velmarch::VLBackup::GetInstance()->RemoveListener(&gate);
+        CloseHandle(release);
+        EXPECT_EQ(static_cast<UINT>(VLMainDlg::kEndCode), code);
+        EXPECT_EQ(1, Restarts());
+    }
+};
+
+TEST_F(LeaveTheWaitingStep, ForAnotherTabWhileTheCopyRuns) { Expect(kLeaveByTab); }
+
+TEST_F(LeaveTheWaitingStep, ToTheTrayWhileTheCopyRunsItsEndMessageAnsweredThere) { Expect(kLeaveByTray); }
 
 namespace {
 

@@ -52,6 +52,8 @@ VLMainDlg::VLMainDlg()
       m_icon(NULL),
       m_trayShown(FALSE),
       m_rebootPrompt(FALSE),
+      m_rebootStepAsked(FALSE),
+      m_rebootStepLeft(FALSE),
       m_countdown(kCountdownSeconds),
       m_countdownRunning(FALSE),
       m_preparationAsked(FALSE),
@@ -239,27 +241,30 @@ void VLMainDlg::ShowInstallPage() {
 
 void VLMainDlg::ShowBackupPage() {
     _SwitchPage(PAGE_BACKUP, kFirstHoverMark + 1, kFirstPageHost + 1, kFirstHighlight + 1, "0,0,-0,0");
-    _LeaveRebootPrompt();
+    _LeaveRebootStep();
 }
 
 void VLMainDlg::ShowSoftwarePage() {
     _SwitchPage(PAGE_SOFTWARE, kFirstHoverMark + 2, kFirstPageHost + 2, kFirstHighlight + 2, "0,0,-0,0");
-    _LeaveRebootPrompt();
+    _LeaveRebootStep();
     if (VLSoftwareDlg* software = VLSoftwareDlg::PeekInstance()) software->ShowLoading();
 }
 
 void VLMainDlg::ShowHelpPage() {
     if (m_currentPage == PAGE_HELP) return;
     _SwitchPage(PAGE_HELP, kFirstHoverMark + 3, kFirstPageHost + 3, kFirstHighlight + 3, "0,0,-0,0");
-    _LeaveRebootPrompt();
+    _LeaveRebootStep();
 }
 
-void VLMainDlg::_LeaveRebootPrompt() {
-    if (!m_rebootPrompt) return;
-    // The user has left the step: no countdown comes back for it.
+void VLMainDlg::_LeaveRebootStep() {
+    if (!m_rebootStepAsked) return;
+    // No countdown comes back for it, and none that still waits starts. A
+    // preparation that waits stays asked: it runs when the rule allows, and
+    // a later restart of the machine installs.
+    m_rebootStepLeft = TRUE;
     m_countdownAsked = FALSE;
-    _StopCountdown();
-    ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
+    if (m_countdownRunning) _StopCountdown();
+    if (m_rebootPrompt) ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
 }
 
 void VLMainDlg::OnActionButton() {

@@ -175,7 +175,9 @@ private:
     void _SetRootPos(CVxDialog& root, const char* pos);
     void _SetFooterPos(const char* pos);
     void _SwitchPage(int page, UINT hoverMark, UINT pageId, UINT highlight, const char* footerPos);
-    void _LeaveRebootPrompt();
+    // The user leaves the reboot step (for another page or the tray): its
+    // countdown goes for good, whether it ran or still waited.
+    void _LeaveRebootStep();
     // The icon goes; a window hidden to the tray comes back with it, so it
     // is never left with neither icon nor taskbar button.
     void _DropTrayIcon();
@@ -212,7 +214,13 @@ private:
     // Destroyed after the window's own end, which removes the icon.
     VLTrayCalls m_trayCalls;
     BOOL m_trayShown;
+    // The preparation has been claimed (VLUIState::RebootPrompt).
     BOOL m_rebootPrompt;
+    // The reboot step has asked for its preparation and countdown.
+    BOOL m_rebootStepAsked;
+    // The user left the step since: no countdown comes back, and a
+    // preparation that ends later brings nothing to the front.
+    BOOL m_rebootStepLeft;
     int m_countdown;
     // Only a running countdown counts a tick, whoever sends it.
     BOOL m_countdownRunning;

@@ -158,6 +158,14 @@ LRESULT VLMainDlg::OnUIStateChanged(UINT, WPARAM wParam, LPARAM) {
         m_rebootPrompt = FALSE;
         break;
     case VLUIState::RebootPrompt:
+        if (m_rebootStepLeft) {
+            // Prepared while the user is elsewhere: where the user went stays
+            // in front, and the balloon says what leaving a prepared step
+            // says.
+            m_rebootPrompt = TRUE;
+            ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
+            break;
+        }
         ShowInstallPage();
         ShowWindow(SW_SHOWNORMAL);
         SetForegroundWindow(m_hWnd);
@@ -214,6 +222,7 @@ void VLMainDlg::_DropTrayIcon() {
 }
 
 void VLMainDlg::HideToTray() {
+    _LeaveRebootStep();
     _FillTrayRecord(NIF_ICON | NIF_MESSAGE);
     // The shell refuses the add when the balloon's icon is still there: the
     // icon is there either way. Hidden all the same.

@@ -74,6 +74,7 @@ BOOL VLMainDlg::MayActUnasked(UnaskedStep step) const {
 }
 
 void VLMainDlg::AskForTheRebootStep() {
+    m_rebootStepAsked = TRUE;
     m_preparationAsked = TRUE;
     m_countdownAsked = TRUE;
     // The step comes to the front whether or not its preparation has to
