@@ -147,8 +147,8 @@ public:
     void AskForTheHeldEvents();
     // The user's word on the reboot step (the action button, or restart
     // later): WM_VL_FINISH is posted, and its handler acts on this record.
-    // A restart prepares the boot first if that has not happened yet,
-    // whatever the rule says; a running copy is asked about first either way.
+    // Either word prepares the boot first if that has not happened yet,
+    // whatever the rule says; a running copy is asked about first.
     void AskToFinish(BOOL restart);
     // Whatever waits on the rule and may go on now, in order: the held road
     // events, the boot preparation, the countdown. Called again from inside

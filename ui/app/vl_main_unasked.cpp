@@ -180,16 +180,16 @@ void VLMainDlg::_FinishOnTheUsersWord(BOOL restart) {
     // Restarting now or later, the program ends: a copy of the user's files
     // still going is the user's to stop, and a "no" keeps both.
     if (!VLBackupRestoreDlg::ConfirmStopCopy(m_hWnd)) return;
-    if (restart) {
-        // The user's word: what the rule held back is prepared now. A
-        // preparation that fails says so on the step and restarts nothing.
-        VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
-        if (!reboot || !reboot->PrepareBoot()) {
-            _OnPreparationFailed();
-            return;
-        }
-        m_preparationAsked = FALSE;
+    // The user's word, now or later (the next restart of the machine
+    // installs): what the rule held back is prepared now. A preparation
+    // that fails says so on the step; the program stays and restarts
+    // nothing.
+    VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
+    if (!reboot || !reboot->PrepareBoot()) {
+        _OnPreparationFailed();
+        return;
     }
+    m_preparationAsked = FALSE;
     velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_sysDownload", L"rebootNow", restart ? 1 : 0);
     FinishAndClose(restart);
 }
