@@ -11,6 +11,7 @@
 #include "../pages/backup_page_doubles.h"
 #include "backup/vl_backup.h"
 #include "engine_events.h"
+#include "moved_clock.h"
 #include "road_bed.h"
 #include "road_steps.h"
 #include "testbed.h"
@@ -185,6 +186,7 @@ protected:
         // Held by the test without sharing: the backup cannot read it.
         HANDLE lock = CreateFileW(g_desktop + L"\\two.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+        MovedClock clock;
         HANDLE release = CreateEventW(nullptr, TRUE, when != kCopyEndsAfter, nullptr);
         pagetest::FileGate gate(1, release);
         velmarch::VLBackup::GetInstance()->AddListener(&gate);
@@ -220,7 +222,8 @@ protected:
             a.Click(main, kInstallTab);
             EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot));
             ExpectNothingArmed(a, main, "after the warning");
-            // A minute of ticks, as the countdown's timer would give them.
+            // A minute of the countdown's time, and its ticks besides.
+            clock.Move((VLMainDlg::kCountdownSeconds + 1) * 1000);
             for (int tick = 0; tick <= VLMainDlg::kCountdownSeconds; ++tick)
                 a.PostTimer(main, VLMainDlg::kCountdownTimer);
             EXPECT_EQ(0, Restarts()) << "restarted without a click";

@@ -13,6 +13,7 @@
 #include "../backup/tree_files.h"
 #include "core_wrap.h"
 #include "page_test_support.h"
+#include "moved_clock.h"
 #include "page_window.h"
 #include "vl_backup_restore_dlg.h"
 #include "vl_host_registry.h"
@@ -124,6 +125,7 @@ protected:
     // Either way the user's click on the action button prepares (when it is
     // not yet) and restarts once.
     void Expect(const HoldCase& test) {
+        MovedClock clock;
         const UINT code = RunCopies(test.copies, [&](UiAgent& a, HWND main) {
             EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) == L"重新检测"; }, 60000));
             EXPECT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(30000));
@@ -139,6 +141,8 @@ protected:
                 EXPECT_FALSE(counting) << "a countdown with a kind's files left behind";
                 EXPECT_TRUE(a.Visible(reboot, VLRebootDlg::ItemNoCountdown)) << "the step does not say why";
                 EXPECT_EQ(CStringW(kNoCountdownLine), a.Text(reboot, VLRebootDlg::ItemNoCountdown));
+                // A minute of the countdown's time, and its ticks besides.
+                clock.Move((VLMainDlg::kCountdownSeconds + 1) * 1000);
                 for (int tick = 0; tick <= VLMainDlg::kCountdownSeconds; ++tick)
                     a.PostTimer(main, VLMainDlg::kCountdownTimer);
                 a.PostAndWait(main, WM_VL_RUN_UNASKED, 0, 0);

@@ -3,6 +3,7 @@
 #include "backup_main_window.h"
 
 #include "../backup/tree_files.h"
+#include "moved_clock.h"
 #include "page_window.h"
 #include "vl_backup_restore_dlg.h"
 #include "vl_host_registry.h"
@@ -99,6 +100,7 @@ protected:
     // "立即重启" without a countdown, whatever a minute of ticks brings, and
     // the click restarts once.
     void Expect(LeaveBy leave) {
+        MovedClock clock;
         HANDLE release = CreateEventW(NULL, TRUE, FALSE, NULL);
         FileGate gate(2, release);
         velmarch::VLBackup::GetInstance()->AddListener(&gate);
@@ -145,6 +147,8 @@ protected:
             const HWND reboot = a.WaitForHost(VLRebootDlg::kLayoutId);
             EXPECT_TRUE(a.Visible(main, 3001));
             EXPECT_TRUE(IsWindowVisible(reboot));
+            // A minute of the countdown's time, and its ticks besides.
+            clock.Move((VLMainDlg::kCountdownSeconds + 1) * 1000);
             for (int tick = 0; tick <= VLMainDlg::kCountdownSeconds; ++tick)
                 a.PostTimer(main, VLMainDlg::kCountdownTimer);
             a.PostAndWait(main, WM_VL_RUN_UNASKED, 0, 0);
@@ -194,6 +198,7 @@ protected:
     // and the button prepares and restarts once when the user clicks it.
     // After a restore the boot is prepared and the countdown runs.
     void ExpectAfterTheWarning(const IncompleteCopy& copy) {
+        MovedClock clock;
         const CStringW source = copy.backup ? m_desktop : m_restoreFrom + L"\\velmarch_backup_desktop";
         // Held by this test without sharing.
         HANDLE lock = CreateFileW(source + L"\\two.bin", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
@@ -232,6 +237,8 @@ protected:
             BOOL timerWasThere = TRUE;
             a.RunOnUi([&] { timerWasThere = KillTimer(main, VLMainDlg::kCountdownTimer); });
             EXPECT_FALSE(timerWasThere) << "the countdown's timer still runs";
+            // A minute of the countdown's time, and its ticks besides.
+            clock.Move((VLMainDlg::kCountdownSeconds + 1) * 1000);
             for (int tick = 0; tick <= VLMainDlg::kCountdownSeconds; ++tick)
                 a.PostTimer(main, VLMainDlg::kCountdownTimer);
             a.PostAndWait(main, WM_VL_RUN_UNASKED, 0, 0);

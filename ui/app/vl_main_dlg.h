@@ -221,9 +221,17 @@ private:
     // The user left the step since: no countdown comes back, and a
     // preparation that ends later brings nothing to the front.
     BOOL m_rebootStepLeft;
+    // The seconds left, as the button shows them.
     int m_countdown;
-    // Only a running countdown counts a tick, whoever sends it.
+    // Only a running countdown looks at a tick, whoever sends it.
     BOOL m_countdownRunning;
+    // The clock (ReadTickClock) at the countdown's (re)start and at its
+    // last tick, whether the rule held it then, and how long it has held
+    // it in all.
+    DWORD m_countdownStartedAt;
+    DWORD m_lastTickAt;
+    BOOL m_lastTickHeld;
+    DWORD m_countdownHeldMs;
     // Asked for by the reboot step's first showing, waiting on the rule.
     BOOL m_preparationAsked;
     BOOL m_countdownAsked;

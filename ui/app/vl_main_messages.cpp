@@ -6,6 +6,7 @@
 #include "core_wrap.h"
 #include "inspect/security_products.h"
 #include "report/vl_report.h"
+#include "seams/tick_clock.h"
 #include "vl_backup_restore_dlg.h"
 #include "vl_main_rules.h"
 #include "vl_message_box.h"
@@ -55,15 +56,30 @@ void VLMainDlg::_OnCountdownTick() {
     // A tick of a countdown that has ended or was stopped (posted by
     // anyone, or the last one of the killed timer) restarts nothing.
     if (!m_countdownRunning || m_finished) return;
-    // The countdown holds while the rule says no: the restart must not come
-    // from under a question or dialog the user is answering, nor from under
-    // a copy of the user's files (the reinstall empties C:).
-    if (!MayActUnasked(UnaskedCountdown)) return;
-    --m_countdown;
+    // The seconds come from the clock, not from the ticks: a tick only
+    // tells the window to look, whoever sent it. The countdown holds while
+    // the rule says no: the restart must not come from under a question or
+    // dialog the user is answering, nor from under a copy of the user's
+    // files (the reinstall empties C:). The rule is seen at the ticks, so
+    // the time between two of them counts only when it allowed at both:
+    // what it may have held in between is the user's.
+    const DWORD now = ReadTickClock();
+    const BOOL held = !MayActUnasked(UnaskedCountdown);
+    if (held || m_lastTickHeld) m_countdownHeldMs += now - m_lastTickAt;
+    m_lastTickAt = now;
+    m_lastTickHeld = held;
+    if (held) return;
+    // To the nearest second, so that a timer a little early or late shows
+    // each second once.
+    const DWORD counted = now - m_countdownStartedAt - m_countdownHeldMs;
+    const DWORD secondsCounted = (counted + 500) / 1000;
+    m_countdown = secondsCounted < static_cast<DWORD>(kCountdownSeconds)
+                      ? kCountdownSeconds - static_cast<int>(secondsCounted)
+                      : 0;
     if (m_countdown > 0) {
         CString text;
         text.Format(L"立即重启(%d)", m_countdown);
-        SetItemText(kActionButton, text);
+        if (GetItemText(kActionButton) != text) SetItemText(kActionButton, text);
         return;
     }
     m_countdownRunning = FALSE;

@@ -5,6 +5,7 @@
 #include "vl_main_dlg.h"
 
 #include "report/vl_report.h"
+#include "seams/tick_clock.h"
 #include "vl_backup_restore_dlg.h"
 #include "vl_download_dlg.h"
 #include "vl_main_rules.h"
@@ -161,6 +162,9 @@ void VLMainDlg::RunUnaskedSteps() {
 void VLMainDlg::_StartCountdown() {
     // A countdown stopped by a copy that left files starts again whole.
     m_countdown = kCountdownSeconds;
+    m_countdownStartedAt = m_lastTickAt = ReadTickClock();
+    m_countdownHeldMs = 0;
+    m_lastTickHeld = FALSE;
     m_countdownRunning = TRUE;
     SetTimer(kCountdownTimer, 1000);
     CString text;
