@@ -14,22 +14,27 @@ void SetUIState(UiAgent& a, int state) {
     a.RunOnUi([&] { VLUIState::GetInstance()->SetState(state); });
 }
 
+// The countdown's own timer, taken away in the turn that arms it.
+void TakeTheTimer(HWND main) { KillTimer(main, VLMainDlg::kCountdownTimer); }
+
 // The reboot step's first showing as the step makes it, in one turn of the
 // interface thread: its ask recorded in the window, then its message; the
-// window prepares the boot (the doubles') and starts the countdown. The
+// window has the boot prepared (the doubles', on the engine's worker) and
+// starts the countdown in the turn that takes the preparation's end. The
 // engine's first run has ended first: a preparation refuses while it runs.
-// With takeTimer, the countdown's own timer is taken away in the same turn,
+// With takeTimer, the countdown's own timer is taken away in that turn,
 // before any tick of it can come: the test's posted ticks are then the only
-// seconds. FALSE when the start set no timer.
+// ones. FALSE when no countdown started.
 BOOL StartCountdownAsTheRebootStep(UiAgent& a, VLMainDlg* window, BOOL takeTimer) {
     EXPECT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(30000));
-    BOOL timerSet = FALSE;
+    if (takeTimer) VLMainDlg::SetCountdownObserver(&TakeTheTimer);
     a.RunOnUi([&] {
         window->AskForTheRebootStep();
         SendMessageW(window->m_hWnd, WM_VL_SET_ACTION_STATE, 0, ACTION_FROM_REBOOT);
-        timerSet = takeTimer ? KillTimer(window->m_hWnd, VLMainDlg::kCountdownTimer) : window->IsCountdownRunning();
     });
-    return timerSet;
+    const BOOL started = a.WaitUntil([&] { return window->IsCountdownRunning() != FALSE; });
+    VLMainDlg::SetCountdownObserver(NULL);
+    return started;
 }
 
 BOOL StartCountdownOnTheTestsTicks(UiAgent& a, VLMainDlg* window) { return StartCountdownAsTheRebootStep(a, window, TRUE); }

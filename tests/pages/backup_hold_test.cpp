@@ -133,6 +133,9 @@ protected:
             a.PostAndWait(main, WM_NULL, 0, 0);
             a.PostAndWait(main, WM_VL_RUN_UNASKED, 0, 0);
             VLMainDlg* window = static_cast<VLMainDlg*>(VLHostRegistry::Find(main));
+            // Released, the preparation runs on the engine's worker and the
+            // countdown starts from its end.
+            if (!test.held) EXPECT_TRUE(a.WaitUntil([&] { return window->IsCountdownRunning() != FALSE; }));
             BOOL counting = FALSE;
             a.RunOnUi([&] { counting = window->IsCountdownRunning(); });
             const HWND reboot = a.WaitForHost(VLRebootDlg::kLayoutId);

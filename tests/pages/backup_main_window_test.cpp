@@ -61,7 +61,8 @@ TEST_F(BackupInMainWindow, CountdownWaitsForTheCopyThenRunsOutAndRestartsOnce) {
 
             SetEvent(release);
             EXPECT_EQ(CStringW(L"还原完成。"), a.MessageBoxText(30000));
-            EXPECT_TRUE(RebootPreparedOnUi(a)) << "the copy ended whole and nothing was prepared";
+            EXPECT_TRUE(a.WaitUntil([&] { return RebootPreparedOnUi(a) != FALSE; }))
+                << "the copy ended whole and nothing was prepared";
             a.AnswerMessageBox(VLMessageBox::AnswerOk);
             EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) == L"立即重启(59)"; }, 5000))
                 << "the countdown did not go on; the button reads " << CW2A(ActionText(main), CP_UTF8).operator const char*();

@@ -65,6 +65,7 @@ VLMainDlg::VLMainDlg()
       m_heldEventsAsked(FALSE),
       m_runningUnasked(FALSE),
       m_finishAsked(FinishNotAsked),
+      m_wordAfterPreparation(FinishNotAsked),
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
       m_reported(FALSE),
@@ -103,6 +104,8 @@ LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
     // The end of a copy of the user's files decides on the countdown.
     hub->AddListener(EVT_BACKUP_DONE, this);
     hub->AddListener(EVT_RECOVER_DONE, this);
+    // The reboot step's preparation ends on the engine's worker.
+    hub->AddListener(EVT_BOOT_PREPARED, this);
     velmarch::VLCoreWrap::GetInstance()->Init();
 
     m_icon = static_cast<HICON>(
@@ -205,8 +208,11 @@ LRESULT VLMainDlg::OnEndSession(UINT, WPARAM wParam, LPARAM) {
     // another's), and everything goes on.
     if (!wParam) return 0;
     // The process ends once this returns, so the copy's stop is waited for
-    // here, within a bound, and the statistics go out now.
+    // here, within a bound, and the statistics go out now; and a boot
+    // preparation under way ends, prepared or put back, within the bounds
+    // of its commands: never half of one.
     m_sessionEnding = TRUE;
+    velmarch::VLCoreWrap::GetInstance()->WaitForRebootPreparation(INFINITE);
     FinishAndClose();
     return 0;
 }
@@ -385,8 +391,11 @@ void VLMainDlg::OnEngineEvent(int eventId, const void* data) {
         return;
     }
     int code = 0;
-    if (eventId != EVT_INIT_RESULT || !ReadEventInt(data, &code)) return;
-    OnInitResult(code);
+    if (!ReadEventInt(data, &code)) return;
+    if (eventId == EVT_BOOT_PREPARED)
+        _OnPreparationEnded(code);
+    else if (eventId == EVT_INIT_RESULT)
+        OnInitResult(code);
 }
 
 void VLMainDlg::OnInitResult(int code) {

@@ -137,8 +137,8 @@ public:
     // A backup of this run left files of a folder kind behind, and no later
     // backup of that kind finished whole.
     BOOL HasCopyLeftFilesBehind() const { return !m_kindsLeftBehind.empty(); }
-    // The reboot step's first showing: its boot preparation, and after it
-    // the countdown, wait here for the rule. The step posts
+    // The reboot step's first showing: the start of its boot preparation,
+    // and after its end the countdown, wait here for the rule. The step posts
     // WM_VL_SET_ACTION_STATE with lParam 4 after this; the message alone
     // starts nothing.
     void AskForTheRebootStep();
@@ -151,8 +151,9 @@ public:
     // whatever the rule says; a running copy is asked about first.
     void AskToFinish(BOOL restart);
     // Whatever waits on the rule and may go on now, in order: the held road
-    // events, the boot preparation, the countdown. Called again from inside
-    // (a replayed event reaches the reboot step), it leaves the rest to the
+    // events, the start of the boot preparation, and (once its end has
+    // come, EVT_BOOT_PREPARED) the countdown. Called again from inside (a
+    // replayed event reaches the reboot step), it leaves the rest to the
     // run under way.
     void RunUnaskedSteps();
 
@@ -200,7 +201,15 @@ private:
     void _ShowWhyNoCountdown();
     void _PostRunUnasked();
     void _FinishOnTheUsersWord(BOOL restart);
+    // The report of the word, then the program's end (a restart only into
+    // the prepared boot).
+    void _FinishPrepared(BOOL restart);
     void _OnPreparationFailed();
+    // EVT_BOOT_PREPARED: the step takes the result; then the word that
+    // waited for it, or else the countdown, goes on.
+    void _OnPreparationEnded(int result);
+    // The reboot step's preparation runs on the engine's worker.
+    BOOL _IsPreparing() const;
     // The statistics go once per window, even when a refused restart
     // keeps it open.
     void _ReportOnce(BOOL restart);
@@ -241,9 +250,11 @@ private:
     // The folder kinds (CSIDL values) a backup of this run left files of,
     // each until a later backup of it finished whole.
     std::set<int> m_kindsLeftBehind;
-    // What the user's last word on the reboot step asked WM_VL_FINISH for.
+    // What the user's last word on the reboot step asked WM_VL_FINISH for,
+    // and a word that waits for the preparation's end.
     enum FinishAsked { FinishNotAsked, FinishLater, FinishRestart };
     FinishAsked m_finishAsked;
+    FinishAsked m_wordAfterPreparation;
     int m_currentPage;
     BOOL m_finished;
     BOOL m_reported;
