@@ -56,3 +56,8 @@ if [ -n "$idle" ] && [ -n "$busy" ]; then
   bench_report "window round trip, ${SIZE_MIB} MiB download" "p99 $busy_p99 ms, max $busy_max ms" "the idle window" \
                "p99 $idle ms" "$(python3 -c "print('%.2f' % ($idle / max($busy_p99, 0.001)))")" "-" "max under 100 ms"
 fi
+step=$(sed -n 's/^round trip, boot preparation: .* max \([0-9.]*\) ms .*/\1/p' <<<"$out")
+if [ -n "$idle" ] && [ -n "$step" ]; then
+  bench_report "window round trip, reboot step's boot preparation" "max $step ms" "the idle window" "p99 $idle ms" \
+               "$(python3 -c "print('%.2f' % ($idle / max($step, 0.001)))")" "-" "max under 100 ms"
+fi

@@ -56,6 +56,8 @@ VLBackup::VLBackup()
       m_abortRaised(FALSE),
       m_unfinished(0),
       m_targetDriveFull(FALSE),
+      m_kindIndex(0),
+      m_abortKindIndex(0),
       m_backupIdentity(),
       m_targetIdentity(),
       m_sourceIdentity(),
@@ -99,6 +101,10 @@ BOOL VLBackup::_Start(const char* qualifiedName, const CString& folder, const VL
     g_log.PrintA("[---begin %s---]", qualifiedName);
     if (m_worker.IsRunning()) {
         g_log.PrintA("<failed> a backup or restore is already running");
+        return FALSE;
+    }
+    if (kinds.size() > static_cast<size_t>(kBackupEndKinds)) {
+        g_log.PrintA("<failed> %d folder kinds, more than a run's end tells of", static_cast<int>(kinds.size()));
         return FALSE;
     }
     m_backupFolder = folder;
@@ -153,6 +159,8 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
     }
     m_unfinished = 0;
     m_targetDriveFull = FALSE;
+    m_kindsLeft.assign(m_kinds.size(), 0);
+    m_kindIndex = m_abortKindIndex = 0;
     m_abortRaised = FALSE;
     if (!NormaliseFolderPath(m_backupFolder, m_normalBackupFolder)) m_normalBackupFolder.Empty();
     BackupFileCopier copier;
@@ -161,6 +169,7 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
 
     BOOL result = TRUE;
     for (size_t i = 0; i < m_kinds.size(); ++i) {
+        m_kindIndex = i;
         // A stop ends the run, not only the folder that was being walked.
         _PollExitEvent();
         if (_IsStopRequested()) {
@@ -172,10 +181,28 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
     }
     m_copier = nullptr;
 
-    const intptr_t unfinished = m_unfinished + (m_abortRaised ? 1 : 0);
-    NotifyEvent(mode == BACKUP_MODE_BACKUP ? EVT_BACKUP_DONE : EVT_RECOVER_DONE, BackupEndEventData(unfinished), 0);
+    _RaiseEnd(mode);
     _CloseExitEvent();
     return result ? 1 : 0;
+}
+
+void VLBackup::_NoteUnfinished() {
+    ++m_unfinished;
+    if (m_kindIndex < m_kindsLeft.size()) ++m_kindsLeft[m_kindIndex];
+}
+
+void VLBackup::_RaiseEnd(int mode) {
+    BackupEndEvent end;
+    memset(&end, 0, sizeof(end));
+    end.unfinished = static_cast<int32_t>(m_unfinished + (m_abortRaised ? 1 : 0));
+    end.kindCount = static_cast<int32_t>(m_kinds.size());
+    for (size_t i = 0; i < m_kinds.size(); ++i) {
+        end.kinds[i] = m_kinds[i];
+        // What the stop cut short, and every kind after it, is not all in
+        // its target.
+        end.kindsLeft[i] = m_kindsLeft[i] + (m_abortRaised && i >= m_abortKindIndex ? 1 : 0);
+    }
+    NotifyEvent(mode == BACKUP_MODE_BACKUP ? EVT_BACKUP_DONE : EVT_RECOVER_DONE, &end, sizeof(end));
 }
 
 BOOL VLBackup::_BackupAllFiles(int kind) {
@@ -460,6 +487,7 @@ BOOL VLBackup::_IsStopRequested() {
     if (!m_stopRequested) return FALSE;
     if (!m_abortRaised) {
         m_abortRaised = TRUE;
+        m_abortKindIndex = m_kindIndex;
         g_log.PrintA("<failed> backup files exit by user");
         NotifyEvent(EVT_BACKUP_ABORTED, nullptr, 0);
     }

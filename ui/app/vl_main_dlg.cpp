@@ -53,14 +53,20 @@ VLMainDlg::VLMainDlg()
       m_icon(NULL),
       m_trayShown(FALSE),
       m_rebootPrompt(FALSE),
+      m_rebootStepAsked(FALSE),
+      m_rebootStepLeft(FALSE),
       m_countdown(kCountdownSeconds),
       m_countdownRunning(FALSE),
+      m_countdownStartedAt(0),
+      m_lastTickAt(0),
+      m_lastTickHeld(FALSE),
+      m_countdownHeldMs(0),
       m_preparationAsked(FALSE),
       m_countdownAsked(FALSE),
       m_heldEventsAsked(FALSE),
       m_runningUnasked(FALSE),
-      m_copyLeftFiles(FALSE),
       m_finishAsked(FinishNotAsked),
+      m_wordAfterPreparation(FinishNotAsked),
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
       m_reported(FALSE),
@@ -105,6 +111,8 @@ LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
     // The end of a copy of the user's files decides on the countdown.
     hub->AddListener(EVT_BACKUP_DONE, this);
     hub->AddListener(EVT_RECOVER_DONE, this);
+    // The reboot step's preparation ends on the engine's worker.
+    hub->AddListener(EVT_BOOT_PREPARED, this);
     velmarch::VLCoreWrap::GetInstance()->Init();
 
     m_icon = static_cast<HICON>(
@@ -207,8 +215,11 @@ LRESULT VLMainDlg::OnEndSession(UINT, WPARAM wParam, LPARAM) {
     // another's), and everything goes on.
     if (!wParam) return 0;
     // The process ends once this returns, so the copy's stop is waited for
-    // here, within a bound, and so are the statistics, within theirs.
+    // here, within a bound, and so are the statistics, within theirs; and a
+    // boot preparation under way ends, prepared or put back, within the
+    // bounds of its commands: never half of one.
     m_sessionEnding = TRUE;
+    velmarch::VLCoreWrap::GetInstance()->WaitForRebootPreparation(INFINITE);
     FinishAndClose();
     // A restart waiting for them gives way to the end of the session.
     if (m_restartAfterReport) {
@@ -253,27 +264,30 @@ void VLMainDlg::ShowInstallPage() {
 
 void VLMainDlg::ShowBackupPage() {
     _SwitchPage(PAGE_BACKUP, kFirstHoverMark + 1, kFirstPageHost + 1, kFirstHighlight + 1, "0,0,-0,0");
-    _LeaveRebootPrompt();
+    _LeaveRebootStep();
 }
 
 void VLMainDlg::ShowSoftwarePage() {
     _SwitchPage(PAGE_SOFTWARE, kFirstHoverMark + 2, kFirstPageHost + 2, kFirstHighlight + 2, "0,0,-0,0");
-    _LeaveRebootPrompt();
+    _LeaveRebootStep();
     if (VLSoftwareDlg* software = VLSoftwareDlg::PeekInstance()) software->ShowLoading();
 }
 
 void VLMainDlg::ShowHelpPage() {
     if (m_currentPage == PAGE_HELP) return;
     _SwitchPage(PAGE_HELP, kFirstHoverMark + 3, kFirstPageHost + 3, kFirstHighlight + 3, "0,0,-0,0");
-    _LeaveRebootPrompt();
+    _LeaveRebootStep();
 }
 
-void VLMainDlg::_LeaveRebootPrompt() {
-    if (!m_rebootPrompt) return;
-    // The user has left the step: no countdown comes back for it.
+void VLMainDlg::_LeaveRebootStep() {
+    if (!m_rebootStepAsked) return;
+    // No countdown comes back for it, and none that still waits starts. A
+    // preparation that waits stays asked: it runs when the rule allows, and
+    // a later restart of the machine installs.
+    m_rebootStepLeft = TRUE;
     m_countdownAsked = FALSE;
-    _StopCountdown();
-    ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
+    if (m_countdownRunning) _StopCountdown();
+    if (m_rebootPrompt) ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
 }
 
 void VLMainDlg::OnActionButton() {
@@ -424,12 +438,15 @@ BOOL VLMainDlg::CopySelfToDataFolder() {
 
 void VLMainDlg::OnEngineEvent(int eventId, const void* data) {
     if (eventId == EVT_BACKUP_DONE || eventId == EVT_RECOVER_DONE) {
-        _OnCopyEnded(velmarch::BackupUnfinishedCount(data));
+        _OnCopyEnded(eventId == EVT_BACKUP_DONE, data);
         return;
     }
     int code = 0;
-    if (eventId != EVT_INIT_RESULT || !ReadEventInt(data, &code)) return;
-    OnInitResult(code);
+    if (!ReadEventInt(data, &code)) return;
+    if (eventId == EVT_BOOT_PREPARED)
+        _OnPreparationEnded(code);
+    else if (eventId == EVT_INIT_RESULT)
+        OnInitResult(code);
 }
 
 void VLMainDlg::OnInitResult(int code) {

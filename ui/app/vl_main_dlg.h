@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include <set>
+
 #include "event_hub.h"
 #include "vl_app_dialog.h"
 #include "vl_message_box.h"
@@ -139,13 +141,14 @@ public:
     // window is disabled, or a window it owns takes input: every box, the
     // shell's folder dialog, any system dialog); and, for what lays C: over
     // (the preparation and the countdown), while no copy of the user's
-    // files runs and no copy of this run has left files behind since the
-    // last one that finished whole.
+    // files runs and no folder kind that a backup of this run left files of
+    // waits for a backup of it that finished whole.
     BOOL MayActUnasked(UnaskedStep step) const;
-    // A copy of this run left files behind, and none finished whole since.
-    BOOL HasCopyLeftFilesBehind() const { return m_copyLeftFiles; }
-    // The reboot step's first showing: its boot preparation, and after it
-    // the countdown, wait here for the rule. The step posts
+    // A backup of this run left files of a folder kind behind, and no later
+    // backup of that kind finished whole.
+    BOOL HasCopyLeftFilesBehind() const { return !m_kindsLeftBehind.empty(); }
+    // The reboot step's first showing: the start of its boot preparation,
+    // and after its end the countdown, wait here for the rule. The step posts
     // WM_VL_SET_ACTION_STATE with lParam 4 after this; the message alone
     // starts nothing.
     void AskForTheRebootStep();
@@ -154,12 +157,13 @@ public:
     void AskForTheHeldEvents();
     // The user's word on the reboot step (the action button, or restart
     // later): WM_VL_FINISH is posted, and its handler acts on this record.
-    // A restart prepares the boot first if that has not happened yet,
-    // whatever the rule says; a running copy is asked about first either way.
+    // Either word prepares the boot first if that has not happened yet,
+    // whatever the rule says; a running copy is asked about first.
     void AskToFinish(BOOL restart);
     // Whatever waits on the rule and may go on now, in order: the held road
-    // events, the boot preparation, the countdown. Called again from inside
-    // (a replayed event reaches the reboot step), it leaves the rest to the
+    // events, the start of the boot preparation, and (once its end has
+    // come, EVT_BOOT_PREPARED) the countdown. Called again from inside (a
+    // replayed event reaches the reboot step), it leaves the rest to the
     // run under way.
     void RunUnaskedSteps();
 
@@ -182,7 +186,9 @@ private:
     void _SetRootPos(CVxDialog& root, const char* pos);
     void _SetFooterPos(const char* pos);
     void _SwitchPage(int page, UINT hoverMark, UINT pageId, UINT highlight, const char* footerPos);
-    void _LeaveRebootPrompt();
+    // The user leaves the reboot step (for another page or the tray): its
+    // countdown goes for good, whether it ran or still waited.
+    void _LeaveRebootStep();
     // The icon goes; a window hidden to the tray comes back with it, so it
     // is never left with neither icon nor taskbar button.
     void _DropTrayIcon();
@@ -191,11 +197,13 @@ private:
     void _StartCountdown();
     // For good: the timer goes and the button restarts only when clicked.
     void _StopCountdown();
-    // A copy that left files behind stops a running countdown, which waits
-    // then as a start would: the user has just been told to check them and
-    // copy again, and the restart empties C:. A copy that finished whole
-    // lets what waits go on.
-    void _OnCopyEnded(intptr_t unfinished);
+    // A backup that left files of a kind behind stops a running countdown,
+    // which waits then as a start would: the user has just been told to
+    // check them and copy again, and the restart empties C:. A backup that
+    // copied a kind whole takes that kind's hold away; a restore changes no
+    // hold (what it left is still in the backup folder on the data drive,
+    // which the reinstall keeps). Either end lets what waits look again.
+    void _OnCopyEnded(BOOL backup, const void* endEventData);
     // A modal window is open over the main window, by the system's account.
     BOOL _IsUnderModalWindow() const;
     BOOL _HasUnaskedSteps() const;
@@ -203,7 +211,15 @@ private:
     void _ShowWhyNoCountdown();
     void _PostRunUnasked();
     void _FinishOnTheUsersWord(BOOL restart);
+    // The report of the word, then the program's end (a restart only into
+    // the prepared boot).
+    void _FinishPrepared(BOOL restart);
     void _OnPreparationFailed();
+    // EVT_BOOT_PREPARED: the step takes the result; then the word that
+    // waited for it, or else the countdown, goes on.
+    void _OnPreparationEnded(int result);
+    // The reboot step's preparation runs on the engine's worker.
+    BOOL _IsPreparing() const;
     // The statistics go once per window, even when a refused restart
     // keeps it open; they go out on their worker (VLReportSender).
     void _ReportOnce(BOOL restart);
@@ -221,20 +237,38 @@ private:
     // Destroyed after the window's own end, which removes the icon.
     VLTrayCalls m_trayCalls;
     BOOL m_trayShown;
+    // The preparation has been claimed (VLUIState::RebootPrompt).
     BOOL m_rebootPrompt;
+    // The reboot step has asked for its preparation and countdown.
+    BOOL m_rebootStepAsked;
+    // The user left the step since: no countdown comes back, and a
+    // preparation that ends later brings nothing to the front.
+    BOOL m_rebootStepLeft;
+    // The seconds left, as the button shows them.
     int m_countdown;
-    // Only a running countdown counts a tick, whoever sends it.
+    // Only a running countdown looks at a tick, whoever sends it.
     BOOL m_countdownRunning;
+    // The clock (ReadTickClock) at the countdown's (re)start and at its
+    // last tick, whether the rule held it then, and how long it has held
+    // it in all.
+    DWORD m_countdownStartedAt;
+    DWORD m_lastTickAt;
+    BOOL m_lastTickHeld;
+    DWORD m_countdownHeldMs;
     // Asked for by the reboot step's first showing, waiting on the rule.
     BOOL m_preparationAsked;
     BOOL m_countdownAsked;
     // The download step holds events for the rule.
     BOOL m_heldEventsAsked;
     BOOL m_runningUnasked;
-    BOOL m_copyLeftFiles;
-    // What the user's last word on the reboot step asked WM_VL_FINISH for.
+    // The folder kinds (CSIDL values) a backup of this run left files of,
+    // each until a later backup of it finished whole.
+    std::set<int> m_kindsLeftBehind;
+    // What the user's last word on the reboot step asked WM_VL_FINISH for,
+    // and a word that waits for the preparation's end.
     enum FinishAsked { FinishNotAsked, FinishLater, FinishRestart };
     FinishAsked m_finishAsked;
+    FinishAsked m_wordAfterPreparation;
     int m_currentPage;
     BOOL m_finished;
     BOOL m_reported;
