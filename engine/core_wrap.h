@@ -56,9 +56,6 @@ public:
     void StopBackupFiles();
     // TRUE once no backup or restore runs, within the time.
     BOOL WaitForBackupIdle(DWORD milliseconds);
-    // TRUE when the last backup or restore met a full drive where it wrote
-    // (read at its end event).
-    BOOL BackupTargetDriveFilled();
 
     // The boot preparation on a worker of its own: some bcdedit runs,
     // each bounded, and their undo on failure, which the interface thread

@@ -26,8 +26,8 @@ enum EngineEventId {
     EVT_INIT_RESULT = 6,        // int, 4 bytes: a CoreInitCode
     EVT_BACKUP_FILE = 8,        // BackupProgressEvent, 528 bytes
     EVT_BACKUP_ABORTED = 9,     // no data
-    EVT_BACKUP_DONE = 10,       // BackupEndEvent, 72 bytes
-    EVT_RECOVER_DONE = 11,      // BackupEndEvent, 72 bytes
+    EVT_BACKUP_DONE = 10,       // BackupEndEvent, 76 bytes
+    EVT_RECOVER_DONE = 11,      // BackupEndEvent, 76 bytes
     EVT_MD5_BEGIN = 12,         // MD5CheckEvent, 552 bytes
     EVT_MD5_PROGRESS = 13,      // MD5CheckEvent, 552 bytes
     EVT_MD5_RESULT = 14,        // MD5CheckEvent, 552 bytes

@@ -61,8 +61,6 @@ public:
     virtual void BackupStop() {}
     // TRUE once no run is going on, within the time.
     virtual BOOL BackupWaitUntilIdle(DWORD milliseconds) { return TRUE; }
-    // TRUE when the last run met a full drive where it wrote its copies.
-    virtual BOOL BackupTargetDriveFilled() { return FALSE; }
 
     // The image downloader that the façade owns (VLSystemDownloader).
     virtual VLEventDispatcher* DownloaderEvents() { return nullptr; }

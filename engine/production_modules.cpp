@@ -46,7 +46,6 @@ public:
     }
     void BackupStop() override { VLBackup::GetInstance()->StopFiles(); }
     BOOL BackupWaitUntilIdle(DWORD milliseconds) override { return VLBackup::GetInstance()->WaitUntilIdle(milliseconds); }
-    BOOL BackupTargetDriveFilled() override { return VLBackup::GetInstance()->TargetDriveFilled(); }
     BOOL ConfigInit() override { return VLConfig::GetInstance()->Init(); }
     void ConfigSetCancel(int cancel) override { VLConfig::GetInstance()->SetCancel(cancel); }
     void ConfigReleaseInstance() override { VLConfig::ReleaseInstance(); }

@@ -39,13 +39,19 @@ struct BackupEndEvent {
     // Per kind, what it left behind; a kind the stop cut short or kept
     // from starting counts one more.
     int32_t kindsLeft[kBackupEndKinds];
+    // Nonzero when a copy or a folder was refused for lack of room: the
+    // drive copied to is full.
+    int32_t targetDriveFull;
 };
-static_assert(sizeof(BackupEndEvent) == 72, "the windows read 72 bytes");
+static_assert(sizeof(BackupEndEvent) == 76, "the windows read 76 bytes");
 
 // The count of an end event's payload (null: a run that left nothing, as
 // an event raised without one).
 inline intptr_t BackupUnfinishedCount(const void* endEventData) {
     return endEventData ? static_cast<const BackupEndEvent*>(endEventData)->unfinished : 0;
+}
+inline BOOL BackupMetAFullDrive(const void* endEventData) {
+    return endEventData && static_cast<const BackupEndEvent*>(endEventData)->targetDriveFull ? TRUE : FALSE;
 }
 
 }  // namespace velmarch

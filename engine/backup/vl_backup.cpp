@@ -196,6 +196,7 @@ void VLBackup::_RaiseEnd(int mode) {
     memset(&end, 0, sizeof(end));
     end.unfinished = static_cast<int32_t>(m_unfinished + (m_abortRaised ? 1 : 0));
     end.kindCount = static_cast<int32_t>(m_kinds.size());
+    end.targetDriveFull = m_targetDriveFull ? 1 : 0;
     for (size_t i = 0; i < m_kinds.size(); ++i) {
         end.kinds[i] = m_kinds[i];
         // What the stop cut short, and every kind after it, is not all in

@@ -49,10 +49,6 @@ public:
     BOOL IsRunning() const;
     // TRUE once no run is going on, within the given time.
     BOOL WaitUntilIdle(DWORD milliseconds) const;
-    // The last run left files behind because the drive it copied to was
-    // full (a copy or a folder refused for lack of room). Set before its
-    // end event; a new run clears it.
-    BOOL TargetDriveFilled() const { return m_targetDriveFull; }
 
     // Set before a run starts; null puts the shell's folders back.
     void SetUserFolderResolver(UserFolderResolver resolver);
@@ -122,7 +118,7 @@ private:
     volatile BOOL m_stopRequested;  // sticky for the run; also the copy's cancel flag
     BOOL m_abortRaised;
     intptr_t m_unfinished;          // worker only
-    volatile BOOL m_targetDriveFull;  // written by the worker only
+    BOOL m_targetDriveFull;         // worker only: a copy met a full drive
     std::vector<int32_t> m_kindsLeft;  // worker only: per kind of m_kinds
     size_t m_kindIndex;             // worker only: the kind being copied
     size_t m_abortKindIndex;        // worker only: the kind the stop came in

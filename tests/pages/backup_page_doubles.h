@@ -47,7 +47,6 @@ public:
     BOOL BackupWaitUntilIdle(DWORD milliseconds) override {
         return velmarch::VLBackup::GetInstance()->WaitUntilIdle(milliseconds);
     }
-    BOOL BackupTargetDriveFilled() override { return velmarch::VLBackup::GetInstance()->TargetDriveFilled(); }
     // The boot is prepared (the boot module itself is not in this test), so
     // that the reboot step arms its countdown and its restart.
     BOOL RebootRun() override { return TRUE; }

@@ -300,17 +300,17 @@ void VLBackupRestoreDlg::EnableButtons(BOOL enable) {
 
 void VLBackupRestoreDlg::OnEngineEvent(int eventId, const void* data) {
     if (eventId == EVT_BACKUP_DONE)
-        OnCopyEnded(kBackupHalf, velmarch::BackupUnfinishedCount(data));
+        OnCopyEnded(kBackupHalf, data);
     else if (eventId == EVT_RECOVER_DONE)
-        OnCopyEnded(kRestoreHalf, velmarch::BackupUnfinishedCount(data));
+        OnCopyEnded(kRestoreHalf, data);
 }
 
-void VLBackupRestoreDlg::OnCopyEnded(const Half& half, intptr_t unfinished) {
+void VLBackupRestoreDlg::OnCopyEnded(const Half& half, const void* endEventData) {
     // Only the end of the run this page started turns its picture to rest.
     if (m_running != &half) return;
     m_running = NULL;
-    m_unfinished = unfinished;
-    m_targetDriveFull = velmarch::VLCoreWrap::GetInstance()->BackupTargetDriveFilled();
+    m_unfinished = velmarch::BackupUnfinishedCount(endEventData);
+    m_targetDriveFull = velmarch::BackupMetAFullDrive(endEventData);
     ClearShutdownBlockReason(::GetAncestor(m_hWnd, GA_ROOT));
     // The current turn is finished first; the message follows.
     KillTimer(half.spinTimer);

@@ -113,7 +113,8 @@ private:
     void LeaveBusy(const Half& half);
     void StartRotation(const Half& half);
     void EnableButtons(BOOL enable);
-    void OnCopyEnded(const Half& half, intptr_t unfinished);
+    // endEventData: the run's BackupEndEvent.
+    void OnCopyEnded(const Half& half, const void* endEventData);
     void FinishTurn(const Half& half);
     void DrawRotatingImage(CVxWindow* element, HDC dc, const RECT& rect, const Half& half);
     void InvalidateRotatingImage(const Half& half);
