@@ -89,14 +89,17 @@ TEST_F(MainWindowTest, CountdownRunOutByTheClockReportsThenRestartsOnce) {
 TEST_F(MainWindowTest, CountdownEndLeavesTheScreenAtOnceAndRestartsOnceTheHeldReportIsOut) {
     ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
     UseReportPath("/fault/stall/2");
+    MovedClock clock;
     int postsWhenGone = -1;
     const UINT code = Run([&](UiAgent& a) {
         WaitForInitResult(a);
         ASSERT_TRUE(StartCountdownOnTheTestsTicks(a, window));
-        for (int tick = 1; tick < 60; ++tick) a.PostTimer(main, VLMainDlg::kCountdownTimer);
+        clock.Move(59000);
+        a.PostTimer(main, VLMainDlg::kCountdownTimer);
         EXPECT_STREQ(L"立即重启(1)", a.Text(main, kActionButton).GetString());
         EXPECT_TRUE(IsWindowVisible(main));
         // The last second, not waited for: its turn may hold the thread.
+        clock.Move(1000);
         PostMessageW(main, WM_TIMER, VLMainDlg::kCountdownTimer, 0);
         EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main) || !IsWindowVisible(main); }));
         postsWhenGone = Posts();

@@ -489,7 +489,7 @@ class CloseAtEachStep(RoadCase):
         road.click(rd.BACKUP, rd.BACKUP_BUTTON)
         road.wait_state(copying=1)
         road.wait(lambda: road.agent.ask("copyheld") == "1", "the copy held before its tenth file")
-        self.assertEqual("正在备份文件，退出将中止备份。\n确定要退出程序吗？", road.close())
+        self.assertEqual("正在备份文件，退出将中止备份。\n确定要退出程序吗？", road.close(ends_at_once=False))
         road.agent.ask("copygo")
         self.expect_ended(road)
         self.assertEqual(posts + 2, len(self.posts()), "one report")
