@@ -207,7 +207,6 @@ void VLCoreWrap::StopBackupFiles() { EngineModules().BackupStop(); }
 
 BOOL VLCoreWrap::WaitForBackupIdle(DWORD milliseconds) { return EngineModules().BackupWaitUntilIdle(milliseconds); }
 
-
 BOOL VLCoreWrap::PrepareReboot() {
     // The preparation reads the released boot files, the image path and the
     // volumes; an engine run may be rewriting them right now.
