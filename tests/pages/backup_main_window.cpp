@@ -86,9 +86,11 @@ BOOL CountdownTicks::Hooked() const { return g_tickHook != NULL; }
 void CountdownTicks::Watch(HWND window) { g_tickWindow = window; }
 LONG CountdownTicks::Count() const { return g_ticks; }
 
-CStringW ActionText(HWND main) {
-    CVxWindow* button = UiAgent::ElementOf(main, kActionButton);
-    return button ? CStringW(button->GetInnerText()) : CStringW();
+CStringW ActionText(HWND main) { return ButtonText(main, kActionButton); }
+
+CStringW ButtonText(HWND host, UINT button) {
+    CVxWindow* element = UiAgent::ElementOf(host, button);
+    return element ? CStringW(element->GetInnerText()) : CStringW();
 }
 
 LRESULT SendAsTheSystem(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -221,6 +223,7 @@ BOOL RebootPreparedOnUi(UiAgent& a) {
 
 void BackupInMainWindow::ExpectWayOutAsksAboutTheCopy(UINT layout, UINT element, int restarts) {
     FileGate gate(2, m_modules.stopAsked);
+    m_modules.holdPreparation = CreateEventW(NULL, TRUE, FALSE, NULL);
     velmarch::VLBackup::GetInstance()->AddListener(&gate);
     const UINT code = RunRestore(gate, [&](UiAgent& a, HWND main) {
         ReachRebootStep(a, main);
@@ -234,9 +237,18 @@ void BackupInMainWindow::ExpectWayOutAsksAboutTheCopy(UINT layout, UINT element,
         EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_modules.stopAsked, 0));
         EXPECT_EQ(0, Restarts());
 
+        // The preparation the word waits for ends only after the stopped
+        // copy's end has been taken by the page (its picture at rest), as
+        // when bcdedit is slow: nothing the page does then comes between
+        // the word and the end.
         a.Click(host, element);
         EXPECT_EQ(CStringW(kStopRestoreQuestion), a.MessageBoxText());
         a.AnswerMessageBox(VLMessageBox::AnswerOk);
+        HWND page = a.WaitForHost(kPage);
+        EXPECT_TRUE(a.WaitUntil([&] { return ButtonText(page, kRestoreButton) == L"立刻还原"; }));
+        a.PostAndWait(main, WM_NULL, 0, 0);
+        EXPECT_EQ(0, VLMessageBox::OpenCount()) << "a box came after the word: " << CW2A(a.MessageBoxText(0), CP_UTF8);
+        SetEvent(m_modules.holdPreparation);
         EXPECT_TRUE(a.WaitUntil([&] { return !IsWindow(main); }, 30000));
     });
     velmarch::VLBackup::GetInstance()->RemoveListener(&gate);
@@ -244,6 +256,8 @@ void BackupInMainWindow::ExpectWayOutAsksAboutTheCopy(UINT layout, UINT element,
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_modules.stopAsked, 0));
     EXPECT_EQ(restarts, Restarts());
     ExpectStoppedAtTheSecondFile(gate);
+    CloseHandle(m_modules.holdPreparation);
+    m_modules.holdPreparation = NULL;
 }
 
 void BackupInMainWindow::ExpectCloseAsksAboutTheCopy(const Then& close) {

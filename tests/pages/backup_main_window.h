@@ -50,6 +50,8 @@ public:
 
 // The action button's text, on the interface thread.
 CStringW ActionText(HWND main);
+// The text an element of a host shows now.
+CStringW ButtonText(HWND host, UINT button);
 // The reboot step has prepared the boot.
 BOOL RebootPreparedOnUi(UiAgent& a);
 

@@ -48,10 +48,15 @@ public:
         return velmarch::VLBackup::GetInstance()->WaitUntilIdle(milliseconds);
     }
     // The boot is prepared (the boot module itself is not in this test), so
-    // that the reboot step arms its countdown and its restart.
-    BOOL RebootRun() override { return TRUE; }
+    // that the reboot step arms its countdown and its restart; with a hold
+    // set, only once it is released (at most a minute).
+    BOOL RebootRun() override {
+        if (holdPreparation) WaitForSingleObject(holdPreparation, 60000);
+        return TRUE;
+    }
     // Set once the interface has asked the engine to stop.
     HANDLE stopAsked;
+    HANDLE holdPreparation = NULL;
 };
 
 // Engine-side, on the backup worker before each file: holds the worker

@@ -112,7 +112,7 @@ const VLBackupRestoreDlg::Half VLBackupRestoreDlg::kRestoreHalf = {
     FALSE, kRestorePicture, kRestoreButton, 312419, {312416, 312417, 312418}, 200, 201, L"立刻还原", L"正在还原..."};
 
 VLBackupRestoreDlg::VLBackupRestoreDlg()
-    : VLAppDialog<VLBackupRestoreDlg>(kLayoutId), m_running(NULL), m_unfinished(0), m_targetDriveFull(FALSE) {
+    : VLAppDialog<VLBackupRestoreDlg>(kLayoutId), m_running(NULL), m_unfinished(0), m_targetDriveFull(FALSE), m_stoppedForExit(FALSE) {
     for (int i = 0; i < 3; ++i) m_backupKinds[i] = m_restoreKinds[i] = FALSE;
 }
 
@@ -266,6 +266,7 @@ void VLBackupRestoreDlg::StartCopy(const Half& half, const velmarch::VLFolderKin
         return;
     }
     m_running = &half;
+    m_stoppedForExit = FALSE;
     // Windows asks the main window before a log-off or shutdown, and shows
     // this beside the program while the copy refuses them.
     SetShutdownBlockReason(::GetAncestor(m_hWnd, GA_ROOT), StopCostOf(half.backup));
@@ -342,6 +343,10 @@ void VLBackupRestoreDlg::FinishTurn(const Half& half) {
     EnableButtons(TRUE);
     SetItemText(half.startButton, half.idleText);
     InvalidateRotatingImage(half);
+    if (m_stoppedForExit) {
+        m_stoppedForExit = FALSE;
+        return;
+    }
     ShowMessage(VLCopyEndMessage(half.backup, m_unfinished, m_targetDriveFull, m_targetDrive));
 }
 
@@ -402,6 +407,7 @@ BOOL VLBackupRestoreDlg::ConfirmStopCopy(HWND owner) {
 
 void VLBackupRestoreDlg::StopCopyBeforeExit() {
     if (!IsCopyRunning()) return;
+    PeekInstance()->m_stoppedForExit = TRUE;
     velmarch::VLCoreWrap* core = velmarch::VLCoreWrap::GetInstance();
     core->StopBackupFiles();
     core->WaitForBackupIdle(kStopWaitMs);

@@ -53,7 +53,9 @@ public:
     static BOOL ConfirmStopCopy(HWND owner);
     // Every way out of the program: a running copy is stopped at a file
     // boundary and waited for, so no copy is cut off by the end of the
-    // process. Nothing when none runs.
+    // process. Nothing when none runs. The stopped copy's end shows no
+    // message: the user has said to stop it, and the program is ending
+    // (a box then would hold the program's end until it is answered).
     static void StopCopyBeforeExit();
 
     // --- for the main window, when the data drive comes after the start ---
@@ -131,5 +133,6 @@ private:
     const Half* m_running;
     intptr_t m_unfinished;
     BOOL m_targetDriveFull;  // the last run's copies met a full drive
+    BOOL m_stoppedForExit;   // the running copy was stopped for the program's end
     CString m_targetDrive;   // "E:" of the running backup's folder; empty for a restore
 };
