@@ -337,7 +337,10 @@ TEST_F(EngineRoadTest, EngineTransferThatFillsTheDriveKeepsItsPartAndResumesIt) 
     ASSERT_TRUE(hold.Release());
     WaitForEnd();
 
-    EXPECT_EQ("P FAILED(94)", m_events.Sequence());
+    // The engine reports every half second: its progress comes first only
+    // when a report fell between the first bytes and the full drive.
+    const std::string sequence = m_events.Sequence();
+    EXPECT_TRUE(sequence == "FAILED(94)" || sequence == "P FAILED(94)") << sequence;
     EXPECT_EQ(0, RequestsBy(record, kHttpAgent)) << "HTTP began the image again on the full drive";
     const LONGLONG kept = httptest::FileSize(part);
     EXPECT_GT(kept, 1 << 20) << "the engine's part was not kept";
