@@ -36,9 +36,20 @@ struct CurlExecuter {
     CStringW workPath;
     LONGLONG sizeLimit;  // 0: none
     bool overSizeLimit;  // the body passed the limit while it arrived
+    // The owner's last progress report: when, and the bytes it carried.
+    bool reported;
+    DWORD reportTime;
+    LONGLONG reportedSize;
 
     CurlExecuter()
-        : file(INVALID_HANDLE_VALUE), easy(nullptr), callback(nullptr), sizeLimit(0), overSizeLimit(false) {}
+        : file(INVALID_HANDLE_VALUE),
+          easy(nullptr),
+          callback(nullptr),
+          sizeLimit(0),
+          overSizeLimit(false),
+          reported(false),
+          reportTime(0),
+          reportedSize(0) {}
 };
 
 class DCurlDownloader {
