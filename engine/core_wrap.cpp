@@ -24,7 +24,11 @@ void VLCoreWrap::ReleaseInstance() {
 }
 
 VLCoreWrap::VLCoreWrap()
-    : m_thread(this, &VLCoreWrap::_ThreadRealWork), m_redetect(0), m_downloaderReady(0), m_moduleCode(CORE_INIT_OK),
+    : m_thread(this, &VLCoreWrap::_ThreadRealWork),
+      m_bootThread(this, &VLCoreWrap::_PrepareRebootWork),
+      m_redetect(0),
+      m_downloaderReady(0),
+      m_moduleCode(CORE_INIT_OK),
       m_modulesWithoutFolders(0) {}
 
 VLCoreWrap::~VLCoreWrap() {
@@ -35,6 +39,11 @@ VLCoreWrap::~VLCoreWrap() {
 BOOL VLCoreWrap::Init() {
     static const char kName[] = "velmarch::VLCoreWrap::Init";
     g_log.PrintA("[---begin %s---]", kName);
+    // The run rewrites the released boot files the preparation reads.
+    if (m_bootThread.IsRunning()) {
+        g_log.PrintA("<failed> engine run refused while the boot preparation runs");
+        return FALSE;
+    }
     if (!m_thread.Start(&VLCoreWrap::_ThreadRealWork, 0)) {
         g_log.PrintA("<failed> Create Thread Failed, GetLastError = %d", GetLastError());
         return FALSE;
@@ -138,6 +147,12 @@ void VLCoreWrap::_StopListening() {
 
 void VLCoreWrap::Uninit() {
     VLEngineModules& modules = EngineModules();
+    // A preparation is never cut off: it ends, prepared or put back, within
+    // the bounds of its commands.
+    if (m_bootThread.Handle()) {
+        m_bootThread.IsFinished(INFINITE);
+        m_bootThread.Stop();
+    }
     if (m_thread.IsRunning()) {
         // Nothing the engine thread uses may be released under it: cancel the
         // inspection's network probe and the configuration download (each
@@ -174,6 +189,8 @@ BOOL VLCoreWrap::ResumeDownload() { return EngineModules().DownloaderResume(); }
 
 BOOL VLCoreWrap::StopDownload() { return EngineModules().DownloaderStop(); }
 
+BOOL VLCoreWrap::GetDownloadRoomShortage(DownloadRoom& room) { return EngineModules().DownloaderRoomShortage(room); }
+
 BOOL VLCoreWrap::StartBackupFiles(const CString& folder, const VLFolderKindList& kinds) {
     VLEngineModules& modules = EngineModules();
     if (!modules.BackupInit()) return FALSE;
@@ -198,6 +215,34 @@ BOOL VLCoreWrap::PrepareReboot() {
         return FALSE;
     }
     return EngineModules().RebootRun();
+}
+
+BOOL VLCoreWrap::StartRebootPreparation() {
+    if (m_thread.IsRunning()) {
+        g_log.PrintA("<failed> boot preparation refused while the engine thread runs");
+        return FALSE;
+    }
+    if (m_bootThread.IsRunning()) {
+        g_log.PrintA("<failed> boot preparation already running");
+        return FALSE;
+    }
+    if (!m_bootThread.Start(&VLCoreWrap::_PrepareRebootWork, 0)) {
+        g_log.PrintA("<failed> Create Thread Failed, GetLastError = %d", GetLastError());
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD VLCoreWrap::_PrepareRebootWork(DWORD) {
+    // The imaging would overwrite the image it reads, and the user's backup
+    // beside it: refused before anything is written.
+    int result = BOOT_PREPARATION_FAILED;
+    if (IsImageOnTargetVolume())
+        result = BOOT_IMAGE_ON_TARGET_VOLUME;
+    else if (PrepareReboot())
+        result = BOOT_PREPARED;
+    _PostEngineEvent(EVT_BOOT_PREPARED, &result, sizeof(result));
+    return result == BOOT_PREPARED ? 1 : 0;
 }
 
 BOOL VLCoreWrap::IsImageOnTargetVolume() {

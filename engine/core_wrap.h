@@ -25,8 +25,9 @@ public:
     // Shuts the engine down and destroys the façade; nothing when there is none.
     static void ReleaseInstance();
 
-    // Starts one run of the engine thread. FALSE while an earlier run is
-    // still going (no second run is started) or when the thread cannot start.
+    // Starts one run of the engine thread. FALSE while an earlier run or a
+    // boot preparation is still going (no run is started) or when the
+    // thread cannot start.
     // Each run ends with EVT_INIT_RESULT carrying its CoreInitCode.
     BOOL Init();
     // Set before Init: the run repeats inspection and configuration, and
@@ -39,6 +40,9 @@ public:
     BOOL PauseDownload();
     BOOL ResumeDownload();
     BOOL StopDownload();
+    // The room the last download lacked, when it ended for the lack of it
+    // (EVT_DOWNLOAD_FAILED then follows the figures); FALSE otherwise.
+    BOOL GetDownloadRoomShortage(DownloadRoom& room);
     // TRUE once the image downloader has been initialised; nothing may
     // start a download before.
     BOOL IsDownloaderReady() const { return m_downloaderReady != 0; }
@@ -53,10 +57,22 @@ public:
     // TRUE once no backup or restore runs, within the time.
     BOOL WaitForBackupIdle(DWORD milliseconds);
 
-    // The boot preparation, on the interface thread. FALSE, with nothing
-    // done, while an engine run is going on (a re-detect rewrites the
-    // released boot files and the machine facts it reads): call it after
-    // EVT_INIT_RESULT, as every window does.
+    // The boot preparation on a worker of its own: some bcdedit runs,
+    // each bounded, and their undo on failure, which the interface thread
+    // must never wait for. Its end comes as EVT_BOOT_PREPARED through the
+    // hub. FALSE, with nothing started and no event to come, while an
+    // engine run is going on (a re-detect rewrites the released boot files
+    // and the machine facts it reads: start it after EVT_INIT_RESULT, as
+    // every window does) or a preparation runs.
+    BOOL StartRebootPreparation();
+    // A preparation started and its worker has not ended.
+    BOOL IsRebootPreparationRunning() const { return m_bootThread.IsRunning(); }
+    // TRUE once no preparation runs, within the time. Whatever ends the
+    // process waits for it: never half a preparation.
+    BOOL WaitForRebootPreparation(DWORD milliseconds) const { return m_bootThread.IsFinished(milliseconds); }
+
+    // The boot preparation on the calling thread: what the worker runs.
+    // FALSE, with nothing done, while an engine run is going on.
     BOOL PrepareReboot();
     // TRUE when the image the preparation would take lies on the partition
     // it would be laid over (the preparation refuses it); FALSE otherwise,
@@ -89,6 +105,7 @@ private:
 
     void Uninit();
     DWORD _ThreadRealWork(DWORD argument);
+    DWORD _PrepareRebootWork(DWORD argument);
     int _InitEnvAndConfig();
     int _InitModules();
     void _ListenTo(VLEventDispatcher* source);
@@ -103,6 +120,8 @@ private:
     SystemEnvInfo m_envInfo;
 
     CMemberThread<VLCoreWrap> m_thread;
+    // Started and waited for on the interface thread only.
+    CMemberThread<VLCoreWrap> m_bootThread;
     volatile LONG m_redetect;
     volatile LONG m_downloaderReady;
     // The module step's code of the last run that made that step, carried

@@ -26,11 +26,22 @@ enum EngineEventId {
     EVT_INIT_RESULT = 6,        // int, 4 bytes: a CoreInitCode
     EVT_BACKUP_FILE = 8,        // BackupProgressEvent, 528 bytes
     EVT_BACKUP_ABORTED = 9,     // no data
-    EVT_BACKUP_DONE = 10,       // no data
-    EVT_RECOVER_DONE = 11,      // no data
+    EVT_BACKUP_DONE = 10,       // BackupEndEvent, 76 bytes
+    EVT_RECOVER_DONE = 11,      // BackupEndEvent, 76 bytes
     EVT_MD5_BEGIN = 12,         // MD5CheckEvent, 552 bytes
     EVT_MD5_PROGRESS = 13,      // MD5CheckEvent, 552 bytes
     EVT_MD5_RESULT = 14,        // MD5CheckEvent, 552 bytes
+    EVT_BOOT_PREPARED = 15,     // int, 4 bytes: a BootPreparationResult
+};
+
+// How a boot preparation ended, the payload of EVT_BOOT_PREPARED. One that
+// did not prepare has put back what it changed.
+enum BootPreparationResult {
+    BOOT_PREPARED = 0,
+    BOOT_PREPARATION_FAILED = 1,
+    // Refused before anything was written: the image lies on the partition
+    // the imaging would lay it over.
+    BOOT_IMAGE_ON_TARGET_VOLUME = 2,
 };
 
 // Result of one run of the engine thread, the payload of EVT_INIT_RESULT.
@@ -54,8 +65,8 @@ enum CoreInitCode {
 inline const void* EventDataFromValue(intptr_t value) { return reinterpret_cast<const void*>(value); }
 inline intptr_t EventValueFromData(const void* data) { return reinterpret_cast<intptr_t>(data); }
 
-// Reads the 4-byte integer payload of EVT_INIT_RESULT; FALSE when the event
-// came without one.
+// Reads the 4-byte integer payload of EVT_INIT_RESULT or EVT_BOOT_PREPARED;
+// FALSE when the event came without one.
 inline BOOL ReadEventInt(const void* data, int* value) {
     if (!data || !value) return FALSE;
     memcpy(value, data, sizeof(*value));

@@ -16,6 +16,7 @@
 
 #include "config/system_image_info.h"
 #include "cstring.h"
+#include "download/download_room.h"
 #include "inspect/system_env_info.h"
 
 namespace velmarch {
@@ -68,6 +69,8 @@ public:
     virtual BOOL DownloaderPause() { return NotInstalled("image downloader"); }
     virtual BOOL DownloaderResume() { return NotInstalled("image downloader"); }
     virtual BOOL DownloaderStop() { return NotInstalled("image downloader"); }
+    // The room the last download lacked, when it ended for the lack of it.
+    virtual BOOL DownloaderRoomShortage(DownloadRoom& room) { return FALSE; }
     virtual void DownloaderUninit() {}
 
     // Boot preparation (VLReboot).

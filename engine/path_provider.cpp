@@ -2,7 +2,7 @@
 
 #include <shlwapi.h>
 
-#include "inspect/disk_facts.h"
+#include "boot/imaging_target.h"
 #include "seams/drive_facts.h"
 #include "system/async_log.h"
 #include "system/sync_lock.h"
@@ -138,13 +138,6 @@ BOOL VLPathProvider::GetFilePath(int id, const wchar_t* name, CString& path) con
 }
 
 CString VLPathProvider::_ChooseDataDrive() {
-    CString systemLetter;
-    GetSystemDriveLetter(systemLetter);
-    // Without knowing the system drive any drive might be the one that the
-    // reinstall overwrites.
-    if (systemLetter.IsEmpty()) return CString();
-    CString systemRoot = systemLetter + L":\\";
-
     // One answer for the whole scan: the drives do not change within it.
     const DWORD logicalDrives = DriveFacts().LogicalDrives();
     std::vector<VLDataDriveCandidate> drives;
@@ -154,10 +147,11 @@ CString VLPathProvider::_ChooseDataDrive() {
         // The fixed-drive test comes first: it turns off the "insert a disk"
         // boxes that a free-space query on an empty drive would raise.
         if (root.GetLength() < 3 || !IsUsableFixedDrive(root, logicalDrives)) continue;
-        if (root.CompareNoCase(systemRoot) == 0) continue;
-        // Another letter for the system's own volume (a folder of C: made a
-        // drive, or a second mount of its partition) is overwritten with it.
-        if (velmarch::IsSameVolume(root.Left(2), systemRoot.Left(2))) continue;
+        // The imaging lays the image over its target at the next boot,
+        // whichever drive Windows runs from, and with it every other letter
+        // of that volume (a folder of C: made a drive, a second mount of its
+        // partition).
+        if (velmarch::IsImagingTargetVolume(root.Left(2))) continue;
         ULONGLONG freeBytes = 0, totalBytes = 0;
         if (!DriveFacts().FreeSpace(root, freeBytes, totalBytes)) continue;
 

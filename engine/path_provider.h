@@ -1,6 +1,6 @@
-// The program's seven numbered folders: a data folder on a drive other than
-// the system drive and off the system's volume (which the reinstall
-// overwrites) for the image and the user's backup, and a working folder under the temporary directory for
+// The program's seven numbered folders: a data folder off the volume that
+// the imaging overwrites (velmarch::IsImagingTargetVolume) for the image and
+// the user's backup, and a working folder under the temporary directory for
 // released resources, configuration, pictures and the download engine.
 // Decided and created when the registry is first built; a registry that
 // found no data drive may find one later (EnsureDataDrive), and keeps it.

@@ -56,6 +56,7 @@ public:
     BOOL DownloaderPause() override { return ImageDownloader()->Pause(); }
     BOOL DownloaderResume() override { return ImageDownloader()->Resume(); }
     BOOL DownloaderStop() override { return ImageDownloader()->Stop(); }
+    BOOL DownloaderRoomShortage(DownloadRoom& room) override { return ImageDownloader()->LastRoomShortage(room); }
     void DownloaderUninit() override { ImageDownloader()->Uninit(); }
     BOOL RebootInit() override { return VLReboot::GetInstance()->Init(); }
     BOOL RebootRun() override { return VLReboot::GetInstance()->Run(); }

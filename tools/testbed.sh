@@ -6,9 +6,12 @@
 # Usage: testbed.sh <folder> <i686|x86_64>  (the architecture of the tests)
 # In each: no z: drive (Wine maps it to the host's root), d: is a scratch data
 # drive, t: holds read-only test fixtures (typed as a CD-ROM so it never
-# qualifies as a data drive), every shell folder is a real folder inside the
-# prefix, HOME is scratch, Chinese fonts are substituted for the faces the
-# program asks for. Made once per build folder; "ready" marks a finished bed.
+# qualifies as a data drive), e: is typed a RAM disk (each test bed mounts
+# a small drive of its own there, tools/lib/session.sh, which never
+# qualifies as a data drive either unless a test says so), every shell
+# folder is a real folder inside the prefix, HOME is scratch, Chinese fonts
+# are substituted for the faces the program asks for. Made once per build
+# folder; "ready" marks a finished bed.
 #
 # The prefixes and home as made are kept in pristine/: the test beds are
 # copies of those (tools/lib/session.sh), and whatever ran in the bed's own
@@ -21,7 +24,7 @@ ARCH=${2:?usage: testbed.sh <folder> <i686|x86_64>}
 mkdir -p "$TB"
 TB=$(cd "$TB" && pwd)
 # Bumped whenever the bed's make-up changes, so older beds are made again.
-BED_VERSION=4
+BED_VERSION=5
 if [ "$(cat "$TB/ready" 2>/dev/null)" = "$BED_VERSION $ARCH" ]; then
   for name in p64 p32 home; do
     [ -d "$TB/pristine/$name" ] || continue
@@ -74,6 +77,7 @@ make_prefix() {
     $WINE reg add "$FONT_KEY" /v 'SimSun' /d 'WenQuanYi Micro Hei' /f
     $WINE reg add "$FONT_KEY" /v '宋体' /d 'WenQuanYi Micro Hei' /f
     $WINE reg add 'HKLM\Software\Wine\Drives' /v 't:' /d cdrom /f "${reg64[@]}"
+    $WINE reg add 'HKLM\Software\Wine\Drives' /v 'e:' /d ramdisk /f "${reg64[@]}"
     # The session's Xvfb has no window manager: Wine would wait two seconds
     # for one at every hidden or destroyed window. tools/demo.sh puts this
     # back when it runs on the user's own desktop.

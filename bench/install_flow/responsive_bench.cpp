@@ -6,14 +6,12 @@
 //
 // Each round trip ends with a look at the road taken on the interface thread
 // in the queue's own order, behind the timed message: what the thread had
-// done by the time it answered. The round trip answered once the reboot
-// step's boot preparation has run may have waited for that preparation (it
-// runs on the interface thread when the step first shows): it is the reboot
-// step's figure, not the download's. A look sent instead of posted is answered
-// out of the queue's order: it could read the download step just before the
-// thread took the digest result and the preparation it leads to, and the
-// next round trip, queued behind them, counted the preparation's second as
-// the download's.
+// done by the time it answered. From the reboot step's first showing until
+// its boot preparation (on the engine's worker) has ended, the round trips
+// are the reboot step's figure, not the download's. A look sent instead of
+// posted is answered out of the queue's order: it could read the download
+// step just before the thread took the digest result, and the next round
+// trip, queued behind it, counted the reboot step's work as the download's.
 //
 //   run by bench/install_flow/run.sh, which serves the image from nginx
 //   and passes BRENVOX_BENCH_URL, BRENVOX_BENCH_MD5 and BRENVOX_BENCH_SIZE.
@@ -165,7 +163,7 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
     image.size = _atoi64(size);
     UseCatalogue({image});
 
-    std::vector<double> idle, busy;
+    std::vector<double> idle, busy, preparing;
     double downloadMs = 0, clickMs = 0, preparationMs = 0, cpuMs = 0, idleCpuMs = 0, restCpuMs = 0;
     LONG events = 0;
     RoadLook look;
@@ -202,20 +200,33 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
             const double start = NowMs();
             // Up to half an hour for the transfer and the digest; a failure
             // (its question, or the choice again) ends the measurement.
+            double reached = 0;
             while (NowMs() - start < 1800000.0) {
                 const double trip = look.RoundTrip(main, seen);
                 ASSERT_GE(trip, 0.0) << "the window stopped answering";
-                if (seen.prepared) {
-                    preparationMs = trip;
-                    break;
+                if (seen.step == VLInstallSysDlg::StepReboot) {
+                    if (reached == 0) {
+                        reached = NowMs();
+                        downloadMs = reached - start;
+                        cpuMs = ThreadCpuMs(interfaceThread) - cpuStart;
+                        events = progress.Count() - eventsStart;
+                    }
+                    preparing.push_back(trip);
+                    if (seen.prepared) {
+                        preparationMs = NowMs() - reached;
+                        break;
+                    }
+                } else {
+                    busy.push_back(trip);
                 }
-                busy.push_back(trip);
                 if (seen.step == VLInstallSysDlg::StepSystemChoice || seen.boxes > 0) break;
                 Sleep(20);
             }
-            downloadMs = NowMs() - start;
-            cpuMs = ThreadCpuMs(interfaceThread) - cpuStart;
-            events = progress.Count() - eventsStart;
+            if (reached == 0) {
+                downloadMs = NowMs() - start;
+                cpuMs = ThreadCpuMs(interfaceThread) - cpuStart;
+                events = progress.Count() - eventsStart;
+            }
             EXPECT_EQ(VLInstallSysDlg::StepReboot, CurrentStep(a)) << "the image did not verify";
             const HWND reboot = a.WaitForHost(HOST_REBOOT);
             if (reboot) a.Click(reboot, 31261);
@@ -245,11 +256,12 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
     // The engine's host did the transfer only when it started a task.
     const bool engineRan = EngineCalls().find("start ") != std::string::npos;
     EXPECT_EQ(!overHttp, engineRan) << "the transfer did not take the path asked for";
-    // Outside the download, for the record: the click that starts it (the
-    // tray balloon included) and the round trip that waited for the reboot
-    // step's boot preparation (it runs on the interface thread when the
-    // step first shows).
-    printf("the click that starts the download: %.1f ms; reaching the reboot step, boot preparation included: %.1f ms\n",
-           clickMs, preparationMs);
+    // Outside the download: the click that starts it (the tray balloon
+    // included), and the round trips from the reboot step's first showing
+    // to the end of its boot preparation.
+    const Figures step = Summarise(preparing, 100.0);
+    printf("the click that starts the download: %.1f ms\n", clickMs);
+    printf("round trip, boot preparation: n=%u median %.2f ms  max %.2f ms  over %.1f s of preparation\n",
+           static_cast<unsigned>(step.count), step.median, step.max, preparationMs / 1000.0);
     fflush(stdout);
 }

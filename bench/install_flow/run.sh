@@ -56,6 +56,7 @@ run_once() {  # <path>: one run's lines; all it printed is kept in $STATE/run.tx
     "$ROOT/tools/wine-run.sh" "$EXE" 2>&1 | tr -d '\r' > "$STATE/run.txt" || true
   grep -E '^(image|round trip|ratio|max|the click|interface thread|\[  (FAILED|PASSED))|Failure' "$STATE/run.txt"
 }
+steps=() all_idle=()
 for path in engine http; do
   idle_p99=() busy_p99=() busy_max=() cpu=()
   for run in $(seq "$RUNS"); do
@@ -68,6 +69,8 @@ for path in engine http; do
     busy_p99+=("${busy% *}")
     busy_max+=("${busy#* }")
     cpu+=("$(sed -n 's/^interface thread while downloading .*: \([0-9.]*\) ms of processor time.*/\1/p' <<<"$out")")
+    steps+=("$(sed -n 's/^round trip, boot preparation: .* max \([0-9.]*\) ms .*/\1/p' <<<"$out")")
+    all_idle+=("${idle_p99[-1]}")
   done
   # The table's row: the worst of the runs, against the idle window.
   read -r worst_p99 worst_max idle worst_cpu < <(python3 - "${busy_p99[*]}" "${busy_max[*]}" "${idle_p99[*]}" \
@@ -84,3 +87,16 @@ PY
                "p99 $worst_p99 ms, max $worst_max ms, UI thread $worst_cpu ms/s" "the idle window" "p99 $idle ms" \
                "$(python3 -c "print('%.2f' % ($idle / max($worst_p99, 0.001)))")" "-" "max under 100 ms"
 done
+# The reboot step's preparation, the same in every run: its worst round
+# trip of all runs, against the idle window.
+read -r worst_step idle < <(python3 - "${steps[*]}" "${all_idle[*]}" <<'PY'
+import statistics, sys
+step, idle = ([float(v) for v in arg.split()] for arg in sys.argv[1:3])
+print("%.1f %.2f" % (max(step) if step else -1, statistics.median(idle)))
+PY
+)
+if [ "$worst_step" != "-1.0" ]; then
+  bench_report "window round trip, reboot step's boot preparation (${#steps[@]} runs)" "max $worst_step ms" \
+               "the idle window" "p99 $idle ms" "$(python3 -c "print('%.2f' % ($idle / max($worst_step, 0.001)))")" \
+               "-" "max under 100 ms"
+fi

@@ -1,5 +1,6 @@
 #include "backup_paths.h"
 
+#include <cwctype>
 #include <vector>
 
 namespace velmarch {
@@ -8,13 +9,19 @@ namespace {
 
 const wchar_t kExtendedPrefix[] = L"\\\\?\\";
 const wchar_t kExtendedUncPrefix[] = L"\\\\?\\UNC\\";
+const wchar_t kDevicePrefix[] = L"\\\\.\\";
 
 // Back from the extended form to the ordinary one, which GetFullPathNameW
-// understands.
+// understands: "\\?\C:\..." and "\\?\UNC\server\...". The device form "\\.\"
+// leads to the same drives and shares and is read alike. Any other name
+// behind either prefix (a volume's own name, a device) has no ordinary
+// form and keeps "\\?\", which names it as it stands.
 CString StripExtendedPrefix(const CString& path) {
-    if (path.Left(8).CompareNoCase(kExtendedUncPrefix) == 0) return CString(L"\\\\") + path.Mid(8);
-    if (path.Left(4) == kExtendedPrefix) return path.Mid(4);
-    return path;
+    if (path.Left(4) != kExtendedPrefix && path.Left(4) != kDevicePrefix) return path;
+    const CString rest = path.Mid(4);
+    if (rest.Left(4).CompareNoCase(L"UNC\\") == 0) return CString(L"\\\\") + rest.Mid(4);
+    if (rest.GetLength() >= 2 && iswalpha(rest[0]) && rest[1] == L':') return rest;
+    return CString(kExtendedPrefix) + rest;
 }
 
 BOOL FullPathOf(const CString& path, CString& full) {

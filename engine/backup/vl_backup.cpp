@@ -55,6 +55,9 @@ VLBackup::VLBackup()
       m_stopRequested(FALSE),
       m_abortRaised(FALSE),
       m_unfinished(0),
+      m_targetDriveFull(FALSE),
+      m_kindIndex(0),
+      m_abortKindIndex(0),
       m_backupIdentity(),
       m_targetIdentity(),
       m_sourceIdentity(),
@@ -98,6 +101,10 @@ BOOL VLBackup::_Start(const char* qualifiedName, const CString& folder, const VL
     g_log.PrintA("[---begin %s---]", qualifiedName);
     if (m_worker.IsRunning()) {
         g_log.PrintA("<failed> a backup or restore is already running");
+        return FALSE;
+    }
+    if (kinds.size() > static_cast<size_t>(kBackupEndKinds)) {
+        g_log.PrintA("<failed> %d folder kinds, more than a run's end tells of", static_cast<int>(kinds.size()));
         return FALSE;
     }
     m_backupFolder = folder;
@@ -151,6 +158,9 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
         return 0;
     }
     m_unfinished = 0;
+    m_targetDriveFull = FALSE;
+    m_kindsLeft.assign(m_kinds.size(), 0);
+    m_kindIndex = m_abortKindIndex = 0;
     m_abortRaised = FALSE;
     if (!NormaliseFolderPath(m_backupFolder, m_normalBackupFolder)) m_normalBackupFolder.Empty();
     BackupFileCopier copier;
@@ -159,6 +169,7 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
 
     BOOL result = TRUE;
     for (size_t i = 0; i < m_kinds.size(); ++i) {
+        m_kindIndex = i;
         // A stop ends the run, not only the folder that was being walked.
         _PollExitEvent();
         if (_IsStopRequested()) {
@@ -170,10 +181,29 @@ DWORD VLBackup::_ThreadRealWork(DWORD) {
     }
     m_copier = nullptr;
 
-    const intptr_t unfinished = m_unfinished + (m_abortRaised ? 1 : 0);
-    NotifyEvent(mode == BACKUP_MODE_BACKUP ? EVT_BACKUP_DONE : EVT_RECOVER_DONE, BackupEndEventData(unfinished), 0);
+    _RaiseEnd(mode);
     _CloseExitEvent();
     return result ? 1 : 0;
+}
+
+void VLBackup::_NoteUnfinished() {
+    ++m_unfinished;
+    if (m_kindIndex < m_kindsLeft.size()) ++m_kindsLeft[m_kindIndex];
+}
+
+void VLBackup::_RaiseEnd(int mode) {
+    BackupEndEvent end;
+    memset(&end, 0, sizeof(end));
+    end.unfinished = static_cast<int32_t>(m_unfinished + (m_abortRaised ? 1 : 0));
+    end.kindCount = static_cast<int32_t>(m_kinds.size());
+    end.targetDriveFull = m_targetDriveFull ? 1 : 0;
+    for (size_t i = 0; i < m_kinds.size(); ++i) {
+        end.kinds[i] = m_kinds[i];
+        // What the stop cut short, and every kind after it, is not all in
+        // its target.
+        end.kindsLeft[i] = m_kindsLeft[i] + (m_abortRaised && i >= m_abortKindIndex ? 1 : 0);
+    }
+    NotifyEvent(mode == BACKUP_MODE_BACKUP ? EVT_BACKUP_DONE : EVT_RECOVER_DONE, &end, sizeof(end));
 }
 
 BOOL VLBackup::_BackupAllFiles(int kind) {
@@ -330,7 +360,9 @@ BOOL VLBackup::_OpenWalkFolder(const CString& source, const CString& target, BOO
         }
     }
     if (!MakeTargetFolder(folder.extendedTarget)) {
-        g_log.PrintW(L"<failed> create folder %s, GetLastError = %d", target.GetString(), GetLastError());
+        const DWORD error = GetLastError();
+        g_log.PrintW(L"<failed> create folder %s, GetLastError = %d", target.GetString(), error);
+        _NoteFullDrive(error);
         return FALSE;
     }
     folder.find = m_listing.first(JoinPath(folder.extendedSource, L"*"), &folder.pending);
@@ -433,8 +465,15 @@ BOOL VLBackup::_CopyOneFile(const WalkFolder& folder, const wchar_t* name) {
     default:
         g_log.PrintW(L"<failed> copy %s, GetLastError = %d", JoinPath(folder.source, name).GetString(), error);
         _NoteUnfinished();
+        _NoteFullDrive(error);
         return FALSE;
     }
+}
+
+void VLBackup::_NoteFullDrive(DWORD error) {
+    // The walk goes on: a smaller file may still fit, and every file left
+    // behind is counted as before.
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) m_targetDriveFull = TRUE;
 }
 
 void VLBackup::_PollExitEvent() {
@@ -449,6 +488,7 @@ BOOL VLBackup::_IsStopRequested() {
     if (!m_stopRequested) return FALSE;
     if (!m_abortRaised) {
         m_abortRaised = TRUE;
+        m_abortKindIndex = m_kindIndex;
         g_log.PrintA("<failed> backup files exit by user");
         NotifyEvent(EVT_BACKUP_ABORTED, nullptr, 0);
     }

@@ -2,7 +2,8 @@
 // chosen folder kinds into the backup folder ("velmarch_backup_desktop" and
 // its siblings) and back, on a worker thread. EVT_BACKUP_FILE comes before
 // each file; EVT_BACKUP_DONE or EVT_RECOVER_DONE always ends a run and tells
-// how much was left behind (BackupUnfinishedCount); a stopped run raises
+// how much was left behind, in all and per folder kind (BackupEndEvent); a
+// stopped run raises
 // EVT_BACKUP_ABORTED once before its end event.
 #pragma once
 
@@ -36,7 +37,8 @@ public:
 
     // Creates the exit event when it is missing; each run closes it at its end.
     BOOL Init();
-    // Refused while a run is going on. kinds: CSIDL values, in order.
+    // Refused while a run is going on, and for more kinds than the end
+    // event can tell of (kBackupEndKinds). kinds: CSIDL values, in order.
     BOOL StartBackupFiles(const CString& folder, const VLFolderKindList& kinds);
     BOOL StartRecoverFiles(const CString& folder, const VLFolderKindList& kinds);
     // Ends the whole run that is going on, from any thread: the file being
@@ -97,7 +99,11 @@ private:
     BOOL _CopyOneFile(const WalkFolder& folder, const wchar_t* name);
     BOOL _IsStopRequested();
     void _PollExitEvent();
-    void _NoteUnfinished() { ++m_unfinished; }
+    // Counted against the kind being copied as well.
+    void _NoteUnfinished();
+    void _RaiseEnd(int mode);
+    // Keeps whether a write was refused for lack of room.
+    void _NoteFullDrive(DWORD error);
     CString _KindFolderIn(const CString& backupFolder, int kind) const;
     void _CloseExitEvent();
 
@@ -112,6 +118,10 @@ private:
     volatile BOOL m_stopRequested;  // sticky for the run; also the copy's cancel flag
     BOOL m_abortRaised;
     intptr_t m_unfinished;          // worker only
+    BOOL m_targetDriveFull;         // worker only: a copy met a full drive
+    std::vector<int32_t> m_kindsLeft;  // worker only: per kind of m_kinds
+    size_t m_kindIndex;             // worker only: the kind being copied
+    size_t m_abortKindIndex;        // worker only: the kind the stop came in
     CString m_normalBackupFolder;   // worker only: the folders a walk never enters
     CString m_normalTargetRoot;
     FolderIdentity m_backupIdentity;

@@ -1,5 +1,7 @@
 #include "boot/imaging_command.h"
 
+#include "boot/imaging_target.h"
+
 namespace velmarch {
 
 namespace {
@@ -41,7 +43,7 @@ ImagingCommandError FormatImagingCommand(const CString& imagePath, const std::ve
     const LogicalDiskEntry* image = nullptr;
     for (const LogicalDiskEntry& volume : volumes) {
         const CString id(volume.DeviceID);
-        if (id == L"C:") system = &volume;
+        if (id == ImagingTargetDrive()) system = &volume;
         if (id == drive) image = &volume;
     }
     if (!system || !image) return kVolumeNotFound;

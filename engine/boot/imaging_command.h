@@ -27,8 +27,9 @@ enum ImagingCommandError {
 };
 
 // The command for an image at imagePath, its disk and partition numbers
-// taken from the volumes' entries (exact DeviceID "C:" and "D:"; a later
-// entry replaces an earlier one).
+// taken from the volumes' entries (exact DeviceID: ImagingTargetDrive's
+// "C:" for the target, "D:" for an image on D:; a later entry replaces an
+// earlier one).
 ImagingCommandError FormatImagingCommand(const CString& imagePath, const std::vector<LogicalDiskEntry>& volumes,
                                          CString& command);
 

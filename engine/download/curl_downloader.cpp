@@ -133,10 +133,18 @@ size_t WriteBodyBlock(char* data, size_t size, size_t count, void* userdata) {
     while (left > 0) {
         const DWORD chunk = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
         DWORD written = 0;
-        if (!WriteFile(task->file, cursor, chunk, &written, nullptr) || written == 0) return 0;
+        const BOOL wrote = WriteFile(task->file, cursor, chunk, &written, nullptr);
+        // What did reach the file is counted, so that a kept partial file
+        // and the count agree.
+        task->info.currentsize += written;
+        if (!wrote || written == 0) {
+            // A write that takes nothing without an error is a full drive
+            // as well.
+            task->writeError = wrote ? ERROR_DISK_FULL : GetLastError();
+            return 0;
+        }
         cursor += written;
         left -= written;
-        task->info.currentsize += written;
     }
     return length;
 }
@@ -280,7 +288,9 @@ int DCurlDownloader::DownloadControl(CurlExecuter& task, int& transferCode) {
         return kFileTooLarge;
     }
     const UINT tries = TryCountForLength(task.info.totalsize);
-    if (!CreateLocalFile(task)) {
+    if (m_resumable && ResumeLocalFile(task)) {
+        g_log.PrintW(L"%s resumes %s at %I64d bytes", kLogName, task.workPath.GetString(), task.info.currentsize);
+    } else if (!CreateLocalFile(task)) {
         g_log.PrintW(L"%s CreateFile Failure", kLogName);
         return kFileNotCreated;
     }
@@ -288,7 +298,7 @@ int DCurlDownloader::DownloadControl(CurlExecuter& task, int& transferCode) {
     int lastCurlCode = 0;
     long lastStatus = 0;
     int code = RunTries(task, tries, lastCurlCode, lastStatus);
-    if (!FinishLocalFile(task, code == kOk) && code == kOk) {
+    if (!FinishLocalFile(task, code == kOk, code == kDiskFull && m_resumable) && code == kOk) {
         g_log.PrintW(L"%s CreateFile Failure", kLogName);
         code = kFileNotCreated;
     }
@@ -314,6 +324,12 @@ int DCurlDownloader::RunTries(CurlExecuter& task, UINT tries, int& lastCurlCode,
         if (task.overSizeLimit || lastCurlCode == CURLE_FILESIZE_EXCEEDED) {
             g_log.PrintW(L"%s file too large, limit = %I64d", kLogName, task.sizeLimit);
             return kFileTooLarge;
+        }
+        // Another request would meet the same full drive.
+        if (IsDiskFullError(task.writeError)) {
+            g_log.PrintW(L"%s no room for the file, GetLastError = %u, written = %I64d", kLogName, task.writeError,
+                         task.info.currentsize);
+            return kDiskFull;
         }
         const LONGLONG total = task.info.totalsize;
         if (lastCurlCode == CURLE_OK && IsBodyStatus(lastStatus)) {
@@ -400,8 +416,8 @@ int DCurlDownloader::ExecuteDownload(CurlExecuter& task, long timeLimitSeconds, 
 }
 
 BOOL DCurlDownloader::CreateLocalFile(CurlExecuter& task) {
-    // A download always starts from byte 0: nothing of an earlier file of
-    // that name may survive to be taken for this one.
+    // A download that does not resume starts from byte 0: nothing of an
+    // earlier file of that name may survive to be taken for this one.
     if (!DeleteIfPresent(task.info.file) || !DeleteIfPresent(task.workPath)) return FALSE;
     if (!CreateParentFolders(task.info.file)) return FALSE;
     task.file = CreateFileW(task.workPath, GENERIC_ALL, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
@@ -409,16 +425,40 @@ BOOL DCurlDownloader::CreateLocalFile(CurlExecuter& task) {
     return task.file != INVALID_HANDLE_VALUE;
 }
 
-BOOL DCurlDownloader::FinishLocalFile(CurlExecuter& task, BOOL complete) {
+BOOL DCurlDownloader::ResumeLocalFile(CurlExecuter& task) {
+    if (GetFileAttributesW(task.workPath) == INVALID_FILE_ATTRIBUTES) return FALSE;
+    HANDLE file = CreateFileW(task.workPath, GENERIC_ALL, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    LARGE_INTEGER size = {};
+    LARGE_INTEGER end = {};
+    // A file longer than the whole is not a part of it.
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 ||
+        (task.info.totalsize > 0 && size.QuadPart > task.info.totalsize) ||
+        !SetFilePointerEx(file, end, nullptr, FILE_END)) {
+        CloseHandle(file);
+        return FALSE;
+    }
+    // The finished file must not stand beside its own part.
+    if (!DeleteIfPresent(task.info.file)) {
+        CloseHandle(file);
+        return FALSE;
+    }
+    task.file = file;
+    task.info.currentsize = size.QuadPart;
+    return TRUE;
+}
+
+BOOL DCurlDownloader::FinishLocalFile(CurlExecuter& task, BOOL complete, BOOL keepPartial) {
     if (task.file != INVALID_HANDLE_VALUE) {
         SetEndOfFile(task.file);
         CloseHandle(task.file);
         task.file = INVALID_HANDLE_VALUE;
     }
-    // No later download resumes a partial file (each starts from byte 0),
-    // so keeping one would only hold disk space and invite its use.
+    // Only a download that asked for it resumes a partial file; any other
+    // would only hold disk space and invite its use.
     if (!complete) {
-        DeleteFileW(task.workPath);
+        if (!keepPartial) DeleteFileW(task.workPath);
         return TRUE;
     }
     if (MoveFileExW(task.workPath, task.info.file, MOVEFILE_REPLACE_EXISTING)) return TRUE;

@@ -36,6 +36,7 @@ struct CurlExecuter {
     CStringW workPath;
     LONGLONG sizeLimit;  // 0: none
     bool overSizeLimit;  // the body passed the limit while it arrived
+    DWORD writeError;    // the system's reason when a write of the body failed, else 0
     // The owner's last progress report: when, and the bytes it carried.
     bool reported;
     DWORD reportTime;
@@ -47,10 +48,14 @@ struct CurlExecuter {
           callback(nullptr),
           sizeLimit(0),
           overSizeLimit(false),
+          writeError(ERROR_SUCCESS),
           reported(false),
           reportTime(0),
           reportedSize(0) {}
 };
+
+// The two answers of a write that found no room on the file's drive.
+inline bool IsDiskFullError(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
 class DCurlDownloader {
 public:
@@ -64,9 +69,10 @@ public:
         kTriesExhausted = 91,
         kStoppedByCallback = 92,
         kFileTooLarge = 93,     // announced or sent larger than LimitFileSize allows
+        kDiskFull = 94,         // the file's drive had no room for the next bytes
     };
 
-    DCurlDownloader() : m_sizeLimit(0) {}
+    DCurlDownloader() : m_sizeLimit(0), m_resumable(FALSE) {}
     virtual ~DCurlDownloader() {}
     DCurlDownloader(const DCurlDownloader&) = delete;
     DCurlDownloader& operator=(const DCurlDownloader&) = delete;
@@ -80,6 +86,12 @@ public:
     // with kFileTooLarge and leaves nothing behind; 0 (the default) for no
     // limit. For files whose whole content a caller holds in memory.
     void LimitFileSize(LONGLONG bytes) { m_sizeLimit = bytes > 0 ? bytes : 0; }
+    // A download that ends with kDiskFull keeps what it wrote (under
+    // WorkPathFor's name), and one that finds such a file goes on from its
+    // end: the room freed after a full drive buys the rest, not the whole
+    // file again. Off by default: every download starts from byte 0 and
+    // leaves nothing behind when it fails.
+    void KeepPartialFileOnDiskFull(BOOL keep) { m_resumable = keep; }
 
     // How long one body request may last, from its start to its last byte;
     // the next request resumes where it stopped.
@@ -97,7 +109,11 @@ private:
     int ExecuteDownload(CurlExecuter& task, long timeLimitSeconds, long& httpStatus);
     int RunTries(CurlExecuter& task, UINT tries, int& lastCurlCode, long& lastStatus);
     BOOL CreateLocalFile(CurlExecuter& task);
-    BOOL FinishLocalFile(CurlExecuter& task, BOOL complete);
+    // Opens the kept partial file for writing at its end; FALSE when there
+    // is none that fits the announced length (nothing is then changed).
+    BOOL ResumeLocalFile(CurlExecuter& task);
+    BOOL FinishLocalFile(CurlExecuter& task, BOOL complete, BOOL keepPartial);
 
     LONGLONG m_sizeLimit;
+    BOOL m_resumable;
 };

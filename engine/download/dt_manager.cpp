@@ -143,6 +143,8 @@ int CDTManager::DownloadAndWait(const wchar_t* url, const wchar_t* path, const w
     if (stopped) return kEnded;
     // Another source of the same file would be as large: HTTP is not tried.
     if (end == DxlDownloader::kStatusTooLarge) return kTooLarge;
+    // HTTP would write beside the engine's part, onto the same full drive.
+    if (end == DxlDownloader::kStatusDiskFull) return kDiskFull;
     return end == DxlDownloader::kStatusFinished ? kEnded : kUseHttp;
 }
 

@@ -65,6 +65,7 @@ public:
         kUseHttp = 0,    // no task could be created or the engine failed
         kEnded = 1,      // the task finished, or the caller was stopped (its exit event tells)
         kTooLarge = 2,   // the task announced or received more than sizeLimit: the download failed
+        kDiskFull = 3,   // the file's drive is full: the download failed, the engine's part kept
     };
 
     // engineFolder: where xldl.dll and the host were released.

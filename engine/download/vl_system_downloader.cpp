@@ -6,6 +6,7 @@
 #include "download/dt_manager.h"
 #include "engine_events.h"
 #include "path_provider.h"
+#include "seams/drive_facts.h"
 #include "system/async_log.h"
 #include "system/sys_utils.h"
 
@@ -64,6 +65,7 @@ VLSystemDownloader::VLSystemDownloader()
       m_workerThreadId(0),
       m_lastCode(kOk),
       m_pausesHeld(0),
+      m_roomShort(FALSE),
       m_recordDuration(nullptr),
       m_handOverHook(nullptr),
       m_handOverData(nullptr),
@@ -147,7 +149,14 @@ BOOL VLSystemDownloader::Start(const SystemImageInfo& image) {
     }
     CString target, temporaryName, temporary;
     target.Format(L"%s\\%s", folder.GetString(), name.GetString());
-    NewGuidText(temporaryName);
+    // Named after the image's content, so that a part kept from an earlier
+    // download of it is found again (and never taken for another image's).
+    if (IsDigestText(image.md5)) {
+        temporaryName = image.md5;
+        temporaryName.MakeLower();
+    } else {
+        NewGuidText(temporaryName);
+    }
     if (temporaryName.IsEmpty()) temporaryName.Format(L"%d", static_cast<int>(CurrentTime64()));
     temporary.Format(L"%s\\%s.tmp", folder.GetString(), temporaryName.GetString());
     // The transfer's own working name adds to the temporary one.
@@ -158,8 +167,13 @@ BOOL VLSystemDownloader::Start(const SystemImageInfo& image) {
 
     m_needDownload = 1;
     m_image = image;
+    m_imageFolder = folder;
     m_targetPath = target;
     m_tempPath = temporary;
+    {
+        CSyncLockGuard guard(&m_roomLock);
+        m_roomShort = FALSE;
+    }
     // The boot preparation lays down only an image verified by this
     // download: until the worker has verified it, there is none.
     VLConfig::GetInstance()->SetImageFilePath(CString());
@@ -321,12 +335,22 @@ DWORD VLSystemDownloader::ThreadRealWork(DWORD) {
         }
     }
 
-    if (code == kOk && m_needDownload) {
+    if (code == kOk && m_needDownload && !_HasRoom()) {
+        // Nothing is fetched that the drive cannot hold.
+        code = kNoRoom;
+        NotifyEvent(EVT_DOWNLOAD_FAILED, EventDataFromValue(code), 0);
+    } else if (code == kOk && m_needDownload) {
         InterlockedExchange(&m_running, 1);
         code = _Transfer();
         InterlockedExchange(&m_running, 0);
         if (code != kOk) {
             _DropTemporaryFile();
+            // What the drive lacks now, with the part it keeps counted.
+            if (code == DCurlDownloader::kDiskFull) {
+                DownloadRoom room;
+                _MeasureRoom(room);
+                _KeepShortage(room);
+            }
             NotifyEvent(EVT_DOWNLOAD_FAILED, EventDataFromValue(code), 0);
         } else {
             NotifyEvent(EVT_DOWNLOAD_DONE, nullptr, 0);
@@ -369,7 +393,11 @@ int VLSystemDownloader::_Stopped() {
 }
 
 int VLSystemDownloader::_Transfer() {
-    if (m_engine) {
+    // A part that an HTTP transfer kept is resumed over HTTP: the engine
+    // would begin the file anew beside it.
+    const BOOL httpPartKept = FileExists(DCurlDownloader::WorkPathFor(m_tempPath));
+    if (httpPartKept) g_log.PrintW(L"resuming the part of %s kept by HTTP", m_tempPath.GetString());
+    if (m_engine && !httpPartKept) {
         InterlockedExchange(&m_engineActive, 1);
         const int waited =
             m_engine->DownloadAndWait(m_image.url, m_tempPath, m_image.md5, m_exitEvent, m_image.size);
@@ -378,6 +406,12 @@ int VLSystemDownloader::_Transfer() {
         if (waited == CDTManager::kTooLarge) {
             g_log.PrintA("<failed> the engine's transfer passed the catalogue's size of %I64d bytes", m_image.size);
             return DCurlDownloader::kFileTooLarge;
+        }
+        if (waited == CDTManager::kDiskFull) {
+            // HTTP would only begin again beside the engine's part, on the
+            // same full drive.
+            g_log.PrintA("<failed> the engine's transfer found the drive full");
+            return DCurlDownloader::kDiskFull;
         }
         if (waited == CDTManager::kEnded) {
             if (!FileExists(m_tempPath)) {
@@ -395,10 +429,14 @@ int VLSystemDownloader::_TransferOverHttp() {
     // A pause asked for while the engine held the transfer holds this one:
     // the pause event already says so.
     if (m_handOverHook) m_handOverHook(m_handOverData);
+    // HTTP has a file of its own: another transfer's part beside it would
+    // hold the room twice.
+    _DropOtherParts();
     DCurlDownloader http;
     // Nothing past the catalogue's size is written or shown: a longer body
     // or announced length ends the transfer as failed at once.
     http.LimitFileSize(m_image.size);
+    http.KeepPartialFileOnDiskFull(TRUE);
     int transferCode = 0;
     const int result = http.Download(m_image.url, m_tempPath, transferCode, this);
     if (_IsExit()) return _Stopped();
@@ -428,9 +466,79 @@ BOOL VLSystemDownloader::_PlaceImage() {
 }
 
 void VLSystemDownloader::_DropTemporaryFile() {
-    // Nothing resumes a partial file (every transfer starts from byte 0).
+    // The finished file of a failed transfer; the parts a full drive made
+    // the transfers keep have names of their own.
     if (FileExists(m_tempPath) && !DeleteFileW(m_tempPath))
         g_log.PrintW(L"<failed> delete %s, GetLastError = %d", m_tempPath.GetString(), GetLastError());
+}
+
+LONGLONG VLSystemDownloader::_KeptPartBytes() const {
+    LONGLONG bytes = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(m_tempPath + L"*", &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        bytes += (static_cast<LONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return bytes;
+}
+
+BOOL VLSystemDownloader::_MeasureRoom(DownloadRoom& room) const {
+    room.folder = m_imageFolder;
+    room.keptBytes = _KeptPartBytes();
+    room.neededBytes = m_image.size > room.keptBytes ? m_image.size - room.keptBytes : 0;
+    room.freeBytes = 0;
+    // The folder's own drive: a folder can be another volume's mount point.
+    ULONGLONG total = 0;
+    return DriveFacts().FreeSpace(m_imageFolder + L"\\", room.freeBytes, total);
+}
+
+void VLSystemDownloader::_KeepShortage(const DownloadRoom& room) {
+    CSyncLockGuard guard(&m_roomLock);
+    m_room = room;
+    m_roomShort = TRUE;
+}
+
+BOOL VLSystemDownloader::_HasRoom() {
+    DownloadRoom room;
+    if (!_MeasureRoom(room)) {
+        // Unknown room is no reason to refuse; a full drive still ends the
+        // transfer with its cause.
+        g_log.PrintW(L"<failed> free space of %s unknown, GetLastError = %d", m_imageFolder.GetString(),
+                     GetLastError());
+        return TRUE;
+    }
+    if (room.freeBytes >= static_cast<ULONGLONG>(room.neededBytes)) return TRUE;
+    g_log.PrintW(L"<failed> %s has %I64u bytes free, the image needs %I64d more (%I64d kept), code = %d",
+                 m_imageFolder.GetString(), room.freeBytes, room.neededBytes, room.keptBytes, kNoRoom);
+    _KeepShortage(room);
+    return FALSE;
+}
+
+void VLSystemDownloader::_DropOtherParts() {
+    const CString own = DCurlDownloader::WorkPathFor(m_tempPath);
+    const int folderLength = m_tempPath.ReverseFind(L'\\') + 1;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(m_tempPath + L"*", &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const CString path = m_tempPath.Left(folderLength) + found.cFileName;
+        if (path.CompareNoCase(own) == 0) continue;
+        g_log.PrintW(L"dropping %s, another transfer's part", path.GetString());
+        if (!DeleteFileW(path))
+            g_log.PrintW(L"<failed> delete %s, GetLastError = %d", path.GetString(), GetLastError());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+BOOL VLSystemDownloader::LastRoomShortage(DownloadRoom& room) const {
+    CSyncLockGuard guard(&m_roomLock);
+    if (!m_roomShort) return FALSE;
+    room = m_room;
+    return TRUE;
 }
 
 }  // namespace velmarch

@@ -8,6 +8,12 @@
 // image's name only once its digest matched the catalogue's, so a stopped,
 // failed or damaged transfer never stands under the image's name, and a
 // good image found there is never given up for one.
+//
+// No transfer begins on a drive without room for the image. One that fills
+// the drive all the same (something else wrote there meanwhile) ends at
+// once and keeps what it fetched, under the temporary name, which is the
+// image's digest: the next download of the image, once there is room,
+// resumes it with the transfer that wrote it.
 #pragma once
 
 #include <windows.h>
@@ -17,8 +23,10 @@
 #include "cstring.h"
 #include "download/download_callback.h"
 #include "download/download_events.h"
+#include "download/download_room.h"
 #include "event_hub.h"
 #include "system/member_thread.h"
+#include "system/sync_lock.h"
 
 class CDTManager;
 
@@ -27,8 +35,9 @@ namespace velmarch {
 class VLSystemDownloader : public IDownloadCallback, public VLEventDispatcher, public ICheckMD5Notify {
 public:
     // The codes of the log, of the worker's exit and of EVT_DOWNLOAD_FAILED
-    // (with the HTTP downloader's own 86 to 93; 93, a file larger than the
-    // catalogue's size, comes from the engine's transfer too).
+    // (with the HTTP downloader's own 86 to 94; 93, a file larger than the
+    // catalogue's size, and 94, a full drive, come from the engine's
+    // transfer too).
     enum Code {
         kOk = 0,
         kWorkerNotStarted = 11,   // Start: no thread, or an earlier worker has not ended
@@ -41,6 +50,7 @@ public:
         kNoImageSize = 18,        // the entry gives no size to hold the transfer to
         kAlreadyRunning = 23,     // Start: a transfer is running
         kEntryRefused = 24,       // Start: the entry's URL cannot name an image here
+        kNoRoom = 25,             // the image folder's drive has less room than the image needs
     };
 
     // Receives the download's duration in seconds when a worker ends (for
@@ -92,6 +102,10 @@ public:
     BOOL WaitUntilIdle(DWORD milliseconds) const { return m_worker.IsFinished(milliseconds); }
     // The code the last worker ended with.
     int LastCode() const { return m_lastCode; }
+    // The room of the last download, when it ended for the lack of it
+    // (kNoRoom, or a transfer's full drive); FALSE otherwise. Kept before
+    // EVT_DOWNLOAD_FAILED is raised.
+    BOOL LastRoomShortage(DownloadRoom& room) const;
     // How often ending the worker had to terminate it (never, when every
     // transfer answers its stop in time).
     LONG WorkerTerminations() const { return m_worker.Terminations(); }
@@ -120,6 +134,19 @@ private:
     void _RaiseMd5(int eventId, int result, int phase, const wchar_t* path);
     BOOL _PlaceImage();
     void _DropTemporaryFile();
+    // What the image folder holds of this image's transfers: every file
+    // named after the temporary one (the HTTP downloader's part, the
+    // engine's working files).
+    LONGLONG _KeptPartBytes() const;
+    // What the image still needs and its drive has free now; FALSE when
+    // the free space cannot be read.
+    BOOL _MeasureRoom(DownloadRoom& room) const;
+    // FALSE, with the shortage kept, when the drive has less room than the
+    // image still needs.
+    BOOL _HasRoom();
+    void _KeepShortage(const DownloadRoom& room);
+    // The parts of other transfers than the HTTP downloader's own.
+    void _DropOtherParts();
 
     // In the order the module has always had them.
     CString m_targetPath;
@@ -139,6 +166,10 @@ private:
     volatile DWORD m_workerThreadId;
     volatile LONG m_lastCode;
     volatile LONG m_pausesHeld;
+    CString m_imageFolder;  // taken by Start, for the worker
+    mutable CSyncLock m_roomLock;
+    BOOL m_roomShort;
+    DownloadRoom m_room;
     CString m_imageFolderOverride;
     CString m_engineFolderOverride;
     DurationRecorder m_recordDuration;

@@ -313,10 +313,11 @@ BOOL DxlDownloader::_QueryInfo(int id, XLTaskInfo& info) {
     return m_wrapper && m_wrapper->QueryTaskInfoEx(id, &info);
 }
 
-BOOL DxlDownloader::_DeleteEngineTask(const TaskRecord& record) {
+BOOL DxlDownloader::_DeleteEngineTask(const TaskRecord& record, BOOL keepWorkingFile) {
     XLTaskInfo info;
     if (!_QueryInfo(record.id, info)) return FALSE;
     if (!m_wrapper->DeleteTask(record.id)) return FALSE;
+    if (keepWorkingFile) return TRUE;
     info.fileName[sizeof(info.fileName) / sizeof(wchar_t) - 1] = 0;
     XLTaskParams* params = new (std::nothrow) XLTaskParams;
     if (params) {
@@ -428,11 +429,21 @@ void DxlDownloader::_PollPass() {
                 continue;
             }
             switch (event.info.state) {
-            case kXLTaskFailed:
-                event.code = event.info.errorKind == kXLErrorKindNoRoute ? kStatusNoProgress : kStatusEngineError;
+            case kXLTaskFailed: {
+                // A full drive is no failure of the engine's: what it fetched
+                // stays for the task that goes on once there is room.
+                const BOOL diskFull = IsXLDiskFullKind(event.info.errorKind);
+                if (diskFull) {
+                    event.code = kStatusDiskFull;
+                    g_log.PrintA("<failed> xl task %d: no room for its file (error kind %d), %I64d bytes kept",
+                                 record.id, event.info.errorKind, event.info.received);
+                } else {
+                    event.code = event.info.errorKind == kXLErrorKindNoRoute ? kStatusNoProgress : kStatusEngineError;
+                }
                 events.push_back(event);
-                if (_DeleteEngineTask(record)) finished.push_back(record.id);
+                if (_DeleteEngineTask(record, diskFull)) finished.push_back(record.id);
                 break;
+            }
             case kXLTaskPaused:
                 record.firstTick = record.latestTick = 0;
                 break;

@@ -24,8 +24,8 @@ public:
     public:
         virtual int OnTaskProgress(int taskId, LONGLONG total, LONGLONG received, int speed, int secondSpeed,
                                    float fraction) = 0;
-        // 0 finished; kStatusEngineError, kStatusNoProgress or
-        // kStatusTooLarge failed.
+        // 0 finished; kStatusEngineError, kStatusNoProgress,
+        // kStatusTooLarge or kStatusDiskFull failed.
         virtual int OnTaskStatus(int taskId, int state) = 0;
 
     protected:
@@ -47,6 +47,9 @@ public:
         // The task announced or received more than its size limit (the
         // number the HTTP downloader gives the same failure).
         kStatusTooLarge = 93,
+        // The file's drive is full (the HTTP downloader's number too). The
+        // part fetched so far stays for a later task to resume.
+        kStatusDiskFull = 94,
     };
     enum {
         kPollIntervalMs = 500,
@@ -126,7 +129,8 @@ private:
     BOOL _CheckReady();
     void _PollPass();
     BOOL _QueryInfo(int id, XLTaskInfo& info);
-    BOOL _DeleteEngineTask(const TaskRecord& record);
+    // keepWorkingFile: the engine's part of the file stays (to be resumed).
+    BOOL _DeleteEngineTask(const TaskRecord& record, BOOL keepWorkingFile = FALSE);
     static BOOL _IsPastLimit(const TaskRecord& record, const XLTaskInfo& info);
     void _RegisterHost(const CStringW& hostPath);
     void _AddFirewallException(const CStringW& hostPath);

@@ -55,6 +55,14 @@ enum XLTaskState {
 
 // The error kind the engine gives a task it has no route for.
 enum { kXLErrorKindNoRoute = 64 };
+// A task whose file's drive has no room for the next bytes fails with the
+// system's own reason as its error kind. Its working file is the part
+// fetched so far, which the engine resumes when a task for the same file
+// starts again.
+enum { kXLErrorKindDiskFull = ERROR_DISK_FULL, kXLErrorKindHandleDiskFull = ERROR_HANDLE_DISK_FULL };
+inline bool IsXLDiskFullKind(int errorKind) {
+    return errorKind == kXLErrorKindDiskFull || errorKind == kXLErrorKindHandleDiskFull;
+}
 
 static_assert(sizeof(XLTaskParams) == 26564, "task parameters are 26,564 bytes");
 static_assert(offsetof(XLTaskParams, url) == 4, "url at 4");

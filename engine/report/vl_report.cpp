@@ -98,35 +98,52 @@ BOOL VLReport::HasReported() const {
 }
 
 BOOL VLReport::Report() {
+    Snapshot snapshot;
+    if (!TakeReport(snapshot)) {
+        g_log.PrintA("%s already sent in this run", kReportName);
+        CSyncLockGuard guard(&m_lock);
+        return m_accepted;
+    }
+    return SendReport(snapshot);
+}
+
+BOOL VLReport::TakeReport(Snapshot& snapshot) {
     // The windows ask on every way the tool ends; one run sends one report.
     {
         CSyncLockGuard guard(&m_lock);
-        if (m_reported) {
-            g_log.PrintA("%s already sent in this run", kReportName);
-            return m_accepted;
-        }
+        if (m_reported) return FALSE;
         m_reported = TRUE;
     }
-    const BOOL accepted = _SendAll();
+    snapshot = _Snapshot();
+    return TRUE;
+}
+
+BOOL VLReport::SendReport(const Snapshot& snapshot) {
+    const BOOL accepted = _Send(snapshot);
     CSyncLockGuard guard(&m_lock);
     m_accepted = accepted;
     return accepted;
 }
 
-BOOL VLReport::_SendAll() {
+BOOL VLReport::_SendAll() { return _Send(_Snapshot()); }
+
+VLReport::Snapshot VLReport::_Snapshot() const {
     // The posts take seconds each: they go out from a copy, so that the
-    // fields stay settable meanwhile.
-    TableMap tables;
-    FieldMap publicFields;
-    {
-        CSyncLockGuard guard(&m_lock);
-        tables = m_tables;
-        publicFields = m_publicFields;
-    }
-    if (publicFields.empty()) return FALSE;
+    // fields stay settable meanwhile. The address is the configuration's
+    // now: the configuration may be gone before the last post is.
+    Snapshot snapshot;
+    snapshot.url = VLConfig::GetInstance()->GetReportUrl();
+    CSyncLockGuard guard(&m_lock);
+    snapshot.tables = m_tables;
+    snapshot.publicFields = m_publicFields;
+    return snapshot;
+}
+
+BOOL VLReport::_Send(const Snapshot& snapshot) {
+    if (snapshot.publicFields.empty()) return FALSE;
     BOOL all = TRUE;
-    for (TableMap::const_iterator table = tables.begin(); table != tables.end(); ++table) {
-        const int outcome = _SendTable(table->first, publicFields, table->second);
+    for (TableMap::const_iterator table = snapshot.tables.begin(); table != snapshot.tables.end(); ++table) {
+        const int outcome = _SendTable(table->first, snapshot.publicFields, table->second, snapshot.url);
         if (outcome < 0) return FALSE;  // the server is not taking reports
         if (outcome == 0) all = FALSE;  // this table only
     }
@@ -149,7 +166,8 @@ CString VLReport::_BodyOf(const CString& table, const FieldMap& publicFields, co
     return document.ToString(FALSE, 0);
 }
 
-int VLReport::_SendTable(const CString& table, const FieldMap& publicFields, const FieldMap& fields) {
+int VLReport::_SendTable(const CString& table, const FieldMap& publicFields, const FieldMap& fields,
+                         const CString& reportUrl) {
     const CString body = _BodyOf(table, publicFields, fields);
     CString post;
     if (FAILED(_GenerateReportData(body, post))) {
@@ -158,7 +176,7 @@ int VLReport::_SendTable(const CString& table, const FieldMap& publicFields, con
     }
     g_log.PrintW(L"%s strPostData = %s", kReportNameW, post.GetString());
     const CStringA postBytes = ATL::ToNarrow(post, CP_UTF8);
-    const CStringA url = ATL::ToNarrow(VLConfig::GetInstance()->GetReportUrl(), CP_ACP);
+    const CStringA url = ATL::ToNarrow(reportUrl, CP_ACP);
 
     std::string replyBytes;
     const int code = PostReportData(url, postBytes.GetString(), postBytes.GetLength(), replyBytes);

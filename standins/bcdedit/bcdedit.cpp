@@ -25,6 +25,9 @@
 //                                 run (its line in calls.txt, from 1),
 //                                 whatever its command: so that any one
 //                                 step of a series can be failed
+//                   hold <command> <file>   wait until the file is in the
+//                                 folder (the test releases the run), then
+//                                 go on with the rules after this one
 // Its files are shared for reading and writing, so a reader or another run
 // never makes a write fail. A run that cannot read or write one of them
 // changes nothing more and exits with kFilesUnusable (97) and a line that
@@ -107,6 +110,14 @@ bool WriteText(const std::wstring& path, const std::string& text, bool append) {
                                written == text.size());
     CloseHandle(file);
     return ok;
+}
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    const int needed = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(needed, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], needed);
+    return out;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -307,6 +318,15 @@ int main() {
     if (settingsRead == kRead) {
         for (const std::string& line : Lines(settings)) {
             if (line == "noexport") noExport = true;
+            if (line.compare(0, 5, "hold ") == 0) {
+                const std::string rest = line.substr(5);
+                const size_t space = rest.find(' ');
+                if (space == std::string::npos || _stricmp(rest.substr(0, space).c_str(), command.c_str()) != 0)
+                    continue;
+                const std::wstring release = folder + L"\\" + Wide(rest.substr(space + 1));
+                while (GetFileAttributesW(release.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+                continue;
+            }
             if (line.compare(0, 5, "hang ") == 0) {
                 std::string rest = line.substr(5);
                 const size_t space = rest.find(' ');

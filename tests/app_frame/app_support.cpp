@@ -25,7 +25,7 @@ AppModules::AppModules() {
 }
 
 SeamRecord& Seams() {
-    static SeamRecord record = {0, FALSE, {}};
+    static SeamRecord record = {0, FALSE, -1, {}, {}};
     return record;
 }
 
@@ -33,7 +33,10 @@ namespace {
 
 BOOL RecordRestart(UINT) {
     SeamRecord& record = Seams();
-    if (record.restarts == 0) record.reportedBeforeRestart = velmarch::VLReport::GetInstance()->HasReported();
+    if (record.restarts == 0) {
+        record.reportedBeforeRestart = velmarch::VLReport::GetInstance()->HasReported();
+        if (record.postsOnTheServer) record.postsAtFirstRestart = record.postsOnTheServer();
+    }
     ++record.restarts;
     return TRUE;
 }
@@ -48,6 +51,8 @@ BOOL RecordLink(LPCWSTR url) {
 void InstallSeams() {
     Seams().restarts = 0;
     Seams().reportedBeforeRestart = FALSE;
+    Seams().postsAtFirstRestart = -1;
+    Seams().postsOnTheServer = nullptr;
     Seams().links.clear();
     SetRestartFunction(RecordRestart);
     SetShellOpenFunction(RecordLink);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,10 +26,14 @@ public:
 };
 
 // The restart and link seams record what they are asked, with whether the
-// report had been sent when the restart came.
+// report had been sent when the restart came, and how many posts the
+// statistics server had received by then (when the test says how to count
+// them: postsOnTheServer).
 struct SeamRecord {
     int restarts;
     BOOL reportedBeforeRestart;
+    int postsAtFirstRestart;
+    std::function<int()> postsOnTheServer;
     std::vector<CString> links;
 };
 SeamRecord& Seams();

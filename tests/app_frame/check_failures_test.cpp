@@ -8,7 +8,10 @@
 #include <string>
 
 #include "vxwin/controls/vx_image_wnd.h"
+#include "../engine_spine/fake_drive_facts.h"
 #include "core_wrap.h"
+#include "path_provider.h"
+#include "testbed.h"
 #include "vl_check_env_dlg.h"
 
 namespace {
@@ -168,4 +171,46 @@ TEST_F(CheckFailures, AFailedInspectionReportsNoDiskType) {
         EXPECT_EQ(std::string::npos, post.find("\"diskType\":\"gpt\"")) << post;
         EXPECT_EQ(std::string::npos, post.find("\"diskType\":\"mbr\"")) << post;
     }
+}
+
+// No drive but the system's qualifies for the data folder (the other one is
+// a USB disk): the line says what the drive choice takes. A partition that
+// is just that, with less room than any image, is then enough for the
+// re-check to pass: the choice asks for no amount of free space.
+TEST_F(CheckFailures, TheNoDataDriveLineAsksForWhatTheDriveChoiceTakes) {
+    const ULONGLONG GiB = 1ull << 30;
+    FakeDrive usbDisk = FixedDrive(500 * GiB);
+    usbDisk.busType = 7;
+    struct Drives : FakeDriveFacts {
+        ~Drives() override { SetDriveFacts(NULL); }
+    } drives;
+    drives.Add(L'C', FixedDrive(50 * GiB));
+    drives.Add(L'D', usbDisk);
+    SetDriveFacts(&drives);
+    ASSERT_FALSE(VLPathProvider::GetInstance()->HasDataDrive());
+    ASSERT_TRUE(testbed::IsInsideScratch(L"D:\\Brenvox"));
+    modules.systemList.push_back(SuitableImage());
+    Run([&](UiAgent& a) {
+        a.Click(main, kStartButton);
+        HWND check = a.WaitForHost(VLCheckEnvDlg::kLayoutId);
+        ASSERT_TRUE(check);
+        ASSERT_TRUE(a.WaitUntil(
+            [&] {
+                CVxWindow* button = UiAgent::ElementOf(main, kActionButton);
+                return button && !button->IsDisabled(TRUE) && button->GetInnerText() == L"重新检测";
+            },
+            30000));
+        EXPECT_EQ("wrong", Skin(a, check, kHardwareMark));
+        EXPECT_EQ("需要本机硬盘上系统分区以外的NTFS或FAT分区，请准备好后点击“重新检测”！", ErrorLine(a, check));
+        apptest::SaveShot(a, main, L"10-check-no-data-drive");
+
+        ASSERT_TRUE(a.WaitUntil([] { return velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(0) != FALSE; }));
+        a.RunOnUi([&] { drives.Add(L'D', FixedDrive(GiB)); });
+        a.Click(main, kActionButton);
+        ASSERT_TRUE(WaitForCheckEnd(a, check));
+        EXPECT_EQ("right", Skin(a, check, kHardwareMark));
+        EXPECT_EQ("", ErrorLine(a, check));
+        EXPECT_EQ("下一步", Utf8(a.Text(main, kActionButton)));
+    });
+    EXPECT_EQ(CString(L"D:\\Brenvox"), VLPathProvider::GetInstance()->GetPath(PATH_ROOT));
 }

@@ -32,6 +32,20 @@ inline CString PublicField(const wchar_t* field) {
     return FieldOf(velmarch::VLReport::GetInstance()->GetPublicFields(), field);
 }
 
+// Looks from the calling thread until the condition holds, at most so long:
+// for what is seen without the interface thread (a window's visibility, the
+// files), while that thread is held (in a handler that waits) or gone (after
+// the window's run). The agent's WaitUntil asks the interface thread.
+template <typename Condition>
+bool BecomesTrue(Condition condition, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start >= milliseconds) return condition();
+        Sleep(20);
+    }
+    return true;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,7 +56,15 @@ protected:
             reportName = httptest::UniqueName("app");
             const std::string path = "/report/" + reportName + "?reply=report/accept.json";
             velmarch::VLConfig::GetInstance()->SetReportUrl(httptest::UrlOn(httptest::TestServerPort(), path.c_str()));
+            apptest::Seams().postsOnTheServer = [this] { return Posts(); };
         }
+    }
+    // The statistics go to the test server behind a fault (e.g.
+    // "/fault/stall/4"): each post is held there so long before it is
+    // answered.
+    void UseReportPath(const char* faults) {
+        const std::string path = std::string(faults) + "/report/" + reportName + "?reply=report/accept.json";
+        velmarch::VLConfig::GetInstance()->SetReportUrl(httptest::UrlOn(httptest::TestServerPort(), path.c_str()));
     }
     void TearDown() override {
         modules.ReleaseHeldCall();
@@ -56,6 +78,7 @@ protected:
         UiAgent agent;
         VLMainDlg dialog;
         dialog.SetCommandLine(commandLine);
+        if (!programFile.IsEmpty()) dialog.SetProgramFile(programFile);
         window = &dialog;
         agent.Start([&](UiAgent& a) {
             main = a.WaitForHost(VLMainDlg::kLayoutId);
@@ -102,6 +125,9 @@ protected:
     }
 
     apptest::AppModules modules;
+    // The program file the window copies into the data folder (its own
+    // when empty).
+    CStringW programFile;
     VLMainDlg* window = NULL;
     HWND main = NULL;
     std::string reportName;

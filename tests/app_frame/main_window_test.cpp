@@ -3,6 +3,8 @@
 // button's re-detect.
 #include "main_window_fixture.h"
 
+#include <functional>
+
 #include "core_wrap.h"
 #include "event_hub.h"
 #include "tombstone.h"
@@ -269,6 +271,83 @@ TEST_F(MainWindowTest, EndOfTheSessionWithoutACopyIsNotRefusedAndEndsAsACloseDoe
     EXPECT_EQ(8u, code);
     EXPECT_EQ(2, Posts()) << "both tables, once";
     EXPECT_EQ(0, apptest::Seams().restarts);
+}
+
+namespace {
+
+// The window is off the screen: gone, or hidden.
+bool OffTheScreen(HWND window) { return !IsWindow(window) || !IsWindowVisible(window); }
+
+}  // namespace
+
+// The close's OK with a statistics server that holds each post two seconds
+// before it answers: the window leaves the screen at once, long before the
+// first post is answered, and the statistics still go out whole after it.
+TEST_F(MainWindowTest, ClosedWindowLeavesTheScreenAtOnceAndAHeldReportStillGoesOut) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    UseReportPath("/fault/stall/2");
+    int postsWhenGone = -1;
+    const UINT code = Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        a.Click(main, 1000);
+        EXPECT_STREQ(L"确定要退出程序吗？", a.MessageBoxText().GetString());
+        EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
+        EXPECT_TRUE(a.WaitUntil([&] { return OffTheScreen(main); }));
+        postsWhenGone = Posts();
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_LT(postsWhenGone, 2) << "the window stayed until the statistics were out";
+    EXPECT_EQ(2, Posts()) << "both tables, once";
+    EXPECT_NE(std::string::npos, DecodedPost(2).find("\"end\":\"1\"")) << DecodedPost(2);
+    EXPECT_EQ(0, apptest::Seams().restarts);
+}
+
+namespace {
+
+struct SentAsTheSystem {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    // What the statistics server had when the window answered.
+    std::function<int()> posts;
+    int postsWhenAnswered;
+};
+
+DWORD WINAPI SendAsTheSystemThread(LPVOID parameter) {
+    SentAsTheSystem* sent = static_cast<SentAsTheSystem*>(parameter);
+    apptest::SendAsTheSystem(sent->window, sent->message, sent->wParam, sent->lParam);
+    sent->postsWhenAnswered = sent->posts();
+    return 0;
+}
+
+}  // namespace
+
+// The end of the session with a statistics server that holds each post:
+// the window is off the screen while the posts are held, and answers the
+// system only once they are out, within the end's shorter bound (the
+// process ends right after the answer).
+TEST_F(MainWindowTest, EndOfTheSessionLeavesTheScreenFirstAndAnswersOnceTheStatisticsAreOut) {
+    ASSERT_NE(0, httptest::TestServerPort()) << "the test server is not running";
+    UseReportPath("/fault/stall/2");
+    int postsWhenGone = -1;
+    SentAsTheSystem sent = {NULL, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, [this] { return Posts(); }, -1};
+    const UINT code = Run([&](UiAgent& a) {
+        WaitForInitResult(a);
+        sent.window = main;
+        HANDLE system = CreateThread(NULL, 0, &SendAsTheSystemThread, &sent, 0, NULL);
+        ASSERT_TRUE(system != NULL);
+        // The interface thread is in the handler: the window is watched
+        // from here.
+        EXPECT_TRUE(BecomesTrue([&] { return OffTheScreen(main); }, 20000));
+        postsWhenGone = Posts();
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(system, 60000));
+        CloseHandle(system);
+    });
+    EXPECT_EQ(8u, code);
+    EXPECT_LT(postsWhenGone, 2) << "the window stayed until the statistics were out";
+    EXPECT_EQ(2, sent.postsWhenAnswered) << "the window answered before the statistics were out";
+    EXPECT_EQ(2, Posts()) << "both tables, once";
 }
 
 TEST_F(MainWindowTest, InitialisationResultResetsTheFooterAndFillsThePublicFields) {

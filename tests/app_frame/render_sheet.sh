@@ -27,7 +27,7 @@ rm -rf "$shots"
 # One main window per process, as in the program (the engine's event hub
 # keeps its listeners for the process's life).
 for filter in 'MainWindowTest.StartsOnTheStart*' 'MainWindowTest.TabsSwitch*' 'MessageBoxTest.*' \
-  'CheckFailures.AModule*' 'CheckFailures.AFailedInspection*'; do
+  'CheckFailures.AModule*' 'CheckFailures.AFailedInspection*' 'CheckFailures.TheNoDataDrive*'; do
   BRENVOX_PREFIX_NAME=p64 BRENVOX_NEEDS_DISPLAY=1 "$ROOT/tools/wine-run.sh" "$TESTS" \
     --gtest_filter="$filter" </dev/null
 done

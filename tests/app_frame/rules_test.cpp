@@ -186,3 +186,37 @@ TEST(MainRules, TheProgramCopyIsRefreshedUnlessItIsWhatTheLastCopyLeft) {
     EXPECT_FALSE(VLRefreshProgramCopy(folder + L"\\missing.exe", copy));
     testbed::RemoveTree(folder);
 }
+
+// A copy stopped before it is whole (the program's end) leaves no file of
+// its own and keeps what stood under the program's name; what a copy cut
+// off in an earlier run left beside it goes with the next refresh.
+TEST(MainRules, AProgramCopyCutOffNeverStandsUnderTheProgramsName) {
+    const CStringW folder = testbed::FreshFolder(L"app_frame_program_copy_cut");
+    const CStringW program = folder + L"\\brenvox.exe";
+    const CStringW copy = folder + L"\\copy\\brenvox.exe";
+    const CStringW part = VLPartCopyName(copy);
+    EXPECT_NE(part.CompareNoCase(copy), 0);
+    std::string bytes(0x60000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13);
+    ASSERT_TRUE(testbed::WriteFileBytes(program, bytes.data(), bytes.size()));
+    CreateDirectoryW(folder + L"\\copy", NULL);
+    ASSERT_TRUE(testbed::WriteFileBytes(copy, "an older program", 16));
+    ASSERT_TRUE(testbed::WriteFileBytes(part, "cut off", 7));
+
+    const volatile LONG stop = 1;
+    EXPECT_FALSE(VLRefreshProgramCopy(program, copy, &stop));
+    EXPECT_EQ("an older program", apptest::FileBytes(copy)) << "the stopped copy took the program's name";
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(part)) << "the part-made copy stayed";
+
+    ASSERT_TRUE(testbed::WriteFileBytes(part, "cut off", 7));
+    EXPECT_TRUE(VLRefreshProgramCopy(program, copy));
+    EXPECT_TRUE(apptest::FileBytes(copy) == bytes) << "a whole copy of the program";
+    EXPECT_TRUE(VLIsUnchangedCopy(program, copy)) << "the copy keeps the program's time";
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(part));
+    // What the last refresh left is the program's copy: the next start
+    // leaves it, and the part a cut-off copy left beside it goes.
+    ASSERT_TRUE(testbed::WriteFileBytes(part, "cut off", 7));
+    EXPECT_TRUE(VLRefreshProgramCopy(program, copy));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(part));
+    testbed::RemoveTree(folder);
+}

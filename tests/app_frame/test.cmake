@@ -10,6 +10,8 @@ set(TEST_LIBS brenvox_uiagent brenvox_app_res ws2_32 advapi32)
 set(TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../engine_spine/module_doubles.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/../http/http_peers.cpp)
 set(TEST_DEPENDS brenvox app_frame_forger)
+# The countdown run out on its own timer and the real clock.
+set(TEST_LONG_CASES MainWindowTest.PostedTicksLeaveTheSecondAndTheRealTimerRestartsAtZero)
 
 # Another program on the desktop, for the forged-message tests: it finds a
 # process's windows and sends them messages with pointers of its choosing.

@@ -21,7 +21,7 @@ EventLog::EventLog() : m_wrongSizes(0), m_ended(CreateEventW(nullptr, TRUE, FALS
 EventLog::~EventLog() { CloseHandle(m_ended); }
 
 int EventLog::OnEvent(int eventId, const void* data, int size) {
-    RecordedEvent event = {eventId, -1, -1, std::wstring(), 0, GetCurrentThreadId()};
+    RecordedEvent event = {eventId, -1, -1, std::wstring(), 0, GetCurrentThreadId(), {}};
     if (eventId == EVT_BACKUP_FILE) {
         if (size != static_cast<int>(sizeof(velmarch::BackupProgressEvent)) || !data) {
             CSyncLockGuard guard(&m_lock);
@@ -31,6 +31,16 @@ int EventLog::OnEvent(int eventId, const void* data, int size) {
             event.kind = progress->kind;
             event.mode = progress->mode;
             event.name.assign(progress->fileName, wcsnlen(progress->fileName, 260));
+        }
+    } else if (eventId == EVT_BACKUP_DONE || eventId == EVT_RECOVER_DONE) {
+        if (size != static_cast<int>(sizeof(velmarch::BackupEndEvent)) || !data) {
+            CSyncLockGuard guard(&m_lock);
+            ++m_wrongSizes;
+        } else {
+            const velmarch::BackupEndEvent* end = static_cast<const velmarch::BackupEndEvent*>(data);
+            event.value = velmarch::BackupUnfinishedCount(data);
+            for (int i = 0; i < end->kindCount && i < velmarch::kBackupEndKinds; ++i)
+                event.kindsLeft.push_back(std::make_pair(end->kinds[i], end->kindsLeft[i]));
         }
     } else {
         event.value = EventValueFromData(data);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/vl_backup.h"
@@ -23,8 +24,10 @@ struct RecordedEvent {
     int kind;             // EVT_BACKUP_FILE only
     int mode;             // EVT_BACKUP_FILE only
     std::wstring name;    // EVT_BACKUP_FILE only
-    intptr_t value;       // the data pointer's value for the other events
+    intptr_t value;       // the end events' count; the data pointer's value for the others
     DWORD threadId;
+    // The end events only: each kind of the run with what it left behind.
+    std::vector<std::pair<int, int> > kindsLeft;
 };
 
 // Engine-side listener; runs on the worker thread.

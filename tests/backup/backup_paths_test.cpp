@@ -24,7 +24,7 @@ TEST(BackupPaths, SpellingsOfOneFolderNormaliseAlike) {
     const CStringW spellings[] = {
         folder, folder + L"\\", folder + L"\\\\", root + L"\\.\\Long Folder Name 文件夹",
         root + L"\\x\\..\\Long Folder Name 文件夹", CStringW(L"D:/tests/backup-paths-normalise/Long Folder Name 文件夹"),
-        CStringW(shortName), CStringW(L"\\\\?\\") + folder,
+        CStringW(shortName), CStringW(L"\\\\?\\") + folder, CStringW(L"\\\\.\\") + folder,
     };
     for (const CStringW& spelling : spellings) {
         CString normal;
@@ -42,6 +42,18 @@ TEST(BackupPaths, NormaliseKeepsRootsAndRefusesNothing) {
     EXPECT_STREQ(L"D:\\no such folder", normal);
     EXPECT_FALSE(NormaliseFolderPath(L"", normal));
     EXPECT_FALSE(NormaliseFolderPath(nullptr, normal));
+}
+
+// Behind "\\?\" or "\\.\" a volume's own name has no drive-rooted form: it
+// keeps its prefix, never read as a folder of the current directory.
+TEST(BackupPaths, AVolumesOwnNameStaysItself) {
+    const CStringW volume = L"\\\\?\\Volume{c0000000-0000-0000-0000-000000000001}\\Backup";
+    for (const wchar_t* spelling : {L"\\\\?\\Volume{c0000000-0000-0000-0000-000000000001}\\Backup",
+                                    L"\\\\.\\Volume{c0000000-0000-0000-0000-000000000001}\\Backup\\"}) {
+        CString normal;
+        ASSERT_TRUE(NormaliseFolderPath(spelling, normal)) << CStringA(spelling).GetString();
+        EXPECT_STREQ(volume, normal) << CStringA(spelling).GetString();
+    }
 }
 
 TEST(BackupPaths, ExtendedForm) {

@@ -114,6 +114,10 @@ TEST_F(Events, WhatIsMissingIsCountedInTheEndEvent) {
 
     ASSERT_TRUE(Run(BACKUP_MODE_BACKUP, backup, {CSIDL_MYMUSIC, CSIDL_PERSONAL}));
     EXPECT_EQ(1, Unfinished());
+    // Told of each kind: the one without a folder left it, the other none.
+    typedef std::vector<std::pair<int, int> > KindsLeft;
+    EXPECT_EQ((KindsLeft{{CSIDL_MYMUSIC, 1}, {CSIDL_PERSONAL, 0}}), m_events.Events().back().kindsLeft);
+    EXPECT_EQ(0, m_events.WrongSizes());
     EXPECT_EQ("kept", ReadWholeFile(backup + L"\\velmarch_backup_mydocument\\kept.txt"));
 
     // No favourites were ever backed up, and music has no folder.
@@ -123,6 +127,8 @@ TEST_F(Events, WhatIsMissingIsCountedInTheEndEvent) {
     ASSERT_TRUE(Run(BACKUP_MODE_RECOVER, backup, {CSIDL_FAVORITES, CSIDL_MYMUSIC, CSIDL_PERSONAL}));
     EXPECT_EQ(EVT_RECOVER_DONE, m_events.Events().back().id);
     EXPECT_EQ(2, Unfinished());
+    EXPECT_EQ((KindsLeft{{CSIDL_FAVORITES, 1}, {CSIDL_MYMUSIC, 1}, {CSIDL_PERSONAL, 0}}),
+              m_events.Events().back().kindsLeft);
     EXPECT_EQ("kept", ReadWholeFile(restored + L"\\kept.txt"));
 }
 
@@ -195,6 +201,13 @@ TEST_F(Events, StopEndsTheWholeRunOnce) {
     EXPECT_EQ(EVT_BACKUP_ABORTED, events[2].id);
     EXPECT_EQ(EVT_BACKUP_DONE, events[3].id);
     EXPECT_GE(events[3].value, 1) << "a stopped backup must not read as complete";
+    // Neither the kind the stop cut short nor the one it kept from starting
+    // is whole.
+    ASSERT_EQ(2u, events[3].kindsLeft.size());
+    EXPECT_EQ(CSIDL_PERSONAL, events[3].kindsLeft[0].first);
+    EXPECT_GE(events[3].kindsLeft[0].second, 1);
+    EXPECT_EQ(CSIDL_DESKTOP, events[3].kindsLeft[1].first);
+    EXPECT_GE(events[3].kindsLeft[1].second, 1);
     // The file whose event came with the stop was not copied, nor anything after.
     size_t copiedFiles = 0;
     for (const auto& entry : TakeManifest(backup + L"\\velmarch_backup_mydocument"))
@@ -207,6 +220,25 @@ TEST_F(Events, StopEndsTheWholeRunOnce) {
     ASSERT_TRUE(Run(BACKUP_MODE_BACKUP, backup, {CSIDL_DESKTOP}));
     EXPECT_EQ(0, Unfinished());
     EXPECT_EQ("later", ReadWholeFile(backup + L"\\velmarch_backup_desktop\\later.txt"));
+}
+
+// The end event tells of at most kBackupEndKinds kinds: a longer list is
+// refused before anything is copied.
+TEST_F(Events, MoreKindsThanTheEndTellsOfAreRefused) {
+    const CStringW user = Scratch(L"user"), backup = Scratch(L"backup");
+    ASSERT_TRUE(AllInsideScratch({user, backup}));
+    ASSERT_TRUE(MakeFile(user + L"\\a.txt", "a"));
+    PointKindAt(CSIDL_PERSONAL, user);
+    ASSERT_TRUE(m_backup.Init());
+    const velmarch::VLFolderKindList tooMany(velmarch::kBackupEndKinds + 1, CSIDL_PERSONAL);
+    EXPECT_FALSE(m_backup.StartBackupFiles(backup, tooMany));
+    EXPECT_FALSE(m_backup.StartRecoverFiles(backup, tooMany));
+    EXPECT_FALSE(m_backup.IsRunning());
+    EXPECT_FALSE(PathExists(backup + L"\\velmarch_backup_mydocument"));
+    EXPECT_TRUE(m_events.Events().empty());
+    const velmarch::VLFolderKindList most(velmarch::kBackupEndKinds, CSIDL_PERSONAL);
+    ASSERT_TRUE(Run(BACKUP_MODE_BACKUP, backup, most));
+    EXPECT_EQ(static_cast<size_t>(velmarch::kBackupEndKinds), m_events.Events().back().kindsLeft.size());
 }
 
 TEST_F(Events, StopWithoutARunChangesNothing) {

@@ -12,6 +12,7 @@
 #include "../xlengine/engine_support.h"
 #include "engine_events.h"
 #include "image_download_harness.h"
+#include "small_drive.h"
 #include "testbed.h"
 
 namespace {
@@ -300,4 +301,67 @@ TEST_F(EngineRoadTest, ResumeDuringTheHandOverIsKept) {
     EXPECT_TRUE(handOver.reached);
     EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.SequenceFrom("P DONE"));
     EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
+}
+
+// The engine's transfer fills the drive (the server holds the body after
+// 1 MiB while something else takes the room; well within the engine's
+// stall limit): the download ends with the full drive as its cause, HTTP
+// does not begin the image again beside the engine's part on the same
+// drive, and the part stays. With room for the rest, the next start has
+// the engine resume its part, and the image verifies.
+TEST_F(EngineRoadTest, EngineTransferThatFillsTheDriveKeepsItsPartAndResumesIt) {
+    const std::string missing = testbed::SmallDriveMissing();
+    ASSERT_TRUE(missing.empty()) << missing;
+    ASSERT_TRUE(testbed::EmptySmallDrive());
+    struct Emptied {
+        ~Emptied() { EXPECT_TRUE(testbed::EmptySmallDrive()); }
+    } emptied;
+    m_folder = L"E:\\Ghost";
+    ASSERT_TRUE(CreateDirectoryW(m_folder, nullptr));
+    m_downloader->SetImageFolder(m_folder);
+    const CStringW filler = L"E:\\filler.bin";
+
+    httptest::HeldTransfer hold("road-full");
+    const std::string record = httptest::UniqueName("road-full");
+    const velmarch::SystemImageInfo image =
+        Entry("/fault/record/" + record + hold.Fault(1 << 20) + "/http/" + kFile, kFile);
+    ASSERT_TRUE(m_downloader->Start(image));
+    ASSERT_TRUE(hold.WaitUntilHeld(30000)) << "the engine's transfer never came to the hold";
+    CStringW partName = image.md5 + L".tmp.xlpart";
+    partName.MakeLower();
+    const CStringW part = m_folder + L"\\" + partName;
+    // The bytes before the hold are on the drive before anything else
+    // takes the room.
+    ASSERT_TRUE(httptest::WaitUntil([&] { return httptest::FileSize(part) == 1 << 20; }, 30000));
+    ASSERT_TRUE(testbed::FillSmallDrive(filler, 256 << 10));
+    ASSERT_TRUE(hold.Release());
+    WaitForEnd();
+
+    EXPECT_EQ("P FAILED(94)", m_events.Sequence());
+    EXPECT_EQ(0, RequestsBy(record, kHttpAgent)) << "HTTP began the image again on the full drive";
+    const LONGLONG kept = httptest::FileSize(part);
+    EXPECT_GT(kept, 1 << 20) << "the engine's part was not kept";
+    EXPECT_LT(kept, 3145728);
+    EXPECT_TRUE(OtherFilesThan({partName}).empty());
+    DownloadRoom shortage;
+    ASSERT_TRUE(m_downloader->LastRoomShortage(shortage));
+    EXPECT_EQ(kept, shortage.keptBytes);
+    EXPECT_EQ(3145728 - kept, shortage.neededBytes);
+
+    // Room for the rest only: the kept part is counted.
+    ASSERT_TRUE(DeleteFileW(filler));
+    ASSERT_TRUE(testbed::FillSmallDrive(filler, (3145728 - kept + 4095) / 4096 * 4096));
+    m_events.Clear();
+    ASSERT_TRUE(m_downloader->Start(image));
+    WaitForEnd();
+    EXPECT_EQ("P DONE BEGIN(-1,0) M RESULT(1,0)", m_events.Sequence());
+    EXPECT_EQ(0, RequestsBy(record, kHttpAgent));
+    std::string resumed;
+    for (int i = 1; i <= httptest::RecordCount(record); ++i) {
+        const std::string head = httptest::RecordHead(record, i);
+        if (head.compare(0, 4, "GET ") == 0 && head.find(kEngineAgent) != std::string::npos) resumed = head;
+    }
+    EXPECT_NE(std::string::npos, resumed.find("Range: bytes=" + std::to_string(kept) + "-")) << resumed;
+    EXPECT_EQ(HostDigest(kFile), httptest::FileMd5(ImagePath(L"random-3m.bin")));
+    EXPECT_TRUE(OtherFilesThan({L"random-3m.bin"}).empty());
 }

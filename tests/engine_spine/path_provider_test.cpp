@@ -103,15 +103,17 @@ TEST_F(PathProviderTest, DriveFactsDecideTheDataDrive) {
          {{L'C', FixedDrive(50 * GiB)}, {L'E', FixedDrive(100 * GiB)}},
          L"E:\\"},
         {"only the system drive", L"C:\\windows\\system32", {{L'C', FixedDrive(500 * GiB)}}, L""},
-        {"system drive other than C:",
+        // The imaging overwrites C: wherever Windows runs from: the drive
+        // of the system folder is no reason to leave a drive out.
+        {"Windows on another drive than C:",
          L"F:\\Windows\\system32",
-         {{L'C', FixedDrive(50 * GiB)}, {L'F', FixedDrive(200 * GiB)}},
-         L"C:\\"},
-        {"system directory in lower case",
+         {{L'C', FixedDrive(250 * GiB)}, {L'F', FixedDrive(200 * GiB)}},
+         L"F:\\"},
+        {"Windows on another drive, no C:",
          L"e:\\windows\\system32",
          {{L'E', FixedDrive(100 * GiB)}, {L'F', FixedDrive(10 * GiB)}},
-         L"F:\\"},
-        {"system drive unknown", L"", {{L'E', FixedDrive(100 * GiB)}}, L""},
+         L"E:\\"},
+        {"system folder unknown", L"", {{L'C', FixedDrive(500 * GiB)}, {L'E', FixedDrive(100 * GiB)}}, L"E:\\"},
         {"removable drive",
          L"C:\\windows\\system32",
          {{L'C', FixedDrive(GiB)}, {L'E', Changed(FixedDrive(100 * GiB), &FakeDrive::type, DRIVE_REMOVABLE)}},
@@ -230,6 +232,47 @@ TEST_F(PathProviderTest, DriveOnTheSystemsVolumeIsNoDataDrive) {
         velmarch::MachineDescription machine;
         CStringW error;
         ASSERT_TRUE(velmarch::ParseMachineDescription(CStringW(CA2W(text.c_str(), CP_UTF8)), machine, error))
+            << CW2A(error).operator const char*();
+        velmarch::CTableMachineFacts facts(machine);
+        SetMachineFacts(&facts);
+        EXPECT_EQ(std::string(CW2A(c.expected)), std::string(CW2A(VLPathProvider::_ChooseDataDrive())));
+        SetMachineFacts(nullptr);
+        SetDriveFacts(nullptr);
+    }
+}
+
+// With Windows on D: the imaging still lays the image over C:'s partition:
+// neither C: nor another letter of its partition may hold the image, while
+// the drive Windows runs from may.
+TEST_F(PathProviderTest, TheImagingTargetIsNoDataDriveWhereverWindowsRuns) {
+    struct Case {
+        const char* name;
+        ULONGLONG freeOnF;  // 0: no F:
+        const wchar_t* expected;
+    } cases[] = {
+        {"a roomier drive on another disk", 20 * GiB, L"F:\\"},
+        {"the drive Windows runs from alone", 0, L"D:\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // C: and E: are one partition, the roomiest; Windows is on D:
+        // (which may hold the product folder: with less than 6 GiB any
+        // other drive goes first).
+        FakeDriveFacts drives;
+        drives.SetSystemDirectory(L"D:\\WINDOWS\\system32");
+        drives.Add(L'C', FixedDrive(200 * GiB));
+        drives.Add(L'D', FixedDrive(5 * GiB));
+        drives.Add(L'E', FixedDrive(300 * GiB));
+        if (c.freeOnF) drives.Add(L'F', FixedDrive(c.freeOnF));
+        SetDriveFacts(&drives);
+        velmarch::MachineDescription machine;
+        CStringW error;
+        ASSERT_TRUE(velmarch::ParseMachineDescription(
+            L"[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
+            L"[volume D:]\ndevice_type=7\ndevice_number=0\npartition_number=2\n"
+            L"[volume E:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
+            L"[volume F:]\ndevice_type=7\ndevice_number=1\npartition_number=1\n",
+            machine, error))
             << CW2A(error).operator const char*();
         velmarch::CTableMachineFacts facts(machine);
         SetMachineFacts(&facts);

@@ -10,6 +10,7 @@
 #include "../http/http_peers.h"
 #include "config/embedded_resources.h"
 #include "engine_events.h"
+#include "moved_clock.h"
 #include "road_bed.h"
 #include "road_steps.h"
 #include "vl_install_sys_dlg.h"
@@ -54,6 +55,8 @@ protected:
 }  // namespace
 
 TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
+    // The countdown's second passes when the test says.
+    MovedClock clock;
     const UINT code = Run([&](UiAgent& a) {
         const HWND main = a.WaitForHost(HOST_MAIN);
         const HWND install = a.WaitForHost(HOST_INSTALL);
@@ -208,7 +211,9 @@ TEST_F(InstallRoad, FromStartToTheCountdownAndTheRestart) {
         EXPECT_NE(std::string::npos, store.find("entry " + id + "\t")) << store;
         EXPECT_NE(std::string::npos, store.find(id + "\tbootsector\tRerOra Rorudura")) << store;
 
-        // One tick of the countdown, ours alone: its own timer was stopped.
+        // One tick of the countdown a second on, ours alone: its own timer
+        // was stopped.
+        clock.Move(1000);
         a.PostTimer(main, 100);
         EXPECT_EQ("立即重启(59)", TextOf(a, main, kActionButton));
         Shot(a, main, "5-countdown");

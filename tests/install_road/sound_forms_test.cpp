@@ -75,7 +75,7 @@ protected:
             EXPECT_EQ("right", SkinOf(a, check, 3123021)) << "the system software item";
             EXPECT_EQ("empty_circle", SkinOf(a, check, 3123031)) << "the cloud, never asked, shown as failed";
             EXPECT_TRUE(a.Visible(check, 30016));
-            EXPECT_EQ("需要系统分区以外、至少6GB可用空间的本地分区，请准备好后点击“重新检测”！", TextOf(a, check, 30015));
+            EXPECT_EQ("需要本机硬盘上系统分区以外的NTFS或FAT分区，请准备好后点击“重新检测”！", TextOf(a, check, 30015));
             EXPECT_EQ("未连接", TextOf(a, main, 4007));
             EXPECT_FALSE(a.Visible(check, 30012));
             EXPECT_FALSE(a.Enabled(check, 30013));
@@ -567,6 +567,9 @@ TEST_F(RoadFaults, RefusedRestartKeepsTheWindowAndThePreparedBoot) {
         a.Click(main, kActionButton);
         EXPECT_EQ("系统重启失败，重装已准备就绪。\n请重试，或手动重启电脑。",
                   std::string(CW2A(a.MessageBoxText(), CP_UTF8)));
+        // Off the screen while the statistics went out, back for the refusal.
+        EXPECT_TRUE(IsWindowVisible(main)) << "the refused restart left the window off the screen";
+        EXPECT_EQ(2u, ReportPosts().size()) << "the statistics were not out when the restart was refused";
         if (const HWND box = a.FindHost(HOST_MESSAGE_BOX)) Shot(a, box, "fault-restart-refused-box");
         EXPECT_TRUE(a.AnswerMessageBox(VLMessageBox::AnswerOk));
         EXPECT_EQ(1, Restarts());

@@ -11,6 +11,7 @@
 #include "../pages/backup_page_doubles.h"
 #include "backup/vl_backup.h"
 #include "engine_events.h"
+#include "moved_clock.h"
 #include "road_bed.h"
 #include "road_steps.h"
 #include "testbed.h"
@@ -171,13 +172,21 @@ namespace {
 // comes with nothing prepared and no countdown, says why, and the button
 // prepares the boot and restarts when the user clicks it.
 enum CopyEnd { kCopyEndsFirst, kResultUnderTheWarning, kCopyEndsAfter };
+// The user's word on the step: restart now; restart later, which prepares
+// and ends the program without a restart; restart later with a preparation
+// that fails, which the step says and the program stays.
+enum UsersWord { kRestartNow, kRestartLater, kRestartLaterUnprepared };
 
 class CopyLeftAFile : public UnaskedSteps {
 protected:
-    void ExpectTheRestartLeftToTheClick(CopyEnd when) {
+    void ExpectTheRestartLeftToTheClick(CopyEnd when, UsersWord word = kRestartNow) {
+        if (word == kRestartLaterUnprepared)
+            BcdeditSettings("reply /create 1 The entry {11111111-2222-3333-4444-555555555555} was not created. "
+                            "Access is denied.\r\n");
         // Held by the test without sharing: the backup cannot read it.
         HANDLE lock = CreateFileW(g_desktop + L"\\two.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+        MovedClock clock;
         HANDLE release = CreateEventW(nullptr, TRUE, when != kCopyEndsAfter, nullptr);
         pagetest::FileGate gate(1, release);
         velmarch::VLBackup::GetInstance()->AddListener(&gate);
@@ -213,7 +222,8 @@ protected:
             a.Click(main, kInstallTab);
             EXPECT_TRUE(WaitForStep(a, VLInstallSysDlg::StepReboot));
             ExpectNothingArmed(a, main, "after the warning");
-            // A minute of ticks, as the countdown's timer would give them.
+            // A minute of the countdown's time, and its ticks besides.
+            clock.Move((VLMainDlg::kCountdownSeconds + 1) * 1000);
             for (int tick = 0; tick <= VLMainDlg::kCountdownSeconds; ++tick)
                 a.PostTimer(main, VLMainDlg::kCountdownTimer);
             EXPECT_EQ(0, Restarts()) << "restarted without a click";
@@ -224,16 +234,38 @@ protected:
             EXPECT_EQ(CStringW(kNoCountdownLine), a.Text(reboot, VLRebootDlg::ItemNoCountdown));
             Shot(a, main, ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
-            // The user's word: prepared now, then the restart.
-            a.Click(main, kActionButton);
-            WaitForMainEnd(a);
+            // The user's word: prepared now, then the restart or the end.
+            if (word == kRestartNow) {
+                a.Click(main, kActionButton);
+                WaitForMainEnd(a);
+                return;
+            }
+            a.Click(reboot, VLRebootDlg::ItemLater);
+            if (word == kRestartLater) {
+                WaitForMainEnd(a);
+                return;
+            }
+            EXPECT_TRUE(a.WaitUntil([&] { return UiAgent::ElementOf(reboot, VLRebootDlg::ItemFailure)->IsVisible(TRUE); }))
+                << "the step does not say the preparation failed";
+            EXPECT_EQ("重装准备失败，请重新启动本程序后再试！", TextOf(a, reboot, VLRebootDlg::ItemFailure));
+            a.PostAndWait(main, WM_NULL, 0, 0);
+            EXPECT_TRUE(IsWindow(main));
+            EXPECT_FALSE(RebootPrepared(a));
+            EXPECT_FALSE(CountdownArmed(a, main));
+            Shot(a, main, "later-unprepared");
+            Close(a, main);
         });
         velmarch::VLBackup::GetInstance()->RemoveListener(&gate);
         CloseHandle(release);
         CloseHandle(lock);
         EXPECT_EQ(8u, code);
-        EXPECT_EQ(1, Restarts());
-        ExpectPrepared();
+        EXPECT_EQ(word == kRestartNow ? 1 : 0, Restarts());
+        if (word != kRestartLaterUnprepared) {
+            ExpectPrepared();
+            return;
+        }
+        EXPECT_FALSE(Exists(L"C:\\tqgo.dat"));
+        EXPECT_EQ(std::string::npos, BcdeditStore().find("RerOra Rorudura")) << BcdeditStore();
     }
 };
 
@@ -249,4 +281,15 @@ TEST_F(CopyLeftAFile, WarningOpenWhenTheDownloadEndsTheRestartIsTheUsersClick) {
 
 TEST_F(CopyLeftAFile, EndedAfterTheDownloadTheRestartIsTheUsersClick) {
     ExpectTheRestartLeftToTheClick(kCopyEndsAfter);
+}
+
+// "稍后重启" while the preparation is held is the user's word as much as
+// the restart: the boot is prepared and the program ends, so the next
+// restart of the machine installs.
+TEST_F(CopyLeftAFile, RestartLaterPreparesAndEndsWithoutARestart) {
+    ExpectTheRestartLeftToTheClick(kCopyEndsFirst, kRestartLater);
+}
+
+TEST_F(CopyLeftAFile, RestartLaterWhosePreparationFailsSaysSoAndStays) {
+    ExpectTheRestartLeftToTheClick(kCopyEndsFirst, kRestartLaterUnprepared);
 }

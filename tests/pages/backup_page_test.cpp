@@ -14,6 +14,7 @@
 #include "page_test_support.h"
 #include "page_window.h"
 #include "path_provider.h"
+#include "small_drive.h"
 #include "table_path_links.h"
 #include "testbed.h"
 #include "ui_agent.h"
@@ -252,6 +253,42 @@ TEST_F(BackupPage, EndWithFilesLeftBehindSaysHowMany) {
     CloseHandle(locks[0]);
     CloseHandle(locks[1]);
     EXPECT_EQ("a", ReadWholeFile(m_backup + L"\\velmarch_backup_desktop\\a.txt"));
+}
+
+// A backup onto a drive that fills: the test bed's small drive (E:, a file
+// system of its own) with 1.5 MB left for two files of 1 MB and one of
+// 4 MB. What fits is copied, what does not is counted as ever, and the end
+// message says that the backup folder's drive is full.
+TEST_F(BackupPage, BackupOntoADriveThatFillsSaysTheDriveIsFull) {
+    const std::string missing = testbed::SmallDriveMissing();
+    ASSERT_TRUE(missing.empty()) << missing;
+    ASSERT_TRUE(testbed::EmptySmallDrive());
+    struct Emptied {
+        ~Emptied() { EXPECT_TRUE(testbed::EmptySmallDrive()); }
+    } emptied;
+    ASSERT_TRUE(MakeFile(m_desktop + L"\\one.bin", std::string(1 << 20, '1')));
+    ASSERT_TRUE(MakeFile(m_desktop + L"\\two.bin", std::string(1 << 20, '2')));
+    ASSERT_TRUE(MakeFile(m_desktop + L"\\large.bin", std::string(4 << 20, 'L')));
+    const CStringW backup = L"E:\\backup";
+    ASSERT_TRUE(CreateDirectoryW(backup, NULL));
+    ASSERT_TRUE(testbed::FillSmallDrive(L"E:\\filler.bin", 3 << 19));
+    RunScript([&](UiAgent& a) {
+        HWND page = a.WaitForHost(kPage);
+        a.Click(page, kBackupBoxes[1]);
+        ChooseThroughDialog(a, page, kBackupBrowse, backup);
+        EXPECT_TRUE(a.WaitUntil([&] { return Page()->GetBackupFolder() == backup; }));
+        a.Click(page, kBackupButton);
+        EXPECT_EQ(CStringW(L"备份未全部完成，有2项未能备份。\nE: 盘已满，请清理后重新备份！"), a.MessageBoxText(60000));
+        const HWND box = a.FindHost(3127);
+        a.RunOnUi([&] { pagetest::SaveShot(box, L"backup_message_drive_full"); });
+        a.AnswerMessageBox(VLMessageBox::AnswerOk);
+        EXPECT_TRUE(a.Enabled(page, kBackupButton));
+    });
+    const CStringW copied = backup + L"\\velmarch_backup_desktop";
+    const int whole = (ReadWholeFile(copied + L"\\one.bin") == std::string(1 << 20, '1')) +
+                      (ReadWholeFile(copied + L"\\two.bin") == std::string(1 << 20, '2'));
+    EXPECT_EQ(1, whole) << "the one file of 1 MB that fits is not there whole";
+    EXPECT_TRUE(LeftoverTempFiles(backup).empty());
 }
 
 TEST_F(BackupPage, FolderOnTheSystemDriveOrInsideACopiedFolderIsRefused) {

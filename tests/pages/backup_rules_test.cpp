@@ -6,8 +6,10 @@
 
 #include <map>
 
+#include "../engine_spine/fake_drive_facts.h"
 #include "inspect/machine_description_file.h"
 #include "page_test_support.h"
+#include "table_local_shares.h"
 #include "table_path_links.h"
 #include "testbed.h"
 #include "vl_backup_rules.h"
@@ -140,6 +142,130 @@ TEST_F(BackupRules, FolderIsOnTheSystemDriveWhenItsWayLeadsOntoTheSystemsVolume)
     EXPECT_EQ(FOLDER_OK, VLCheckBackupFolder(L"E:\\Backup", documents));
 }
 
+// The reinstall lays the image over C:'s partition (the imaging command's
+// target) wherever Windows runs from: with Windows on D:, a folder on C: or
+// on another letter of C:'s partition is lost, one on D: is kept.
+TEST_F(BackupRules, TheVolumeJudgedIsTheImagingTargetWhereverWindowsRuns) {
+    velmarch::MachineDescription machine;
+    CStringW error;
+    ASSERT_TRUE(velmarch::ParseMachineDescription(
+        L"[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
+        L"volume_name=\\\\?\\Volume{c0000000-0000-0000-0000-000000000001}\\\n"
+        L"[volume D:]\ndevice_type=7\ndevice_number=0\npartition_number=2\n"
+        L"volume_name=\\\\?\\Volume{d0000000-0000-0000-0000-000000000001}\\\n"
+        L"[volume E:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
+        L"[volume F:]\ndevice_type=7\ndevice_number=1\npartition_number=1\n",
+        machine, error))
+        << CW2A(error).operator const char*();
+    velmarch::CTableMachineFacts facts(machine);
+    const pagetest::InstalledMachineFacts installedFacts(facts);
+    pagetest::TablePathLinks links;
+    const pagetest::InstalledPathLinks installedLinks(links);
+    struct WindowsOnD : FakeDriveFacts {
+        WindowsOnD() {
+            SetSystemDirectory(L"D:\\WINDOWS\\system32");
+            SetDriveFacts(this);
+        }
+        ~WindowsOnD() override { SetDriveFacts(nullptr); }
+    } drives;
+
+    struct Case {
+        const wchar_t* folder;
+        BOOL onSystem;
+        const char* why;
+    } cases[] = {
+        {L"C:\\Backup", TRUE, "the imaging's target, though Windows runs from D:"},
+        {L"E:\\Backup", TRUE, "another letter of the target's partition"},
+        {L"\\\\?\\Volume{c0000000-0000-0000-0000-000000000001}\\Backup", TRUE, "the target by its volume's own name"},
+        {L"D:\\Backup", FALSE, "the drive Windows runs from, which the imaging leaves alone"},
+        {L"\\\\?\\Volume{d0000000-0000-0000-0000-000000000001}\\Backup", FALSE, "that drive by its volume's own name"},
+        {L"F:\\Backup", FALSE, "a volume on another disk"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.onSystem, VLIsOnSystemDrive(c.folder)) << c.why;
+    const velmarch::VLFolderKindList documents = VLBackupKinds(FALSE, FALSE, TRUE);
+    EXPECT_EQ(FOLDER_ON_SYSTEM_DRIVE, VLCheckBackupFolder(L"C:\\Backup", documents));
+    EXPECT_EQ(FOLDER_OK, VLCheckBackupFolder(L"D:\\Backup", documents));
+}
+
+// A network path back to this machine is the folder its share stands for,
+// judged by that folder's volume, in every form it can be written in and
+// through a drive mapped to it or a link to it; a share of this machine
+// whose folder cannot be told is refused as the system drive is. Another
+// machine's share passes.
+TEST_F(BackupRules, ShareOfThisMachineIsJudgedByTheFolderItStandsFor) {
+    // C: and E: are volumes of their own.
+    velmarch::MachineDescription machine;
+    CStringW error;
+    ASSERT_TRUE(velmarch::ParseMachineDescription(
+        L"[volume C:]\ndevice_type=7\ndevice_number=0\npartition_number=1\n"
+        L"[volume E:]\ndevice_type=7\ndevice_number=1\npartition_number=1\n",
+        machine, error))
+        << CW2A(error).operator const char*();
+    velmarch::CTableMachineFacts facts(machine);
+    const pagetest::InstalledMachineFacts installedFacts(facts);
+
+    pagetest::TablePathLinks links;
+    links.links[L"E:\\IntoC"] = {PATH_LINK_MOUNT_POINT, L"\\??\\C:\\Users"};
+    links.links[L"E:\\ToOwnShare"] = {PATH_LINK_SYMBOLIC, L"\\??\\UNC\\localhost\\C$\\Users"};
+    links.links[L"E:\\ToOtherShare"] = {PATH_LINK_SYMBOLIC, L"\\??\\UNC\\FILESERVER\\backup"};
+    const pagetest::InstalledPathLinks installedLinks(links);
+
+    pagetest::TableLocalShares shares;
+    shares.names = {L"BRENVOX-PC", L"brenvox-pc", L"brenvox-pc.example.lan"};
+    shares.addresses = {{192, 168, 1, 23}, {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34}};
+    shares.shares[L"SharedDocs"] = L"C:\\Documents and Settings\\All Users\\Documents";
+    shares.shares[L"C$"] = L"C:\\";
+    shares.shares[L"Data"] = L"E:\\Data";
+    shares.shares[L"IntoC"] = L"E:\\IntoC";
+    shares.mappedDrives[L"Y:"] = L"\\\\localhost\\C$";
+    shares.mappedDrives[L"V:"] = L"\\\\BRENVOX-PC\\SharedDocs";
+    shares.mappedDrives[L"W:"] = L"\\\\127.0.0.1\\Data";
+    shares.mappedDrives[L"X:"] = L"\\\\FILESERVER\\backup";
+    const pagetest::InstalledLocalShares installedShares(shares);
+
+    struct Case {
+        const wchar_t* folder;
+        BOOL onSystem;
+        const char* why;
+    } cases[] = {
+        {L"\\\\BRENVOX-PC\\SharedDocs\\Backup", TRUE, "the Shared Documents share, by the machine's name"},
+        {L"\\\\brenvox-pc\\shareddocs", TRUE, "the same in other case, the share itself"},
+        {L"\\\\brenvox-pc.example.lan\\SharedDocs\\Backup", TRUE, "by the machine's full DNS name"},
+        {L"\\\\localhost\\C$\\Backup", TRUE, "C:'s administrative share by localhost"},
+        {L"\\\\localhost.\\C$\\Backup", TRUE, "localhost with the root's dot"},
+        {L"\\\\127.0.0.1\\SharedDocs\\Backup", TRUE, "by the loopback address"},
+        {L"\\\\127.8.9.10\\C$\\Backup", TRUE, "by another loopback address"},
+        {L"\\\\127.1\\C$\\Backup", TRUE, "by the loopback address in its short form"},
+        {L"\\\\0x7f.0.0.1\\C$\\Backup", TRUE, "by the loopback address in hexadecimal"},
+        {L"\\\\--1.ipv6-literal.net\\C$\\Backup", TRUE, "by the IPv6 loopback address"},
+        {L"\\\\192.168.1.23\\C$\\Backup", TRUE, "by one of the machine's own addresses"},
+        {L"\\\\fe80--1234s4.ipv6-literal.net\\C$", TRUE, "by its own IPv6 address, with a zone"},
+        {L"\\\\localhost@SSL@443\\C$\\Backup", TRUE, "by localhost with a WebDAV suffix"},
+        {L"\\\\?\\UNC\\localhost\\C$\\Backup", TRUE, "the share in the extended form"},
+        {L"\\\\.\\UNC\\localhost\\C$\\Backup", TRUE, "the share in the device form"},
+        {L"\\\\.\\C:\\Backup", TRUE, "C: in the device form"},
+        {L"Y:\\Backup", TRUE, "a drive mapped to C:'s administrative share"},
+        {L"V:\\", TRUE, "the root of a drive mapped to the Shared Documents share"},
+        {L"E:\\ToOwnShare\\Backup", TRUE, "a link to a share of this machine on C:"},
+        {L"\\\\localhost\\IntoC\\Backup", TRUE, "a share of a junction into C:"},
+        {L"\\\\localhost\\Unknown\\Backup", TRUE, "a share of this machine whose folder cannot be told"},
+        {L"\\\\localhost", TRUE, "this machine, no share named"},
+        {L"\\\\localhost\\Data\\Backup", FALSE, "a share of this machine on another volume"},
+        {L"W:\\Backup", FALSE, "a drive mapped to that share"},
+        {L"\\\\FILESERVER\\backup\\Brenvox", FALSE, "another machine's share"},
+        {L"X:\\Backup", FALSE, "a drive mapped to another machine's share"},
+        {L"E:\\ToOtherShare\\Backup", FALSE, "a link to another machine's share"},
+        {L"\\\\192.168.1.24\\C$\\Backup", FALSE, "another machine's address"},
+        {L"\\\\BRENVOX-PC2\\C$\\Backup", FALSE, "another machine whose name starts like this one's"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.onSystem, VLIsOnSystemDrive(c.folder)) << c.why;
+    // Refused with the page's reason for the system drive.
+    const velmarch::VLFolderKindList documents = VLBackupKinds(FALSE, FALSE, TRUE);
+    EXPECT_EQ(FOLDER_ON_SYSTEM_DRIVE, VLCheckBackupFolder(L"\\\\BRENVOX-PC\\SharedDocs\\Backup", documents));
+    EXPECT_EQ(FOLDER_ON_SYSTEM_DRIVE, VLCheckBackupFolder(L"\\\\localhost\\Unknown\\Backup", documents));
+    EXPECT_EQ(FOLDER_OK, VLCheckBackupFolder(L"\\\\FILESERVER\\backup\\Brenvox", documents));
+}
+
 TEST_F(BackupRules, DriveMadeFromAFolderOfTheSystemDriveIsTheSystemDrive) {
     // Wine keeps such a drive where Windows does and tells where it leads,
     // though it opens nothing through it: the rule only asks where it leads.
@@ -241,6 +367,18 @@ TEST(BackupMessages, EndSaysDoneOnlyWhenNothingWasLeftBehind) {
         EXPECT_EQ(CStringW(c.second), message.second) << c.unfinished;
         EXPECT_EQ(c.icon, message.icon) << c.unfinished;
     }
+}
+
+// Copies that met a full drive: the count as ever, and the full drive in
+// place of the advice to check (a restore's drives are the user folders').
+TEST(BackupMessages, EndAfterAFullDriveSaysTheDriveIsFull) {
+    VLPageMessage message = VLCopyEndMessage(TRUE, 2, TRUE, L"E:");
+    EXPECT_EQ(CStringW(L"备份未全部完成，有2项未能备份。"), message.first);
+    EXPECT_EQ(CStringW(L"E: 盘已满，请清理后重新备份！"), message.second);
+    message = VLCopyEndMessage(FALSE, 7, TRUE, L"");
+    EXPECT_EQ(CStringW(L"还原未全部完成，有7项未能还原。"), message.first);
+    EXPECT_EQ(CStringW(L"磁盘已满，请清理后重新还原！"), message.second);
+    EXPECT_EQ(0, message.icon);
 }
 
 TEST(BackupMessages, RefusalsSayWhyInTwoLines) {

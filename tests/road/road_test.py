@@ -19,6 +19,7 @@ import os
 import re
 import shutil
 import sys
+import time
 import unittest
 import uuid
 
@@ -28,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "lib"))
 import road_driver as rd  # noqa: E402
 from road_session import RoadSession  # noqa: E402
+from x_screen import XScreen  # noqa: E402
 
 PROGRAM = os.environ.get("BRENVOX_ROAD_PROGRAM", "")
 BINARY = os.environ.get("BRENVOX_BINARY", "")
@@ -163,12 +165,14 @@ class RoadCase(unittest.TestCase):
     def url(self, path):
         return "http://127.0.0.1:%d%s" % (PORT, path)
 
-    def use_catalogue(self, systems):
+    def use_catalogue(self, systems, report_faults=""):
         """The catalogue of the systems, encrypted by openssl, served by the
-        test server; the local configuration names it."""
+        test server; the local configuration names it. The statistics go to
+        the test server, behind the faults given (e.g. "/fault/stall/6")."""
         xml = ('<?xml version="1.0" encoding="UTF-8"?>\n<root>\n  <systems>\n%s  </systems>\n'
                '  <report url="%s"/>\n  <control open="0"/>\n</root>\n'
-               % ("".join(systems), self.url("/report/%s?reply=report/accept.json" % self.unique)))
+               % ("".join(systems),
+                  self.url("%s/report/%s?reply=report/accept.json" % (report_faults, self.unique))))
         self.assertEqual(200, rd.http_post(PORT, "/report/cat-" + self.unique, rd.encrypt_catalogue(xml)))
         rd.local_config(self.bed.host_path("D:\\road\\local.dat"),
                         self.url("/posts/cat-%s/1?t=%%I64d" % self.unique))
@@ -485,12 +489,83 @@ class CloseAtEachStep(RoadCase):
         road.click(rd.BACKUP, rd.BACKUP_BUTTON)
         road.wait_state(copying=1)
         road.wait(lambda: road.agent.ask("copyheld") == "1", "the copy held before its tenth file")
-        self.assertEqual("正在备份文件，退出将中止备份。\n确定要退出程序吗？", road.close())
+        self.assertEqual("正在备份文件，退出将中止备份。\n确定要退出程序吗？", road.close(ends_at_once=False))
         road.agent.ask("copygo")
         self.expect_ended(road)
         self.assertEqual(posts + 2, len(self.posts()), "one report")
         written = self.expect_backup_whole(manifest, "mydocument")
         self.assertLess(len(written), len(manifest["mydocument"]), "the copy was not stopped")
+
+
+class CloseWhileTheStatisticsServerStalls(RoadCase):
+    """The close question answered with a real click while the statistics
+    server holds each post some seconds before it answers: the main window
+    is gone from the X screen at once, before the server has the second
+    post (which only follows the first's answer), and the server still
+    receives the whole report once; then the program ends by itself."""
+
+    STALL_SECONDS = 6
+
+    def test_road(self):
+        self.use_catalogue([system_entry(SUGGESTED, "Win10 64位", self.url("/road/%s-a.GHO" % self.unique),
+                                         self.good_md5, 2048)],
+                           report_faults="/fault/stall/%d" % self.STALL_SECONDS)
+        x = XScreen(self.session.display)
+        self.addCleanup(x.close)
+        road = self.start()
+        agent = road.agent
+        road.wait_host(rd.MAIN)
+        road.wait(lambda: agent.visible(rd.MAIN, 3000), "the start page")
+        # The report's address comes with the configuration.
+        self.assertEqual(0, wait_configuration_result(road))
+        window = agent.window(rd.MAIN)
+        left, top = window["left"], window["top"]
+        width, height = window["right"] - left, window["bottom"] - top
+        agent.settle()
+        shown = x.grab_raw(left, top, width, height)
+
+        road.click(rd.MAIN, rd.CLOSE_BUTTON)
+        self.assertEqual("确定要退出程序吗？", road.wait_box())
+        ok_x, ok_y = agent.centre(rd.MESSAGE_BOX, rd.BOX_OK)
+        box = agent.window(rd.MESSAGE_BOX)
+        box_rect = (box["left"], box["top"], box["right"] - box["left"], box["bottom"] - box["top"])
+        agent.settle()
+        box_shown = x.grab_raw(*box_rect)
+        self.assertEqual(0, len(self.posts()))
+        # From the click on, only the X screen and the server are asked: the
+        # agent's answers come from the interface thread.
+        x.move(ok_x, ok_y)
+        x.click()
+        clicked = time.monotonic()
+
+        def share_shown(rect, picture):
+            """The share of the picture's pixels the screen still shows in
+            the rectangle (every 37th pixel looked at)."""
+            now = x.grab_raw(*rect)
+            looked = range(0, min(len(now), len(picture)) - 3, 4 * 37)
+            return sum(1 for i in looked if now[i:i + 3] == picture[i:i + 3]) / max(1, len(looked))
+
+        # The box, whose leaving is the kit's and Wine's own way from a
+        # click to the screen, is the measure the window's is read against.
+        box_gone_ms = None
+        while True:
+            if box_gone_ms is None and share_shown(box_rect, box_shown) < 0.2:
+                box_gone_ms = (time.monotonic() - clicked) * 1000
+            if share_shown((left, top, width, height), shown) < 0.2:
+                break
+            if time.monotonic() - clicked > 30:
+                self.fail("the main window is still on the X screen 30 s after the click")
+        gone_ms = (time.monotonic() - clicked) * 1000
+        posts_when_gone = len(self.posts())
+        print("the main window left the X screen %.0f ms after the click (the message box %s); the server had "
+              "%d posts then" % (gone_ms, "%.0f ms" % box_gone_ms if box_gone_ms is not None else "with it",
+                                 posts_when_gone))
+        self.assertEqual([], self.screen.windows_named("^Brenvox$"), "the main window is still mapped")
+        self.assertLess(posts_when_gone, 2, "the window stayed until the statistics were answered")
+        self.assertTrue(road.program.running(), "the program ended before its statistics were out")
+
+        self.expect_ended(road, timeout=60)
+        self.expect_one_report()
 
 
 class SecondCopy(RoadCase):

@@ -2,7 +2,8 @@
 # (road_test.py): each case a program of its own in a Wine session of its
 # own (a copy of the prepared p64 prefix, never of a bed that tests use, and
 # a private Xvfb), driven by real X clicks, against the test server.
-foreach(case MainRoad CloseAtEachStep SecondCopy CountdownRunsOut DownloadFailuresWithRetry)
+foreach(case MainRoad CloseAtEachStep CloseWhileTheStatisticsServerStalls SecondCopy CountdownRunsOut
+             DownloadFailuresWithRetry)
   add_test(NAME road.p64.${case} COMMAND ${BRENVOX_BED_TEST} python3 ${dir}/road_test.py ${case})
   set_tests_properties(road.p64.${case} PROPERTIES
     ENVIRONMENT "BRENVOX_BINARY=${CMAKE_BINARY_DIR};BRENVOX_ROAD_PROGRAM=$<TARGET_FILE:brenvox_demo>"

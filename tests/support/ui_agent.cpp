@@ -191,13 +191,16 @@ BOOL UiAgent::Join(DWORD milliseconds) {
             _Fail("the agent's script did not end in %lu ms", milliseconds);
             return FALSE;
         }
-        const DWORD waited = MsgWaitForMultipleObjects(1, &m_thread, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-        if (waited == WAIT_OBJECT_0) return TRUE;
+        // What waits in the queue is taken first: a message an earlier look
+        // has seen (a modal loop's last peek at its end) wakes no wait, and
+        // the script may be waiting for it.
         MSG message;
         while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        const DWORD waited = MsgWaitForMultipleObjects(1, &m_thread, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+        if (waited == WAIT_OBJECT_0) return TRUE;
     }
 }
 

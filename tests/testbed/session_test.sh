@@ -13,7 +13,10 @@
 #   - a bed is made, and made fresh again, from the prepared bed as
 #     tools/testbed.sh made it, never from what a program run in the
 #     prepared bed's own prefix left there (a benchmark, a review sheet),
-#     and testbed.sh undoes that too.
+#     and testbed.sh undoes that too;
+#   - a bed's small drive, when the session runs as root, stays mounted
+#     and is emptied when the bed is made fresh again, and its stop
+#     unmounts it.
 #   session_test.sh <probe.exe>   (tests/testbed/programs/exit_with.c)
 set -u
 PROBE=${1:?usage: session_test.sh <probe.exe>}
@@ -28,6 +31,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/session_test.XXXXXX")
 cleanup() {
   [ -n "${fake_xvfb:-}" ] && kill "$fake_xvfb" 2>/dev/null
   [ -d "$work/broken/p64" ] && WINEPREFIX="$work/broken/p64" wineserver -k 2>/dev/null
+  # The beds made here have small drives mounted in them, which rm cannot take.
+  session_unmount_small_drives "$work"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -120,6 +125,18 @@ session_sync_bed "$prepared/beds/0" 2>>"$work/pristine.err"
 expect "a bed made fresh again has it as made too" [ "$(cat "$prepared/beds/0/p64/system.reg")" = "fresh registry" ]
 expect "and its drives still lead into it" \
   [ "$(readlink "$prepared/beds/0/p64/dosdevices/d:")" = "$prepared/beds/0/p64-d" ]
+expect "its small drive too" \
+  [ "$(readlink "$prepared/beds/0/p64/dosdevices/e:")" = "$prepared/beds/0/p64-e" ]
+if [ "$(id -u)" = 0 ]; then
+  small=$(readlink -f "$prepared/beds/0/p64-e")
+  mounted() { awk -v p="$small" '$1 == "brenvox-small-drive" && $2 == p' /proc/mounts | grep -q .; }
+  echo filled > "$prepared/beds/0/p64-e/filled.bin"
+  session_sync_bed "$prepared/beds/0" 2>>"$work/pristine.err"
+  expect "a bed made fresh again keeps its small drive mounted" mounted
+  expect "and empty" [ -z "$(ls -A "$prepared/beds/0/p64-e")" ]
+  session_stop_bed "$prepared/beds/0" 2>>"$work/pristine.err"
+  expect "a bed's stop unmounts its small drive" bash -c "! awk '\$2 == \"$small\"' /proc/mounts | grep -q ."
+fi
 bash "$ROOT/tools/testbed.sh" "$prepared" "$SESSION_ARCH" >"$work/testbed.out" 2>&1
 expect "the test bed's set-up takes it for ready" grep -q "is ready" "$work/testbed.out"
 expect "and makes its own prefix as made again" [ "$(cat "$prepared/p64/system.reg")" = "fresh registry" ]

@@ -51,7 +51,7 @@ set_tests_properties(testbed.p64.FreshBed.NothingOfATestReachesTheNext PROPERTIE
 
 # The session's own checks: a bed whose boot failed, a display number read
 # before Xvfb ended its line, a bed left in the environment, a second run
-# in the same build folder (session_test.sh).
+# in the same build folder, a bed's small drive (session_test.sh).
 add_test(NAME testbed.p64.Session.SetUpFailsLoudly
          COMMAND ${BRENVOX_BED_TEST} bash ${dir}/session_test.sh $<TARGET_FILE:wine_run_probe>)
 set_tests_properties(testbed.p64.Session.SetUpFailsLoudly PROPERTIES

@@ -455,11 +455,15 @@ class UserRoad(Road):
         self.answer_box(ok=True)
         return text
 
-    def close(self):
-        """The close button and the question's OK: the program's end."""
+    def close(self, ends_at_once=True):
+        """The close button and the question's OK: the program's end, which
+        the caller waits for. When it ends at once (the window goes with the
+        answer, its agent with it) nothing more is asked; when something
+        holds the end (a copy the agent's gate holds), the box's closing is
+        waited for."""
         self.click(MAIN, CLOSE_BUTTON)
         text = self.wait_box()
-        self.answer_box(ok=True)
+        self.answer_box(ok=True, ends_program=ends_at_once)
         return text
 
 

@@ -24,10 +24,18 @@
 #   session_bed_count <testbed>
 #
 # How many beds this machine holds: processors, memory and disk; says why.
+#
+# Each test bed's prefixes have, besides d:, a small drive e: of their own
+# ($SESSION_SMALL_DRIVE_MB MB, a tmpfs mounted in the bed), where a test
+# can fill a drive for real; it is typed a RAM disk (tools/testbed.sh), so
+# that it is never a data drive unless a test says so. Mounting needs
+# root: elsewhere e: is a plain folder of the bed, and the tests that need
+# a full drive say so.
 SESSION_BEDS=()
 SESSION_SINGLE=
 SESSION_SERVICES=
 SESSION_ARCH=
+SESSION_SMALL_DRIVE_MB=64
 
 session_wine() {
   if [ "$SESSION_ARCH" = x86_64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
@@ -75,6 +83,8 @@ session_make_beds() {  # <testbed> <count>
   for old in "$testbed"/beds/*/; do
     [ -f "$old/copied" ] && session_stop_bed "${old%/}"
   done
+  # A run killed before its stop leaves its small drives mounted.
+  [ -d "$testbed/beds" ] && session_unmount_small_drives "$testbed/beds"
   rm -rf "$testbed/beds" "$testbed/beds.json"
   mkdir -p "$testbed/beds"
   for id in $(seq 0 $((count - 1))); do
@@ -102,8 +112,10 @@ session_copy_bed() {  # <prepared testbed> <bed folder>
     [ -d "$(session_pristine "$source" $prefix)/drive_c" ] || continue
     cp -a --reflink=auto "$(session_pristine "$source" $prefix)" "$bed/$prefix" || return 1
     mkdir -p "$bed/$prefix-d"
+    session_mount_small_drive "$bed/$prefix-e"
     # The drives lead into this bed, as tools/wine-run.sh demands.
     ln -sfn "$bed/$prefix-d" "$bed/$prefix/dosdevices/d:"
+    ln -sfn "$bed/$prefix-e" "$bed/$prefix/dosdevices/e:"
     ln -sfn "$bed/fixtures" "$bed/$prefix/dosdevices/t:"
   done
   cp "$source/arch" "$source/ready" "$bed/"
@@ -122,11 +134,33 @@ session_sync_bed() {  # <bed>
   rsync -a --delete "$source/fixtures/" "$bed/fixtures/" || return 1
   for prefix in p64 p32; do
     [ -d "$(session_pristine "$source" $prefix)/drive_c" ] || continue
-    rsync -a --delete --exclude=/dosdevices/d: --exclude=/dosdevices/t: \
+    rsync -a --delete --exclude=/dosdevices/d: --exclude=/dosdevices/e: --exclude=/dosdevices/t: \
           "$(session_pristine "$source" $prefix)/" "$bed/$prefix/" || return 1
     rm -rf "$bed/$prefix-d"
     mkdir -p "$bed/$prefix-d"
+    # The small drive stays mounted: only what is on it goes.
+    [ -d "$bed/$prefix-e" ] && find "$bed/$prefix-e" -mindepth 1 -delete
   done
+  return 0
+}
+
+# The small drive of a prefix: a tmpfs of its own at <folder>, when this
+# user may mount one; else the folder is left a plain one.
+session_mount_small_drive() {  # <folder>
+  mkdir -p "$1"
+  [ "$(id -u)" = 0 ] || return 0
+  mount -t tmpfs -o "size=${SESSION_SMALL_DRIVE_MB}m,mode=0755" brenvox-small-drive "$1" 2>/dev/null || {
+    echo "session: no small drive at $1 (the tmpfs mount failed)" >&2; return 0; }
+}
+
+# Unmounts every small drive below <folder> (a bed, or the beds' folder).
+session_unmount_small_drives() {  # <folder>
+  local root point
+  root=$(readlink -f "$1") || return 0
+  [ -n "$root" ] || return 0
+  awk -v root="$root/" '$1 == "brenvox-small-drive" && index($2, root) == 1 { print $2 }' /proc/mounts 2>/dev/null |
+    while read -r point; do umount "$point" 2>/dev/null || umount -l "$point" 2>/dev/null; done
+  return 0
 }
 
 # A bed's session: its display first (Wine's desktop process binds to the
@@ -303,6 +337,7 @@ session_restore_bed() {  # <bed>
 session_stop_bed() {  # <bed>
   local bed=$1 pid
   session_end_wine "$bed"
+  session_unmount_small_drives "$bed"
   pid=$(cat "$bed/xvfb.pid" 2>/dev/null || true)
   session_is_process "$pid" Xvfb && kill "$pid" 2>/dev/null
   rm -f "$bed/xvfb.pid" "$bed/display"

@@ -9,6 +9,7 @@
 #include "inspect/system_env_detector.h"
 #include "path_provider.h"
 #include "report/report_post.h"
+#include "report/report_sender.h"
 #include "report/vl_report.h"
 #include "seams/shell_open.h"
 #include "system/cmd_switches.h"
@@ -53,17 +54,25 @@ VLMainDlg::VLMainDlg()
       m_icon(NULL),
       m_trayShown(FALSE),
       m_rebootPrompt(FALSE),
+      m_rebootStepAsked(FALSE),
+      m_rebootStepLeft(FALSE),
       m_countdown(kCountdownSeconds),
       m_countdownRunning(FALSE),
+      m_countdownStartedAt(0),
+      m_lastTickAt(0),
+      m_lastTickHeld(FALSE),
+      m_countdownHeldMs(0),
       m_preparationAsked(FALSE),
       m_countdownAsked(FALSE),
       m_heldEventsAsked(FALSE),
       m_runningUnasked(FALSE),
-      m_copyLeftFiles(FALSE),
       m_finishAsked(FinishNotAsked),
+      m_wordAfterPreparation(FinishNotAsked),
       m_currentPage(PAGE_INSTALL),
       m_finished(FALSE),
       m_reported(FALSE),
+      m_restartAfterReport(FALSE),
+      m_shownAtFinish(FALSE),
       m_sessionEnding(FALSE),
       m_dataFoldersTaken(FALSE),
       m_commandLine(GetCommandLineW()) {
@@ -91,6 +100,10 @@ VLMainDlg::~VLMainDlg() {
     // The engine's module table knows nothing of the interface's state.
     VLUIState::ReleaseInstance();
     if (m_icon) DestroyIcon(m_icon);
+    // What the window's end left to its workers is done out of sight, each
+    // within its bound, before the process ends.
+    m_programCopy.End(VLProgramCopy::kFinishWaitMs, VLProgramCopy::kStopWaitMs);
+    velmarch::VLReportSender::WaitForEnd();
 }
 
 LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
@@ -99,6 +112,8 @@ LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
     // The end of a copy of the user's files decides on the countdown.
     hub->AddListener(EVT_BACKUP_DONE, this);
     hub->AddListener(EVT_RECOVER_DONE, this);
+    // The reboot step's preparation ends on the engine's worker.
+    hub->AddListener(EVT_BOOT_PREPARED, this);
     velmarch::VLCoreWrap::GetInstance()->Init();
 
     m_icon = static_cast<HICON>(
@@ -203,9 +218,18 @@ LRESULT VLMainDlg::OnEndSession(UINT, WPARAM wParam, LPARAM) {
     // another's), and everything goes on.
     if (!wParam) return 0;
     // The process ends once this returns, so the copy's stop is waited for
-    // here, within a bound, and the statistics go out now.
+    // here, within a bound, and so are the statistics, within theirs; and a
+    // boot preparation under way ends, prepared or put back, within the
+    // bounds of its commands: never half of one.
     m_sessionEnding = TRUE;
+    velmarch::VLCoreWrap::GetInstance()->WaitForRebootPreparation(INFINITE);
     FinishAndClose();
+    // A restart waiting for them gives way to the end of the session.
+    if (m_restartAfterReport) {
+        m_restartAfterReport = FALSE;
+        EndDialog(kEndCode);
+    }
+    velmarch::VLReportSender::WaitForEnd();
     return 0;
 }
 
@@ -243,27 +267,30 @@ void VLMainDlg::ShowInstallPage() {
 
 void VLMainDlg::ShowBackupPage() {
     _SwitchPage(PAGE_BACKUP, kFirstHoverMark + 1, kFirstPageHost + 1, kFirstHighlight + 1, "0,0,-0,0");
-    _LeaveRebootPrompt();
+    _LeaveRebootStep();
 }
 
 void VLMainDlg::ShowSoftwarePage() {
     _SwitchPage(PAGE_SOFTWARE, kFirstHoverMark + 2, kFirstPageHost + 2, kFirstHighlight + 2, "0,0,-0,0");
-    _LeaveRebootPrompt();
+    _LeaveRebootStep();
     if (VLSoftwareDlg* software = VLSoftwareDlg::PeekInstance()) software->ShowLoading();
 }
 
 void VLMainDlg::ShowHelpPage() {
     if (m_currentPage == PAGE_HELP) return;
     _SwitchPage(PAGE_HELP, kFirstHoverMark + 3, kFirstPageHost + 3, kFirstHighlight + 3, "0,0,-0,0");
-    _LeaveRebootPrompt();
+    _LeaveRebootStep();
 }
 
-void VLMainDlg::_LeaveRebootPrompt() {
-    if (!m_rebootPrompt) return;
-    // The user has left the step: no countdown comes back for it.
+void VLMainDlg::_LeaveRebootStep() {
+    if (!m_rebootStepAsked) return;
+    // No countdown comes back for it, and none that still waits starts. A
+    // preparation that waits stays asked: it runs when the rule allows, and
+    // a later restart of the machine installs.
+    m_rebootStepLeft = TRUE;
     m_countdownAsked = FALSE;
-    _StopCountdown();
-    ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
+    if (m_countdownRunning) _StopCountdown();
+    if (m_rebootPrompt) ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
 }
 
 void VLMainDlg::OnActionButton() {
@@ -285,6 +312,9 @@ void VLMainDlg::OnActionButton() {
 }
 
 void VLMainDlg::ConfirmClose() {
+    // The way out has begun (the window, off the screen, waits for the
+    // statistics before a restart): nothing is left to ask.
+    if (m_finished) return;
     // The question is the main window's own: with no owner the host would
     // take whatever window is active (none while another program is in
     // front, when a close comes from outside), and the main window would
@@ -310,26 +340,57 @@ void VLMainDlg::FinishAndClose(BOOL restart) {
     m_countdownRunning = FALSE;
     KillTimer(kCountdownTimer);
     KillTimer(kUnaskedRecheckTimer);
+    // The user's last word is said: what is left to do is done out of sight.
+    _LeaveTheScreen();
     // No way out cuts a copy of the user's files off in the middle.
     VLBackupRestoreDlg::StopCopyBeforeExit();
     _ReportOnce(restart);
-    if (restart && !RebootSystemNow()) {
-        _OnRestartRefused();
-        return;
+    if (restart) {
+        // Windows ends the program as soon as the restart is asked for: the
+        // statistics go out first, within the restart's bound. The window,
+        // off the screen, waits for them here, so that nothing the pages
+        // would do meanwhile (the message of a copy that was stopped) comes
+        // between the user's word and the restart.
+        m_restartAfterReport = TRUE;
+        velmarch::VLReportSender::WaitForEnd();
+        // The end of the session, come meanwhile, has ended the window.
+        if (!m_restartAfterReport) return;
+        m_restartAfterReport = FALSE;
+        if (!RebootSystemNow()) {
+            _ComeBackOnScreen();
+            _OnRestartRefused();
+            return;
+        }
     }
+    // Posts still going out (no restart waited for them) go on after the
+    // window; its end waits for them.
     EndDialog(kEndCode);
 }
 
 void VLMainDlg::_ReportOnce(BOOL restart) {
     if (m_reported) return;
     m_reported = TRUE;
-    velmarch::VLReport* report = velmarch::VLReport::GetInstance();
-    report->SetFieldNumber(L"vrkm_sysDownload", L"end", 1);
-    // Before the restart, and quickly: Windows ends the program as soon as
-    // it is asked, and the user waits for the restart. The same at the end
-    // of the session.
+    velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_sysDownload", L"end", 1);
+    // Before the restart, and quickly: the user waits for the restart. The
+    // same at the end of the session, which ends the program soon.
     if (restart || m_sessionEnding) velmarch::SetReportTimeLimit(kRestartReportSeconds);
-    report->Report();
+    velmarch::VLReportSender::Start();
+}
+
+void VLMainDlg::_LeaveTheScreen() {
+    m_shownAtFinish = IsWindowVisible();
+    if (!m_shownAtFinish) return;
+    ShowWindow(SW_HIDE);
+    // A look at what other threads sent (and nothing else) lets the window
+    // system take the hide now: under Wine it reaches the X screen only when
+    // the thread next looks at its queue and finds nothing there, and what
+    // follows (the end of the loop, the engine's teardown) looks late.
+    MSG message;
+    PeekMessageW(&message, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+void VLMainDlg::_ComeBackOnScreen() {
+    if (m_shownAtFinish) ShowWindow(SW_SHOW);
 }
 
 void VLMainDlg::_OnRestartRefused() {
@@ -366,22 +427,29 @@ BOOL VLMainDlg::WriteReadmeFile() {
 }
 
 BOOL VLMainDlg::CopySelfToDataFolder() {
-    wchar_t self[MAX_PATH] = {0};
-    const DWORD length = GetModuleFileNameW(NULL, self, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return FALSE;
+    CString source = m_programFile;
+    if (source.IsEmpty()) {
+        wchar_t self[MAX_PATH] = {0};
+        const DWORD length = GetModuleFileNameW(NULL, self, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return FALSE;
+        source = self;
+    }
     CString target;
-    if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, PathFindFileNameW(self), target)) return FALSE;
-    return VLRefreshProgramCopy(self, target);
+    if (!VLPathProvider::GetInstance()->GetFilePath(PATH_ROOT, PathFindFileNameW(source), target)) return FALSE;
+    return m_programCopy.Start(source, target);
 }
 
 void VLMainDlg::OnEngineEvent(int eventId, const void* data) {
     if (eventId == EVT_BACKUP_DONE || eventId == EVT_RECOVER_DONE) {
-        _OnCopyEnded(velmarch::BackupUnfinishedCount(data));
+        _OnCopyEnded(eventId == EVT_BACKUP_DONE, data);
         return;
     }
     int code = 0;
-    if (eventId != EVT_INIT_RESULT || !ReadEventInt(data, &code)) return;
-    OnInitResult(code);
+    if (!ReadEventInt(data, &code)) return;
+    if (eventId == EVT_BOOT_PREPARED)
+        _OnPreparationEnded(code);
+    else if (eventId == EVT_INIT_RESULT)
+        OnInitResult(code);
 }
 
 void VLMainDlg::OnInitResult(int code) {

@@ -2,7 +2,8 @@
 // page, the tab bar over the four pages, the status footer with the
 // install steps' action button, the tray icon and the restart countdown.
 // It starts the engine, takes its initialisation result, and on every way
-// out sends the statistics once and ends its modal loop with 8.
+// out leaves the screen, sends the statistics once (on a worker, which its
+// end waits for within the report's bound) and ends its modal loop with 8.
 #pragma once
 
 #include <windows.h>
@@ -10,10 +11,13 @@
 
 #include <stdint.h>
 
+#include <set>
+
 #include "event_hub.h"
 #include "vl_app_dialog.h"
 #include "vl_message_box.h"
 #include "vl_messages.h"
+#include "vl_program_copy.h"
 #include "vl_tray_calls.h"
 #include "vxwin/vx_shadow_wnd.h"
 
@@ -59,6 +63,9 @@ public:
     // The command line whose switch "s" opens the software page first;
     // the process's own unless a test sets another before the window is made.
     void SetCommandLine(LPCWSTR commandLine) { m_commandLine = commandLine ? commandLine : L""; }
+    // The program file the data folder gets a copy of; the process's own
+    // unless a test sets another before the window is made.
+    void SetProgramFile(LPCWSTR path) { m_programFile = path ? path : L""; }
 
     // ---- the window (vl_main_dlg.cpp) -------------------------------------
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam);
@@ -84,11 +91,16 @@ public:
     void ShowPageElement(UINT pageId);
     void OnActionButton();
     void ConfirmClose();
-    // Report, then (when asked) the restart, then the end of the modal
-    // loop; once per window, however many ways out meet.
+    // The window leaves the screen, the statistics go out on a worker, and
+    // the modal loop ends (the window's end waits for the statistics); with
+    // a restart, the window waits for them first, off the screen, and asks
+    // for the restart once they are out. Once per window, however many ways
+    // out meet.
     void FinishAndClose(BOOL restart = FALSE);
     void OpenHelpLink();
     BOOL WriteReadmeFile();
+    // Starts the refresh of the program's copy on its worker: FALSE when
+    // there is no data folder for it.
     BOOL CopySelfToDataFolder();
     BOOL HasSoftwareSwitch() const;
 
@@ -129,13 +141,14 @@ public:
     // window is disabled, or a window it owns takes input: every box, the
     // shell's folder dialog, any system dialog); and, for what lays C: over
     // (the preparation and the countdown), while no copy of the user's
-    // files runs and no copy of this run has left files behind since the
-    // last one that finished whole.
+    // files runs and no folder kind that a backup of this run left files of
+    // waits for a backup of it that finished whole.
     BOOL MayActUnasked(UnaskedStep step) const;
-    // A copy of this run left files behind, and none finished whole since.
-    BOOL HasCopyLeftFilesBehind() const { return m_copyLeftFiles; }
-    // The reboot step's first showing: its boot preparation, and after it
-    // the countdown, wait here for the rule. The step posts
+    // A backup of this run left files of a folder kind behind, and no later
+    // backup of that kind finished whole.
+    BOOL HasCopyLeftFilesBehind() const { return !m_kindsLeftBehind.empty(); }
+    // The reboot step's first showing: the start of its boot preparation,
+    // and after its end the countdown, wait here for the rule. The step posts
     // WM_VL_SET_ACTION_STATE with lParam 4 after this; the message alone
     // starts nothing.
     void AskForTheRebootStep();
@@ -144,12 +157,13 @@ public:
     void AskForTheHeldEvents();
     // The user's word on the reboot step (the action button, or restart
     // later): WM_VL_FINISH is posted, and its handler acts on this record.
-    // A restart prepares the boot first if that has not happened yet,
-    // whatever the rule says; a running copy is asked about first either way.
+    // Either word prepares the boot first if that has not happened yet,
+    // whatever the rule says; a running copy is asked about first.
     void AskToFinish(BOOL restart);
     // Whatever waits on the rule and may go on now, in order: the held road
-    // events, the boot preparation, the countdown. Called again from inside
-    // (a replayed event reaches the reboot step), it leaves the rest to the
+    // events, the start of the boot preparation, and (once its end has
+    // come, EVT_BOOT_PREPARED) the countdown. Called again from inside (a
+    // replayed event reaches the reboot step), it leaves the rest to the
     // run under way.
     void RunUnaskedSteps();
 
@@ -172,7 +186,9 @@ private:
     void _SetRootPos(CVxDialog& root, const char* pos);
     void _SetFooterPos(const char* pos);
     void _SwitchPage(int page, UINT hoverMark, UINT pageId, UINT highlight, const char* footerPos);
-    void _LeaveRebootPrompt();
+    // The user leaves the reboot step (for another page or the tray): its
+    // countdown goes for good, whether it ran or still waited.
+    void _LeaveRebootStep();
     // The icon goes; a window hidden to the tray comes back with it, so it
     // is never left with neither icon nor taskbar button.
     void _DropTrayIcon();
@@ -181,11 +197,13 @@ private:
     void _StartCountdown();
     // For good: the timer goes and the button restarts only when clicked.
     void _StopCountdown();
-    // A copy that left files behind stops a running countdown, which waits
-    // then as a start would: the user has just been told to check them and
-    // copy again, and the restart empties C:. A copy that finished whole
-    // lets what waits go on.
-    void _OnCopyEnded(intptr_t unfinished);
+    // A backup that left files of a kind behind stops a running countdown,
+    // which waits then as a start would: the user has just been told to
+    // check them and copy again, and the restart empties C:. A backup that
+    // copied a kind whole takes that kind's hold away; a restore changes no
+    // hold (what it left is still in the backup folder on the data drive,
+    // which the reinstall keeps). Either end lets what waits look again.
+    void _OnCopyEnded(BOOL backup, const void* endEventData);
     // A modal window is open over the main window, by the system's account.
     BOOL _IsUnderModalWindow() const;
     BOOL _HasUnaskedSteps() const;
@@ -193,10 +211,22 @@ private:
     void _ShowWhyNoCountdown();
     void _PostRunUnasked();
     void _FinishOnTheUsersWord(BOOL restart);
+    // The report of the word, then the program's end (a restart only into
+    // the prepared boot).
+    void _FinishPrepared(BOOL restart);
     void _OnPreparationFailed();
+    // EVT_BOOT_PREPARED: the step takes the result; then the word that
+    // waited for it, or else the countdown, goes on.
+    void _OnPreparationEnded(int result);
+    // The reboot step's preparation runs on the engine's worker.
+    BOOL _IsPreparing() const;
     // The statistics go once per window, even when a refused restart
-    // keeps it open.
+    // keeps it open; they go out on their worker (VLReportSender).
     void _ReportOnce(BOOL restart);
+    // Off the screen as the way out begins; back as it was when the restart
+    // is refused.
+    void _LeaveTheScreen();
+    void _ComeBackOnScreen();
     void _OnRestartRefused();
     // The data drive came after the start (a check found it): what the
     // program sets up from its folders at the start is set up now.
@@ -207,23 +237,46 @@ private:
     // Destroyed after the window's own end, which removes the icon.
     VLTrayCalls m_trayCalls;
     BOOL m_trayShown;
+    // The preparation has been claimed (VLUIState::RebootPrompt).
     BOOL m_rebootPrompt;
+    // The reboot step has asked for its preparation and countdown.
+    BOOL m_rebootStepAsked;
+    // The user left the step since: no countdown comes back, and a
+    // preparation that ends later brings nothing to the front.
+    BOOL m_rebootStepLeft;
+    // The seconds left, as the button shows them.
     int m_countdown;
-    // Only a running countdown counts a tick, whoever sends it.
+    // Only a running countdown looks at a tick, whoever sends it.
     BOOL m_countdownRunning;
+    // The clock (ReadTickClock) at the countdown's (re)start and at its
+    // last tick, whether the rule held it then, and how long it has held
+    // it in all.
+    DWORD m_countdownStartedAt;
+    DWORD m_lastTickAt;
+    BOOL m_lastTickHeld;
+    DWORD m_countdownHeldMs;
     // Asked for by the reboot step's first showing, waiting on the rule.
     BOOL m_preparationAsked;
     BOOL m_countdownAsked;
     // The download step holds events for the rule.
     BOOL m_heldEventsAsked;
     BOOL m_runningUnasked;
-    BOOL m_copyLeftFiles;
-    // What the user's last word on the reboot step asked WM_VL_FINISH for.
+    // The folder kinds (CSIDL values) a backup of this run left files of,
+    // each until a later backup of it finished whole.
+    std::set<int> m_kindsLeftBehind;
+    // What the user's last word on the reboot step asked WM_VL_FINISH for,
+    // and a word that waits for the preparation's end.
     enum FinishAsked { FinishNotAsked, FinishLater, FinishRestart };
     FinishAsked m_finishAsked;
+    FinishAsked m_wordAfterPreparation;
     int m_currentPage;
     BOOL m_finished;
     BOOL m_reported;
+    // A restart waits for the statistics going out (the end of the session
+    // may come meanwhile, and end the window instead).
+    BOOL m_restartAfterReport;
+    // The window was on the screen when the way out took it off.
+    BOOL m_shownAtFinish;
     // Windows ends the process as soon as the end of the session has been
     // answered.
     BOOL m_sessionEnding;
@@ -232,4 +285,6 @@ private:
     // initialisation result that found the data drive.
     BOOL m_dataFoldersTaken;
     CString m_commandLine;
+    CString m_programFile;
+    VLProgramCopy m_programCopy;
 };

@@ -2,9 +2,11 @@
 // restart countdown and the status footer.
 #include "vl_main_dlg.h"
 
+#include "backup/backup_progress_event.h"
 #include "core_wrap.h"
 #include "inspect/security_products.h"
 #include "report/vl_report.h"
+#include "seams/tick_clock.h"
 #include "vl_backup_restore_dlg.h"
 #include "vl_main_rules.h"
 #include "vl_message_box.h"
@@ -54,15 +56,30 @@ void VLMainDlg::_OnCountdownTick() {
     // A tick of a countdown that has ended or was stopped (posted by
     // anyone, or the last one of the killed timer) restarts nothing.
     if (!m_countdownRunning || m_finished) return;
-    // The countdown holds while the rule says no: the restart must not come
-    // from under a question or dialog the user is answering, nor from under
-    // a copy of the user's files (the reinstall empties C:).
-    if (!MayActUnasked(UnaskedCountdown)) return;
-    --m_countdown;
+    // The seconds come from the clock, not from the ticks: a tick only
+    // tells the window to look, whoever sent it. The countdown holds while
+    // the rule says no: the restart must not come from under a question or
+    // dialog the user is answering, nor from under a copy of the user's
+    // files (the reinstall empties C:). The rule is seen at the ticks, so
+    // the time between two of them counts only when it allowed at both:
+    // what it may have held in between is the user's.
+    const DWORD now = ReadTickClock();
+    const BOOL held = !MayActUnasked(UnaskedCountdown);
+    if (held || m_lastTickHeld) m_countdownHeldMs += now - m_lastTickAt;
+    m_lastTickAt = now;
+    m_lastTickHeld = held;
+    if (held) return;
+    // To the nearest second, so that a timer a little early or late shows
+    // each second once.
+    const DWORD counted = now - m_countdownStartedAt - m_countdownHeldMs;
+    const DWORD secondsCounted = (counted + 500) / 1000;
+    m_countdown = secondsCounted < static_cast<DWORD>(kCountdownSeconds)
+                      ? kCountdownSeconds - static_cast<int>(secondsCounted)
+                      : 0;
     if (m_countdown > 0) {
         CString text;
         text.Format(L"立即重启(%d)", m_countdown);
-        SetItemText(kActionButton, text);
+        if (GetItemText(kActionButton) != text) SetItemText(kActionButton, text);
         return;
     }
     m_countdownRunning = FALSE;
@@ -76,12 +93,21 @@ void VLMainDlg::_StopCountdown() {
     SetItemText(kActionButton, L"立即重启");
 }
 
-void VLMainDlg::_OnCopyEnded(intptr_t unfinished) {
+void VLMainDlg::_OnCopyEnded(BOOL backup, const void* endEventData) {
     if (m_finished) return;
-    m_copyLeftFiles = unfinished > 0 ? TRUE : FALSE;
-    if (m_copyLeftFiles && m_countdownRunning) {
-        // It starts again only when the rule allows (a later copy finished
-        // whole), from its full length, or on the user's click.
+    if (backup) {
+        const velmarch::BackupEndEvent* end = static_cast<const velmarch::BackupEndEvent*>(endEventData);
+        for (int i = 0; end && i < end->kindCount && i < velmarch::kBackupEndKinds; ++i) {
+            if (end->kindsLeft[i] > 0)
+                m_kindsLeftBehind.insert(end->kinds[i]);
+            else
+                m_kindsLeftBehind.erase(end->kinds[i]);
+        }
+    }
+    if (HasCopyLeftFilesBehind() && m_countdownRunning) {
+        // It starts again only when the rule allows (each kind left behind
+        // was backed up whole since), from its full length, or on the
+        // user's click.
         _StopCountdown();
         m_countdownAsked = TRUE;
     }
@@ -148,6 +174,14 @@ LRESULT VLMainDlg::OnUIStateChanged(UINT, WPARAM wParam, LPARAM) {
         m_rebootPrompt = FALSE;
         break;
     case VLUIState::RebootPrompt:
+        if (m_rebootStepLeft) {
+            // Prepared while the user is elsewhere: where the user went stays
+            // in front, and the balloon says what leaving a prepared step
+            // says.
+            m_rebootPrompt = TRUE;
+            ShowTrayBalloon(VLKitString(23), VLKitString(24), VLKitString(22));
+            break;
+        }
         ShowInstallPage();
         ShowWindow(SW_SHOWNORMAL);
         SetForegroundWindow(m_hWnd);
@@ -204,6 +238,7 @@ void VLMainDlg::_DropTrayIcon() {
 }
 
 void VLMainDlg::HideToTray() {
+    _LeaveRebootStep();
     _FillTrayRecord(NIF_ICON | NIF_MESSAGE);
     // The shell refuses the add when the balloon's icon is still there: the
     // icon is there either way. Hidden all the same.

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <vector>
+
 #include "engine_events.h"
 #include "inspect/os_version.h"
 #include "vl_messages.h"
@@ -12,6 +14,45 @@ namespace {
 const wchar_t kReadmeText[] =
     L"这是ziro的系统备份目录，用于存放我的文档、桌面、首次、系统等备份文件，请勿删除，以免造成备份文件丢失！";
 const UINT kGbk = 936;
+const wchar_t kPartSuffix[] = L".part";
+const DWORD kCopyBlockBytes = 256 * 1024;
+
+// The source's bytes and last-write time into a new file at target. FALSE
+// when any of it failed, or stop was asked between two blocks; what was
+// written stays for the caller to remove.
+BOOL CopyWhole(const wchar_t* source, const wchar_t* target, const volatile LONG* stop) {
+    HANDLE from = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    if (from == INVALID_HANDLE_VALUE) return FALSE;
+    HANDLE to = CreateFileW(target, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    BOOL ok = to != INVALID_HANDLE_VALUE;
+    std::vector<char> block(ok ? kCopyBlockBytes : 0);
+    ULONGLONG copied = 0;
+    while (ok) {
+        if (stop && *stop) {
+            ok = FALSE;
+            break;
+        }
+        DWORD got = 0;
+        if (!ReadFile(from, &block[0], kCopyBlockBytes, &got, NULL)) {
+            ok = FALSE;
+            break;
+        }
+        if (got == 0) break;
+        DWORD put = 0;
+        ok = WriteFile(to, &block[0], got, &put, NULL) && put == got;
+        copied += got;
+    }
+    // Whole means every byte the source has, and the source's time: the
+    // next start compares these two.
+    LARGE_INTEGER size;
+    FILETIME written;
+    ok = ok && GetFileSizeEx(from, &size) && static_cast<ULONGLONG>(size.QuadPart) == copied &&
+         GetFileTime(from, NULL, NULL, &written) && FlushFileBuffers(to) && SetFileTime(to, NULL, NULL, &written);
+    if (to != INVALID_HANDLE_VALUE && !CloseHandle(to)) ok = FALSE;
+    CloseHandle(from);
+    return ok;
+}
 
 }  // namespace
 
@@ -89,8 +130,8 @@ LPCWSTR VLKitString(UINT id) {
 
 BOOL VLIsUnchangedCopy(const wchar_t* source, const wchar_t* copy) {
     WIN32_FILE_ATTRIBUTE_DATA from, to;
-    if (!source || !copy || !GetFileAttributesExW(source, GetFileExInfoStandard, &from) ||
-        !GetFileAttributesExW(copy, GetFileExInfoStandard, &to))
+    if (!source || !copy || !GetFileAttributesExW(copy, GetFileExInfoStandard, &to) ||
+        !GetFileAttributesExW(source, GetFileExInfoStandard, &from))
         return FALSE;
     if ((from.dwFileAttributes | to.dwFileAttributes) & FILE_ATTRIBUTE_DIRECTORY) return FALSE;
     if (from.nFileSizeHigh != to.nFileSizeHigh || from.nFileSizeLow != to.nFileSizeLow) return FALSE;
@@ -104,14 +145,18 @@ BOOL VLIsUnchangedCopy(const wchar_t* source, const wchar_t* copy) {
     return apart <= kFatTimeStep;
 }
 
-BOOL VLRefreshProgramCopy(const wchar_t* source, const wchar_t* target) {
+CString VLPartCopyName(const wchar_t* target) { return CString(target ? target : L"") + kPartSuffix; }
+
+BOOL VLRefreshProgramCopy(const wchar_t* source, const wchar_t* target, const volatile LONG* stop) {
     if (!source || !target) return FALSE;
     // Started from the copy itself: it is already there.
     if (CString(source).CompareNoCase(target) == 0) return TRUE;
+    const CString part = VLPartCopyName(target);
+    DeleteFileW(part);
     // The copy that an earlier start of this same program left: the program
-    // is several megabytes, and writing it again at every start only delays
-    // the window.
+    // is several megabytes, and writing it again at every start is wasted.
     if (VLIsUnchangedCopy(source, target)) return TRUE;
-    DeleteFileW(target);
-    return CopyFileW(source, target, FALSE);
+    if (CopyWhole(source, part, stop) && MoveFileExW(part, target, MOVEFILE_REPLACE_EXISTING)) return TRUE;
+    DeleteFileW(part);
+    return FALSE;
 }

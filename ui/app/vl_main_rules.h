@@ -56,12 +56,20 @@ std::string VLReadmeBytes();
 
 // TRUE when copy is what copying source left: the same size and the same
 // last-write time (which a file copy keeps), within the two seconds a FAT
-// volume stores; FALSE when either cannot be read.
+// volume stores; FALSE when either cannot be read. The copy is looked at
+// first: with none there, the source is not opened.
 BOOL VLIsUnchangedCopy(const wchar_t* source, const wchar_t* copy);
-// Makes target a fresh copy of source (an existing target is deleted
-// first), unless it already is one by VLIsUnchangedCopy or is source
-// itself; TRUE when target is a copy of source afterwards.
-BOOL VLRefreshProgramCopy(const wchar_t* source, const wchar_t* target);
+// Makes target a fresh copy of source, unless it already is one by
+// VLIsUnchangedCopy or is source itself; TRUE when target is a copy of
+// source afterwards. The copy is made whole under the name
+// VLPartCopyName(target) and only then put in place of target: a copy cut
+// off (a stop asked through stop, the process's end, a full disk) never
+// stands under target's name, where its size and time could pass for a
+// whole one. What a cut-off copy left there is removed on the next call.
+// stop (may be null) is looked at between blocks.
+BOOL VLRefreshProgramCopy(const wchar_t* source, const wchar_t* target, const volatile LONG* stop = NULL);
+// Where VLRefreshProgramCopy makes the copy before it is whole.
+CString VLPartCopyName(const wchar_t* target);
 
 // The action button's text for a VLActionText (WM_VL_SET_ACTION_TEXT's
 // wParam); null for any other value.

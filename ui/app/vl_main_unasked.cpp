@@ -5,6 +5,7 @@
 #include "vl_main_dlg.h"
 
 #include "report/vl_report.h"
+#include "seams/tick_clock.h"
 #include "vl_backup_restore_dlg.h"
 #include "vl_download_dlg.h"
 #include "vl_main_rules.h"
@@ -67,13 +68,14 @@ BOOL VLMainDlg::MayActUnasked(UnaskedStep step) const {
     // Showing the reboot step loses nothing: the user sees why it waits,
     // and can restart with a click.
     if (step == UnaskedReplay) return TRUE;
-    // The reinstall empties C:: every file a copy has not reached, or left
-    // behind, would be lost.
+    // The reinstall empties C:: every file a copy has not reached, or a
+    // backup left behind, would be lost.
     if (VLBackupRestoreDlg::IsCopyRunning()) return FALSE;
-    return !m_copyLeftFiles;
+    return !HasCopyLeftFilesBehind();
 }
 
 void VLMainDlg::AskForTheRebootStep() {
+    m_rebootStepAsked = TRUE;
     m_preparationAsked = TRUE;
     m_countdownAsked = TRUE;
     // The step comes to the front whether or not its preparation has to
@@ -82,10 +84,29 @@ void VLMainDlg::AskForTheRebootStep() {
 }
 
 void VLMainDlg::_OnPreparationFailed() {
-    // The step says why; nothing is armed, and the button offers no restart.
+    // The step says why; nothing is armed, the button offers no restart, and
+    // a word of the user's that waited for the preparation goes.
     m_preparationAsked = FALSE;
     m_countdownAsked = FALSE;
+    m_wordAfterPreparation = FinishNotAsked;
     SetItemText(kActionButton, VLActionTextOf(ACTION_TEXT_NEXT));
+}
+
+void VLMainDlg::_OnPreparationEnded(int result) {
+    if (!m_hWnd) return;
+    VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
+    const BOOL prepared = reboot && reboot->TakePreparationEnd(result);
+    const FinishAsked word = m_wordAfterPreparation;
+    m_wordAfterPreparation = FinishNotAsked;
+    if (!prepared) {
+        _OnPreparationFailed();
+        return;
+    }
+    if (word != FinishNotAsked) {
+        _FinishPrepared(word == FinishRestart);
+        return;
+    }
+    RunUnaskedSteps();
 }
 
 void VLMainDlg::AskForTheHeldEvents() {
@@ -101,7 +122,16 @@ void VLMainDlg::_PostRunUnasked() {
     if (m_hWnd) PostMessage(WM_VL_RUN_UNASKED, 0, 0);
 }
 
-BOOL VLMainDlg::_HasUnaskedSteps() const { return m_heldEventsAsked || m_preparationAsked || m_countdownAsked; }
+BOOL VLMainDlg::_IsPreparing() const {
+    VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
+    return reboot && reboot->IsPreparing();
+}
+
+BOOL VLMainDlg::_HasUnaskedSteps() const {
+    // A countdown behind a preparation under way waits for its end, which
+    // looks again.
+    return m_heldEventsAsked || m_preparationAsked || (m_countdownAsked && !_IsPreparing());
+}
 
 LRESULT VLMainDlg::OnEnable(UINT, WPARAM wParam, LPARAM) {
     // A modal dialog over the window has closed; its code has its answer
@@ -128,13 +158,15 @@ void VLMainDlg::RunUnaskedSteps() {
             continue;
         }
         if (!MayActUnasked(UnaskedPreparation)) break;
+        VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
         if (m_preparationAsked) {
             m_preparationAsked = FALSE;
-            VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
-            if (!reboot || !reboot->PrepareBoot()) _OnPreparationFailed();
+            if (!reboot || !reboot->StartPreparation()) _OnPreparationFailed();
             continue;
         }
-        if (m_countdownAsked) {
+        // The countdown goes on from the preparation's end, and only into a
+        // boot that is prepared.
+        if (m_countdownAsked && reboot && reboot->IsRebootPrepared()) {
             m_countdownAsked = FALSE;
             _StartCountdown();
         }
@@ -160,6 +192,9 @@ void VLMainDlg::RunUnaskedSteps() {
 void VLMainDlg::_StartCountdown() {
     // A countdown stopped by a copy that left files starts again whole.
     m_countdown = kCountdownSeconds;
+    m_countdownStartedAt = m_lastTickAt = ReadTickClock();
+    m_countdownHeldMs = 0;
+    m_lastTickHeld = FALSE;
     m_countdownRunning = TRUE;
     SetTimer(kCountdownTimer, 1000);
     CString text;
@@ -171,7 +206,7 @@ void VLMainDlg::_StartCountdown() {
 
 void VLMainDlg::_ShowWhyNoCountdown() {
     if (VLRebootDlg* reboot = VLRebootDlg::PeekInstance())
-        reboot->ShowWhyNoCountdown(m_copyLeftFiles && !m_countdownRunning);
+        reboot->ShowWhyNoCountdown(HasCopyLeftFilesBehind() && !m_countdownRunning);
 }
 
 void VLMainDlg::_FinishOnTheUsersWord(BOOL restart) {
@@ -179,16 +214,28 @@ void VLMainDlg::_FinishOnTheUsersWord(BOOL restart) {
     // Restarting now or later, the program ends: a copy of the user's files
     // still going is the user's to stop, and a "no" keeps both.
     if (!VLBackupRestoreDlg::ConfirmStopCopy(m_hWnd)) return;
-    if (restart) {
-        // The user's word: what the rule held back is prepared now. A
-        // preparation that fails says so on the step and restarts nothing.
-        VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
-        if (!reboot || !reboot->PrepareBoot()) {
-            _OnPreparationFailed();
-            return;
-        }
-        m_preparationAsked = FALSE;
+    VLRebootDlg* reboot = VLRebootDlg::PeekInstance();
+    if (reboot && reboot->IsRebootPrepared()) {
+        _FinishPrepared(restart);
+        return;
     }
+    // The user's word, now or later (the next restart of the machine
+    // installs): what the rule held back is prepared now, and the word is
+    // acted on at the preparation's end, as is a word given while it runs.
+    // A preparation that fails says so on the step; the program stays and
+    // restarts nothing.
+    if (!reboot || !reboot->StartPreparation()) {
+        _OnPreparationFailed();
+        return;
+    }
+    m_preparationAsked = FALSE;
+    m_wordAfterPreparation = restart ? FinishRestart : FinishLater;
+    // The click is taken: the button rests until the end.
+    EnableActionButton(TRUE);
+}
+
+void VLMainDlg::_FinishPrepared(BOOL restart) {
+    m_preparationAsked = FALSE;
     velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_sysDownload", L"rebootNow", restart ? 1 : 0);
     FinishAndClose(restart);
 }

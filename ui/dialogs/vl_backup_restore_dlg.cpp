@@ -112,7 +112,7 @@ const VLBackupRestoreDlg::Half VLBackupRestoreDlg::kRestoreHalf = {
     FALSE, kRestorePicture, kRestoreButton, 312419, {312416, 312417, 312418}, 200, 201, L"立刻还原", L"正在还原..."};
 
 VLBackupRestoreDlg::VLBackupRestoreDlg()
-    : VLAppDialog<VLBackupRestoreDlg>(kLayoutId), m_running(NULL), m_unfinished(0) {
+    : VLAppDialog<VLBackupRestoreDlg>(kLayoutId), m_running(NULL), m_unfinished(0), m_targetDriveFull(FALSE) {
     for (int i = 0; i < 3; ++i) m_backupKinds[i] = m_restoreKinds[i] = FALSE;
 }
 
@@ -255,6 +255,9 @@ void VLBackupRestoreDlg::StartCopy(const Half& half, const velmarch::VLFolderKin
                                                      1);
     velmarch::VLCoreWrap* core = velmarch::VLCoreWrap::GetInstance();
     const CString& folder = FolderOf(half);
+    // A backup writes to its folder's drive; a restore to the user
+    // folders', which can be several.
+    m_targetDrive = half.backup && folder.GetLength() >= 2 && folder[1] == L':' ? folder.Left(2) : CString();
     const BOOL started = half.backup ? core->StartBackupFiles(folder, kinds) : core->StartRecoverFiles(folder, kinds);
     if (!started) {
         // No end event will come for a run that never started.
@@ -297,16 +300,17 @@ void VLBackupRestoreDlg::EnableButtons(BOOL enable) {
 
 void VLBackupRestoreDlg::OnEngineEvent(int eventId, const void* data) {
     if (eventId == EVT_BACKUP_DONE)
-        OnCopyEnded(kBackupHalf, velmarch::BackupUnfinishedCount(data));
+        OnCopyEnded(kBackupHalf, data);
     else if (eventId == EVT_RECOVER_DONE)
-        OnCopyEnded(kRestoreHalf, velmarch::BackupUnfinishedCount(data));
+        OnCopyEnded(kRestoreHalf, data);
 }
 
-void VLBackupRestoreDlg::OnCopyEnded(const Half& half, intptr_t unfinished) {
+void VLBackupRestoreDlg::OnCopyEnded(const Half& half, const void* endEventData) {
     // Only the end of the run this page started turns its picture to rest.
     if (m_running != &half) return;
     m_running = NULL;
-    m_unfinished = unfinished;
+    m_unfinished = velmarch::BackupUnfinishedCount(endEventData);
+    m_targetDriveFull = velmarch::BackupMetAFullDrive(endEventData);
     ClearShutdownBlockReason(::GetAncestor(m_hWnd, GA_ROOT));
     // The current turn is finished first; the message follows.
     KillTimer(half.spinTimer);
@@ -338,7 +342,7 @@ void VLBackupRestoreDlg::FinishTurn(const Half& half) {
     EnableButtons(TRUE);
     SetItemText(half.startButton, half.idleText);
     InvalidateRotatingImage(half);
-    ShowMessage(VLCopyEndMessage(half.backup, m_unfinished));
+    ShowMessage(VLCopyEndMessage(half.backup, m_unfinished, m_targetDriveFull, m_targetDrive));
 }
 
 BOOL VLBackupRestoreDlg::NotifyPaint(CVxWindow* element, HDC dc, const RECT* rect, BOOL before) {

@@ -113,7 +113,8 @@ private:
     void LeaveBusy(const Half& half);
     void StartRotation(const Half& half);
     void EnableButtons(BOOL enable);
-    void OnCopyEnded(const Half& half, intptr_t unfinished);
+    // endEventData: the run's BackupEndEvent.
+    void OnCopyEnded(const Half& half, const void* endEventData);
     void FinishTurn(const Half& half);
     void DrawRotatingImage(CVxWindow* element, HDC dc, const RECT& rect, const Half& half);
     void InvalidateRotatingImage(const Half& half);
@@ -129,4 +130,6 @@ private:
     // end event of the last run left for the message.
     const Half* m_running;
     intptr_t m_unfinished;
+    BOOL m_targetDriveFull;  // the last run's copies met a full drive
+    CString m_targetDrive;   // "E:" of the running backup's folder; empty for a restore
 };

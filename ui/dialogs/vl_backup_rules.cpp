@@ -6,9 +6,11 @@
 
 #include "backup/backup_folder_kinds.h"
 #include "backup/backup_paths.h"
-#include "inspect/disk_facts.h"
+#include "boot/imaging_target.h"
+#include "seams/local_shares.h"
 #include "seams/path_links.h"
 #include "system/sys_utils.h"
+#include "vl_own_share.h"
 
 namespace {
 
@@ -59,6 +61,25 @@ BOOL VolumeOfTarget(const CString& target, CString& volume) {
     return TRUE;
 }
 
+// "\??\UNC\server\share\folder" as a network path ("\\server\share\folder").
+BOOL NetworkPathOfTarget(const CString& target, CString& path) {
+    if (target.Left(8).CompareNoCase(L"\\??\\UNC\\") != 0) return FALSE;
+    path = L"\\\\" + target.Mid(8);
+    return VLIsNetworkPath(path);
+}
+
+// A volume's own name at the start of a path ("\\?\Volume{...}\folder"),
+// as "\\?\Volume{...}\".
+BOOL OwnVolumeOfPath(const CString& path, CString& volume) {
+    static const wchar_t kPrefix[] = L"\\\\?\\Volume{";
+    const int prefixLength = static_cast<int>(wcslen(kPrefix));
+    if (path.Left(prefixLength).CompareNoCase(kPrefix) != 0) return FALSE;
+    const int close = path.Find(L'}', prefixLength);
+    if (close < 0) return FALSE;
+    volume = path.Left(close + 1) + L"\\";
+    return TRUE;
+}
+
 // The place a link leads to with the rest of the way after it ("\\rest" or
 // nothing), normalised.
 CString Rejoin(CString place, const CString& rest) {
@@ -71,7 +92,7 @@ enum WalkEnd {
     WALK_ARRIVED,
     // A link on the way leads elsewhere: the path is now that place.
     WALK_MOVED,
-    // A link leads to no drive (a network share): no volume of this machine.
+    // A link leads to no drive or share: no volume of this machine.
     WALK_LEFT_THE_MACHINE,
 };
 
@@ -97,7 +118,8 @@ WalkEnd WalkPath(CString& path, CString& volume) {
                 // A mounted volume is entered through the folder itself: the
                 // rest of the way is still asked through the path.
                 if (VolumeOfTarget(target, volume)) break;
-                if (!DrivePathOfTarget(target, place)) return WALK_LEFT_THE_MACHINE;
+                if (!DrivePathOfTarget(target, place) && !NetworkPathOfTarget(target, place))
+                    return WALK_LEFT_THE_MACHINE;
                 path = Rejoin(place, rest);
                 return WALK_MOVED;
             case PATH_LINK_SYMBOLIC_RELATIVE:
@@ -112,30 +134,59 @@ WalkEnd WalkPath(CString& path, CString& volume) {
     return WALK_ARRIVED;
 }
 
-// The volume a folder lies on once every drive made from a folder, junction,
-// mounted volume and link on its way is followed: a drive ("C:") or the own
-// name of a volume mounted in a folder. Empty when it lies on no drive of
-// this machine, or its links go round.
-CString FinalVolumeOf(const CString& folder) {
+enum VolumeEnd {
+    // The folder lies on the volume found.
+    VOLUME_FOUND,
+    // On no volume of this machine (another machine's share), or its links
+    // go round.
+    VOLUME_NONE_OF_THIS_MACHINE,
+    // Behind a share of this machine whose folder cannot be told.
+    VOLUME_BEHIND_UNKNOWN_SHARE,
+};
+
+// The volume a folder lies on once every drive made from a folder or
+// mapped to a share, share of this machine, junction, mounted volume and
+// link on its way is followed: a drive ("C:") or the own name of a volume
+// mounted in a folder.
+VolumeEnd FinalVolumeOf(const CString& folder, CString& volume) {
+    volume.Empty();
     CString path = NormalOrSelf(folder);
     for (int step = 0; step < kMaxLinkSteps; ++step) {
-        if (!IsDriveRooted(path)) return CString();
+        if (VLIsNetworkPath(path)) {
+            CString local;
+            switch (VLLocalPathOfShare(path, local)) {
+                case SHARE_OF_ANOTHER_MACHINE:
+                    return VOLUME_NONE_OF_THIS_MACHINE;
+                case SHARE_FOLDER_UNKNOWN:
+                    return VOLUME_BEHIND_UNKNOWN_SHARE;
+                case SHARE_LOCAL_FOLDER:
+                    path = NormalOrSelf(local);
+                    continue;
+            }
+        }
+        if (OwnVolumeOfPath(path, volume)) return VOLUME_FOUND;
+        if (!IsDriveRooted(path)) return VOLUME_NONE_OF_THIS_MACHINE;
         CString target, place;
         if (PathLinks().DriveTarget(path.Left(2), target) && DrivePathOfTarget(target, place)) {
             path = Rejoin(place, path.Mid(2));
             continue;
         }
-        CString volume;
+        CStringW remote;
+        if (LocalShares().MappedDrive(path.Left(2), remote) && VLIsNetworkPath(CString(remote))) {
+            path = Rejoin(CString(remote), path.Mid(2));
+            continue;
+        }
         switch (WalkPath(path, volume)) {
             case WALK_ARRIVED:
-                return volume;
+                return VOLUME_FOUND;
             case WALK_LEFT_THE_MACHINE:
-                return CString();
+                return VOLUME_NONE_OF_THIS_MACHINE;
             case WALK_MOVED:
                 break;
         }
     }
-    return CString();
+    volume.Empty();
+    return VOLUME_NONE_OF_THIS_MACHINE;
 }
 
 BOOL HoldsBackupOf(const CString& normalFolder, int kind) {
@@ -164,18 +215,23 @@ BOOL VLLookUpUserFolder(int kind, CString& path) {
 }
 
 BOOL VLIsOnSystemDrive(const CString& folder) {
-    CString letter;
-    GetSystemDriveLetter(letter);
-    if (letter.IsEmpty() || folder.IsEmpty()) return FALSE;
+    if (folder.IsEmpty()) return FALSE;
     // The volume, not the text: a volume mounted in a folder of C: is a disk
     // of its own that the reinstall leaves alone, while another letter for
     // C:'s volume, a folder of C: made a drive, C:'s volume mounted in a
-    // folder elsewhere and a junction into C: all lead onto the volume that
-    // the reinstall overwrites.
-    const CString volume = FinalVolumeOf(folder);
-    if (volume.IsEmpty()) return FALSE;
-    const CString system = letter + L":";
-    return volume.CompareNoCase(system) == 0 || velmarch::IsSameVolume(volume, system);
+    // folder elsewhere, a junction into C: and a share of this machine's
+    // C: all lead onto the volume that the reinstall overwrites.
+    CString volume;
+    switch (FinalVolumeOf(folder, volume)) {
+        case VOLUME_FOUND:
+            return velmarch::IsImagingTargetVolume(volume);
+        case VOLUME_BEHIND_UNKNOWN_SHARE:
+            // Nothing tells where the share's folder lies: it may be there.
+            return TRUE;
+        case VOLUME_NONE_OF_THIS_MACHINE:
+            break;
+    }
+    return FALSE;
 }
 
 VLFolderVerdict VLCheckBackupFolder(const CString& folder, const velmarch::VLFolderKindList& kinds) {
@@ -224,7 +280,7 @@ VLPageMessage VLFolderRefusalMessage(VLFolderVerdict verdict) {
     return message;
 }
 
-VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished) {
+VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished, BOOL targetDriveFull, const CString& targetDrive) {
     VLPageMessage message;
     if (unfinished == 0) {
         message.first = backup ? L"备份完成。" : L"还原完成。";
@@ -233,7 +289,11 @@ VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished) {
     }
     message.first.Format(backup ? L"备份未全部完成，有%d项未能备份。" : L"还原未全部完成，有%d项未能还原。",
                          static_cast<int>(unfinished));
-    message.second = backup ? L"请检查后重新备份！" : L"请检查后重新还原！";
+    if (targetDriveFull)
+        message.second.Format(backup ? L"%s已满，请清理后重新备份！" : L"%s已满，请清理后重新还原！",
+                              targetDrive.IsEmpty() ? L"磁盘" : (targetDrive + L" 盘").GetString());
+    else
+        message.second = backup ? L"请检查后重新备份！" : L"请检查后重新还原！";
     message.icon = kIconInfo;
     return message;
 }

@@ -30,8 +30,10 @@ enum VLFolderVerdict {
     FOLDER_HOLDS_NO_BACKUP,
 };
 
-// TRUE when the folder (which need not exist yet) is on the drive that
-// holds Windows.
+// TRUE when the folder (which need not exist yet) is on the volume that
+// the reinstall overwrites (velmarch::IsImagingTargetVolume), by whatever
+// way it leads there, or behind a share of this machine whose folder
+// cannot be told.
 BOOL VLIsOnSystemDrive(const CString& folder);
 // A backup may go to the folder: not on the system drive and not inside
 // the user folder of a kind it copies.
@@ -50,8 +52,10 @@ struct VLPageMessage {
 
 VLPageMessage VLFolderRefusalMessage(VLFolderVerdict verdict);
 // What the page says at the end of a run: done only when nothing was left
-// behind (the count the engine's end event carries).
-VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished);
+// behind (the count the engine's end event carries), and, when the copies
+// met a full drive, that the drive ("E:", or empty when unknown) is full.
+VLPageMessage VLCopyEndMessage(BOOL backup, intptr_t unfinished, BOOL targetDriveFull = FALSE,
+                               const CString& targetDrive = CString());
 VLPageMessage VLStartRefusedMessage(BOOL backup);
 
 // The angle the turning picture is drawn at: within 0.1 of 90, 180 or 270

@@ -34,7 +34,7 @@ const wchar_t* const kErrorTexts[] = {
     L"备份模块初始化失败，请重新检测或重启本程序后再试！",
     L"下载模块初始化失败，请重新检测或重启本程序后再试！",
     L"重装准备模块初始化失败，请重新检测或重启本程序后再试！",
-    L"需要系统分区以外、至少6GB可用空间的本地分区，请准备好后点击“重新检测”！",
+    L"需要本机硬盘上系统分区以外的NTFS或FAT分区，请准备好后点击“重新检测”！",
 };
 
 // The error line of a module whose initialisation failed (a CoreInitCode).

@@ -2,6 +2,7 @@
 
 #include "core_wrap.h"
 #include "engine_events.h"
+#include "install/room_message.h"
 #include "install/system_suggestion.h"
 #include "report/vl_report.h"
 #include "vl_check_env_dlg.h"
@@ -226,10 +227,16 @@ void VLDownloadDlg::_HandleEvent(int eventId, const void* data) {
         break;
     case EVT_DOWNLOAD_FAILED: {
         m_active = FALSE;
-        _SetResult(static_cast<int>(EventValueFromData(data)));
+        const int code = static_cast<int>(EventValueFromData(data));
+        _SetResult(code);
         const BOOL ask = !m_rechoose;
         m_rechoose = FALSE;
-        if (ask) AskRetry();
+        if (!ask) break;
+        DownloadRoom room;
+        if (IsRoomFailure(code) && velmarch::VLCoreWrap::GetInstance()->GetDownloadRoomShortage(room))
+            _TellNoRoom(code, room);
+        else
+            AskRetry();
         break;
     }
     case EVT_DOWNLOAD_DONE:
@@ -277,6 +284,14 @@ void VLDownloadDlg::_OnDigestResult(const velmarch::MD5CheckEvent& event) {
         m_active = FALSE;
         if (AskRetry()) SetPhaseView(FALSE, path);
     }
+}
+
+void VLDownloadDlg::_TellNoRoom(int code, const DownloadRoom& room) {
+    // An answer now would meet the same drive: the user frees room first,
+    // and the next start of the download looks at the drive again.
+    const RoomMessage message = MakeRoomMessage(code, room);
+    VLMessageBox::Show(_MainWindow(), message.first, message.second, VLMessageBox::OneButton, VLMessageBox::IconInfo);
+    _LeaveForTheChoice();
 }
 
 BOOL VLDownloadDlg::AskRetry() {

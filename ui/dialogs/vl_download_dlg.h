@@ -23,6 +23,7 @@
 
 #include "config/system_image_info.h"
 #include "download/download_events.h"
+#include "download/download_room.h"
 #include "event_hub.h"
 #include "install/download_figures.h"
 #include "vl_app_dialog.h"
@@ -101,6 +102,9 @@ private:
     // download's result for the statistics.
     BOOL _HeldEnd(int& result) const;
     void _OnDigestResult(const velmarch::MD5CheckEvent& event);
+    // The drive lacks room for the image: said, with the figures, and the
+    // choice shown again.
+    void _TellNoRoom(int code, const DownloadRoom& room);
     static BOOL _EndsTheDownload(const velmarch::MD5CheckEvent& event);
     // The user gave up a download that has ended: back to the choice, with
     // nothing prepared.

@@ -1,6 +1,7 @@
 #include "vl_reboot_dlg.h"
 
 #include "core_wrap.h"
+#include "engine_events.h"
 #include "report/vl_report.h"
 #include "vl_main_dlg.h"
 #include "vl_messages.h"
@@ -15,10 +16,12 @@ const wchar_t kPreparationFailed[] = L"重装准备失败，请重新启动本�
 const wchar_t kImageOnSystemPartition[] = L"镜像与系统在同一分区，无法重装。";
 const wchar_t kImageOnSystemPartitionAdvice[] = L"请在其他分区留出空间后，重新启动本程序。";
 const wchar_t kNoCountdownReason[] = L"有文件未能备份或还原，请检查后手动重启。";
+const wchar_t kPreparing[] = L"正在准备重装，请稍候……";
 
 }  // namespace
 
-VLRebootDlg::VLRebootDlg() : VLAppDialog<VLRebootDlg>(kLayoutId), m_prepared(FALSE), m_failed(FALSE), m_whyShown(FALSE) {}
+VLRebootDlg::VLRebootDlg()
+    : VLAppDialog<VLRebootDlg>(kLayoutId), m_prepared(FALSE), m_preparing(FALSE), m_failed(FALSE), m_whyShown(FALSE) {}
 
 VLRebootDlg::~VLRebootDlg() {}
 
@@ -48,25 +51,35 @@ LRESULT VLRebootDlg::OnShowWindow(UINT, WPARAM wParam, LPARAM) {
     return 0;
 }
 
-BOOL VLRebootDlg::PrepareBoot() {
-    if (m_prepared) return TRUE;
+BOOL VLRebootDlg::StartPreparation() {
+    if (m_prepared || m_preparing) return TRUE;
     if (m_failed) return FALSE;
-    velmarch::VLCoreWrap* core = velmarch::VLCoreWrap::GetInstance();
-    // The imaging would overwrite the image it reads, and the user's
-    // backup beside it: refused before anything is written.
-    if (core->IsImageOnTargetVolume()) {
+    if (!velmarch::VLCoreWrap::GetInstance()->StartRebootPreparation()) {
+        _ShowFailure(kPreparationFailed, NULL);
+        return FALSE;
+    }
+    m_preparing = TRUE;
+    _ShowTitleLine();
+    return TRUE;
+}
+
+BOOL VLRebootDlg::TakePreparationEnd(int result) {
+    if (!m_preparing) return m_prepared;
+    m_preparing = FALSE;
+    if (result == BOOT_IMAGE_ON_TARGET_VOLUME) {
         _ShowFailure(kImageOnSystemPartition, kImageOnSystemPartitionAdvice);
         return FALSE;
     }
-    if (!core->PrepareReboot()) {
+    if (result != BOOT_PREPARED) {
         _ShowFailure(kPreparationFailed, NULL);
         return FALSE;
     }
     // Prepared before the reboot prompt is claimed: the main window's
     // reaction to the prompt may show this step again, inside the call.
     m_prepared = TRUE;
+    _ShowTitleLine();
     // Brings the main window to the front on its install page (from the
-    // tray too).
+    // tray too), unless the user has left the step.
     VLUIState::GetInstance()->SetState(VLUIState::RebootPrompt);
     return TRUE;
 }
@@ -76,9 +89,19 @@ void VLRebootDlg::ShowWhyNoCountdown(BOOL show) {
     if (!m_hWnd || show == m_whyShown) return;
     m_whyShown = show;
     if (show) SetItemText(ItemNoCountdown, kNoCountdownReason);
-    // The title says the restart is near: not while it waits for the user.
-    SetItemVisible(ItemTitle, !show);
-    SetItemVisible(ItemNoCountdown, show);
+    _ShowTitleLine();
+}
+
+void VLRebootDlg::_ShowTitleLine() {
+    if (!m_hWnd || m_failed) return;
+    // The title says the restart is near: not while the boot is being
+    // prepared, nor while the restart waits for the user.
+    const BOOL preparing = m_preparing;
+    const BOOL why = m_whyShown && !preparing;
+    if (preparing) SetItemText(ItemPreparing, kPreparing);
+    SetItemVisible(ItemTitle, !preparing && !why);
+    SetItemVisible(ItemPreparing, preparing);
+    SetItemVisible(ItemNoCountdown, why);
 }
 
 void VLRebootDlg::_ShowFailure(const wchar_t* failure, const wchar_t* advice) {
@@ -93,6 +116,7 @@ void VLRebootDlg::_ShowFailure(const wchar_t* failure, const wchar_t* advice) {
     SetItemText(ItemFailure, failure);
     SetItemVisible(ItemFailure, TRUE);
     SetItemVisible(ItemNoCountdown, FALSE);
+    SetItemVisible(ItemPreparing, FALSE);
     m_whyShown = FALSE;
     if (advice) {
         // Both lines between the picture and the links.

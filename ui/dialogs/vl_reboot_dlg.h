@@ -3,11 +3,13 @@
 // boot preparation (boot files, boot entry, imaging command) and the
 // restart countdown on its action button, which the window's rule lets go
 // on when nothing is open over it and the user's files are safe
-// (VLMainDlg::MayActUnasked); a preparation that fails, or that is refused
-// because the image lies on the partition the reinstall lays it over,
-// shows why and arms nothing. It also offers to restart later (the program
-// ends; the prepared boot stays, so the next restart reinstalls) and the way
-// to the backup page. Hosted in the install page's element 3126.
+// (VLMainDlg::MayActUnasked). The engine prepares on a worker; meanwhile
+// the step says so, and its end (EVT_BOOT_PREPARED, which the main window
+// hands over) is the only word that the boot is prepared. A preparation
+// that fails, or that is refused because the image lies on the partition
+// the reinstall lays it over, shows why and arms nothing. It also offers to
+// restart later (the program ends; the prepared boot stays, so the next
+// restart reinstalls) and the way to the backup page. Hosted in the install page's element 3126.
 #pragma once
 
 #include <windows.h>
@@ -27,6 +29,8 @@ public:
         ItemFailureAdvice = 31265,
         // Why no countdown runs: a copy of the user's files left some behind.
         ItemNoCountdown = 31266,
+        // The boot is being prepared.
+        ItemPreparing = 31267,
     };
 
     VLRebootDlg();
@@ -45,10 +49,15 @@ public:
     LRESULT OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(LPNMHDR header);
 
-    // Has the engine prepare the boot, once; TRUE when it is prepared. A
-    // failure shows why on the step, disables the action button, and is not
-    // tried again.
-    BOOL PrepareBoot();
+    // Has the engine start the boot preparation, once; TRUE when it runs or
+    // is done. A failure (here or at its end) shows why on the step,
+    // disables the action button, and is not tried again.
+    BOOL StartPreparation();
+    // The preparation's end, as EVT_BOOT_PREPARED told it (a
+    // BootPreparationResult); nothing unless one runs. TRUE when prepared.
+    BOOL TakePreparationEnd(int result);
+    // Started and not yet ended.
+    BOOL IsPreparing() const { return m_preparing; }
     // The engine prepared the boot.
     BOOL IsRebootPrepared() const { return m_prepared; }
     // The line that says why no restart is counted down, shown or hidden.
@@ -61,10 +70,14 @@ private:
     void OnBackupClicked();
     // The failure's line, and below it what to do (null: the one line says it).
     void _ShowFailure(const wchar_t* failure, const wchar_t* advice);
+    // The title, or in its place the line that says the boot is being
+    // prepared or why no countdown runs.
+    void _ShowTitleLine();
     HWND _MainWindow() const;
     VLMainDlg* _Main() const;
 
     BOOL m_prepared;
+    BOOL m_preparing;
     BOOL m_failed;
     BOOL m_whyShown;
 };

@@ -55,6 +55,7 @@ struct Transfer {
     DWORD speedTick;
     LONGLONG speedBytes;
     bool stopped;
+    DWORD writeError;  // the system's reason when a write of the body failed
 };
 
 // Read without the area's mutex (two aligned 32-bit words), since it is
@@ -98,7 +99,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     DWORD written = 0;
-    if (!WriteFile(transfer.file, data, static_cast<DWORD>(bytes), &written, nullptr) || written != bytes) return 0;
+    const BOOL wrote = WriteFile(transfer.file, data, static_cast<DWORD>(bytes), &written, nullptr);
+    if (!wrote || written != bytes) {
+        // What reached the file stays part of it; a short write is a full drive.
+        transfer.received += written;
+        transfer.writeError = wrote ? ERROR_DISK_FULL : GetLastError();
+        return 0;
+    }
     transfer.received += bytes;
     if (transfer.throttle > 0) {
         const DWORD due = static_cast<DWORD>((transfer.received - transfer.offset) * 1000 / transfer.throttle);
@@ -209,6 +216,10 @@ DWORD WINAPI TransferThread(void* parameter) {
             Finish(transfer, kXLTaskFinished, 0);
         else
             Finish(transfer, kXLTaskFailed, 3);
+    } else if (transfer.writeError == ERROR_DISK_FULL || transfer.writeError == ERROR_HANDLE_DISK_FULL) {
+        // A full drive is told by the system's own reason; the working file
+        // keeps what was fetched, and the next start resumes it.
+        Finish(transfer, kXLTaskFailed, static_cast<LONG>(transfer.writeError));
     } else {
         // The library's code as the error kind, kept clear of the kind the
         // caller reads as "no route".
