@@ -87,9 +87,12 @@ TEST_F(PresentBeforeTheNextMessage, AStreamIsPaintedOnceAFrameWhileAClickShowsAt
     int changes = 0;
     int clickedAt = -1;
     bool clickShownAtOnce = false;
+    LARGE_INTEGER frequency = {}, started = {}, ended = {};
+    QueryPerformanceFrequency(&frequency);
     host.onInitDialog = [&] {
         ASSERT_TRUE(host.SetItemPaintHook(1, &hook));
         ASSERT_TRUE(host.SetItemPaintHook(3, &hook));
+        QueryPerformanceCounter(&started);
         host.PostMessage(WM_TEST_NEXT);
     };
     host.onEvent = [&](const VxItemNotify& notify) {
@@ -101,6 +104,7 @@ TEST_F(PresentBeforeTheNextMessage, AStreamIsPaintedOnceAFrameWhileAClickShowsAt
         if (clickedAt >= 0 && changes == clickedAt)
             clickShownAtOnce = std::find(hook.calls.begin(), hook.calls.end(), "before 3") != hook.calls.end();
         if (changes == kChanges) {
+            QueryPerformanceCounter(&ended);
             host.EndDialog(1);
             return 0;
         }
@@ -120,6 +124,11 @@ TEST_F(PresentBeforeTheNextMessage, AStreamIsPaintedOnceAFrameWhileAClickShowsAt
     EXPECT_TRUE(clickShownAtOnce) << "the click's change waited behind the stream";
     const long streamPaints = std::count(hook.calls.begin(), hook.calls.end(), "before 1");
     EXPECT_GT(streamPaints, 0) << "the stream never showed while it ran";
-    EXPECT_LT(streamPaints, kChanges / 10) << "the stream was painted " << streamPaints << " times for " << kChanges
-                                           << " changes";
+    // However fast or slow the machine took the stream: a frame of 16 ms
+    // holds one present of it, and the click's present and the stream's
+    // first and last come on top.
+    const double frames = static_cast<double>(ended.QuadPart - started.QuadPart) * 1000.0 / frequency.QuadPart / 16.0;
+    EXPECT_LE(streamPaints, static_cast<long>(frames) + 3)
+        << "the stream was painted " << streamPaints << " times for " << kChanges << " changes in " << frames
+        << " frames";
 }
