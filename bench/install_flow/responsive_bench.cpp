@@ -20,8 +20,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "engine_events.h"
+#include "event_hub.h"
 #include "road_bed.h"
 #include "road_steps.h"
 #include "vl_install_sys_dlg.h"
@@ -99,6 +102,28 @@ private:
     RoadSeen m_seen;
 };
 
+// The interface thread's processor time (user and kernel), in ms.
+double ThreadCpuMs(HANDLE thread) {
+    FILETIME created, ended, kernel, user;
+    if (!GetThreadTimes(thread, &created, &ended, &kernel, &user)) return 0;
+    ULARGE_INTEGER k, u;
+    k.LowPart = kernel.dwLowDateTime;
+    k.HighPart = kernel.dwHighDateTime;
+    u.LowPart = user.dwLowDateTime;
+    u.HighPart = user.dwHighDateTime;
+    return static_cast<double>(k.QuadPart + u.QuadPart) / 10000.0;
+}
+
+// Counts the download's progress events as the interface thread takes them.
+class ProgressEvents : public velmarch::EngineEventListener {
+public:
+    void OnEngineEvent(int, const void*) override { InterlockedIncrement(&m_count); }
+    LONG Count() const { return InterlockedCompareExchange(const_cast<volatile LONG*>(&m_count), 0, 0); }
+
+private:
+    volatile LONG m_count = 0;
+};
+
 struct Figures {
     size_t count = 0;
     double median = 0, p99 = 0, max = 0;
@@ -126,6 +151,12 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
     const char* md5 = getenv("BRENVOX_BENCH_MD5");
     const char* size = getenv("BRENVOX_BENCH_SIZE");
     ASSERT_TRUE(url && md5 && size) << "run through bench/install_flow/run.sh";
+    // The engine's path (its host transfers, the program hears every 500
+    // ms), or HTTP's: the engine refuses the task at once and the program's
+    // own transfer reports to the window.
+    const char* pathName = getenv("BRENVOX_BENCH_PATH");
+    const bool overHttp = pathName && strcmp(pathName, "http") == 0;
+    UseEngine(overHttp ? "create=fail\r\n" : "");
     CatalogueImage image = Image(901, "Win10 64位", "", "", 1024, 0);
     image.url = url;
     image.md5 = md5;
@@ -133,8 +164,15 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
     UseCatalogue({image});
 
     std::vector<double> idle, busy, preparing;
-    double downloadMs = 0, clickMs = 0, preparationMs = 0;
+    double downloadMs = 0, clickMs = 0, preparationMs = 0, cpuMs = 0, idleCpuMs = 0, restCpuMs = 0;
+    LONG events = 0;
     RoadLook look;
+    // The interface thread is this one: the main window runs here.
+    HANDLE interfaceThread = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &interfaceThread,
+                    THREAD_QUERY_INFORMATION, FALSE, 0);
+    ProgressEvents progress;
+    velmarch::EngineEventHub::GetInstance()->AddListener(EVT_DOWNLOAD_PROGRESS, &progress);
     Run(
         [&](UiAgent& a) {
             const HWND main = a.WaitForHost(HOST_MAIN);
@@ -142,11 +180,21 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
             a.Click(main, 30001);
             ASSERT_TRUE(WaitForText(a, main, kActionButton, L"下一步", 60000));
             RoadSeen seen;
+            // The window left alone, for the processor time it takes unasked.
+            const double restStart = NowMs();
+            const double restCpuStart = ThreadCpuMs(interfaceThread);
+            Sleep(2000);
+            restCpuMs = (ThreadCpuMs(interfaceThread) - restCpuStart) * 1000.0 / (NowMs() - restStart);
+            const double idleStart = NowMs();
+            const double idleCpuStart = ThreadCpuMs(interfaceThread);
             for (int i = 0; i < 150; ++i) {
                 idle.push_back(look.RoundTrip(main, seen));
                 Sleep(20);
             }
+            idleCpuMs = (ThreadCpuMs(interfaceThread) - idleCpuStart) * 1000.0 / (NowMs() - idleStart);
             const double clickStart = NowMs();
+            const double cpuStart = ThreadCpuMs(interfaceThread);
+            const LONG eventsStart = progress.Count();
             a.Click(main, kActionButton);
             clickMs = NowMs() - clickStart;
             const double start = NowMs();
@@ -160,6 +208,8 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
                     if (reached == 0) {
                         reached = NowMs();
                         downloadMs = reached - start;
+                        cpuMs = ThreadCpuMs(interfaceThread) - cpuStart;
+                        events = progress.Count() - eventsStart;
                     }
                     preparing.push_back(trip);
                     if (seen.prepared) {
@@ -172,12 +222,18 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
                 if (seen.step == VLInstallSysDlg::StepSystemChoice || seen.boxes > 0) break;
                 Sleep(20);
             }
-            if (reached == 0) downloadMs = NowMs() - start;
+            if (reached == 0) {
+                downloadMs = NowMs() - start;
+                cpuMs = ThreadCpuMs(interfaceThread) - cpuStart;
+                events = progress.Count() - eventsStart;
+            }
             EXPECT_EQ(VLInstallSysDlg::StepReboot, CurrentStep(a)) << "the image did not verify";
             const HWND reboot = a.WaitForHost(HOST_REBOOT);
             if (reboot) a.Click(reboot, 31261);
         },
         1900000);
+    velmarch::EngineEventHub::GetInstance()->RemoveListener(&progress);
+    if (interfaceThread) CloseHandle(interfaceThread);
 
     const Figures quiet = Summarise(idle, 100.0);
     const Figures loaded = Summarise(busy, 100.0);
@@ -190,6 +246,16 @@ TEST_F(Responsiveness, RoundTripsWhileALargeImageDownloads) {
            static_cast<unsigned>(loaded.over));
     if (quiet.p99 > 0) printf("ratio (downloading p99 / idle p99): %.2f\n", loaded.p99 / quiet.p99);
     printf("max round trip while downloading: %.1f ms (aim: under 100 ms)\n", loaded.max);
+    // What the stream of progress costs the window: its thread's processor
+    // time (each event, its texts and paints) over the transfer and digest.
+    const double seconds = downloadMs > 0 ? downloadMs / 1000.0 : 1.0;
+    printf("interface thread while downloading (%s path): %.1f ms of processor time a second, %d progress events "
+           "(%.1f a second); idle, %.1f ms a second (%.1f left alone)\n",
+           overHttp ? "HTTP" : "engine", cpuMs / seconds, static_cast<int>(events), events / seconds, idleCpuMs,
+           restCpuMs);
+    // The engine's host did the transfer only when it started a task.
+    const bool engineRan = EngineCalls().find("start ") != std::string::npos;
+    EXPECT_EQ(!overHttp, engineRan) << "the transfer did not take the path asked for";
     // Outside the download: the click that starts it (the tray balloon
     // included), and the round trips from the reboot step's first showing
     // to the end of its boot preparation.

@@ -33,6 +33,9 @@ from road_test import CHOSEN, PORT, RoadCase  # noqa: E402
 from x_screen import XScreen  # noqa: E402
 
 CLICKS = int(os.environ.get("BRENVOX_BENCH_CLICKS", "20"))
+# The start button's click is the first showing of the tabbed layout: one
+# sample a program start, so the program is started this many times more.
+STARTS = int(os.environ.get("BRENVOX_BENCH_STARTS", "5"))
 # Longer than any wait a person would sit through: a click whose change
 # does not come within it counts as this long.
 LONGEST_S = 10.0
@@ -73,6 +76,13 @@ class ClickToScreen(RoadCase):
             if now - start > LONGEST_S:
                 return LONGEST_S
 
+    def start_click(self, road):
+        """The start button's click: the start page fills the window, so any
+        change of it is the click's."""
+        window = road.agent.window(rd.MAIN)
+        whole = (window["left"], window["top"] + 60, window["right"] - window["left"], 200)
+        return self.timed_click(road, rd.MAIN, rd.START_BUTTON, whole, whole)
+
     def clicks_between(self, road, step, tabs, rects, shell_busy=False):
         """CLICKS clicks, taking turns between the two tabs (page numbers);
         with shell_busy the shell is stopped at each click and goes on a
@@ -104,9 +114,11 @@ class ClickToScreen(RoadCase):
         self.assertTrue(shell, "no explorer in the session")
         for pid in shell:
             os.kill(pid, signal.SIGSTOP)
-        release = threading.Timer(SHELL_BUSY_S, lambda: [os.kill(pid, signal.SIGCONT) for pid in shell])
+        release = threading.Timer(SHELL_BUSY_S, go_on, (shell,))
         release.start()
-        self.addCleanup(lambda: [os.kill(pid, signal.SIGCONT) for pid in shell])
+        # The shell ends with the session's last program (the starts after
+        # the road's): one already gone needs nothing.
+        self.addCleanup(go_on, shell)
         return release
 
     def rects(self, road):
@@ -125,10 +137,7 @@ class ClickToScreen(RoadCase):
         road.wait(lambda: agent.visible(rd.MAIN, 3000), "the start page")
         install, backup = (rd.TAB_INSTALL, 0), (rd.TAB_BACKUP, 1)
 
-        # The start page fills the window: any change of it is the click's.
-        window = road.agent.window(rd.MAIN)
-        whole = (window["left"], window["top"] + 60, window["right"] - window["left"], 200)
-        self.figures["start"] = [self.timed_click(road, rd.MAIN, rd.START_BUTTON, whole, whole)]
+        self.figures["start"] = [self.start_click(road)]
         road.wait_host(rd.CHECK)
         road.wait_check_end()
         rects = self.rects(road)
@@ -153,6 +162,15 @@ class ClickToScreen(RoadCase):
         self.clicks_between(road, "the same, shell busy", (install, backup), rects, shell_busy=True)
         self.assertEqual("确定要退出程序吗？", road.close())
         self.expect_ended(road)
+
+        for n in range(STARTS):
+            road = self.start(name="start-%d" % n)
+            road.wait_host(rd.MAIN)
+            road.wait(lambda: road.agent.visible(rd.MAIN, 3000), "the start page")
+            self.figures["start"].append(self.start_click(road))
+            road.wait_host(rd.CHECK)
+            self.assertEqual("确定要退出程序吗？", road.close())
+            self.expect_ended(road)
 
         peer = self.peer_figures()
         report(self.figures, peer)
@@ -184,6 +202,14 @@ class ClickToScreen(RoadCase):
             process.wait(30)
 
 
+def go_on(processes):
+    for pid in processes:
+        try:
+            os.kill(pid, signal.SIGCONT)
+        except ProcessLookupError:
+            pass
+
+
 def report(figures, peer):
     def ms(samples):
         return statistics.median(samples) * 1000, max(samples) * 1000
@@ -193,7 +219,8 @@ def report(figures, peer):
     for step, samples in figures.items():
         median, maximum = ms(samples)
         worst = max(worst, maximum)
-        print("  %-22s clicks %2d  median %7.1f  max %7.1f" % (step, len(samples), median, maximum))
+        each = "  (%s)" % " ".join("%.0f" % (v * 1000) for v in samples) if len(samples) <= 10 else ""
+        print("  %-22s clicks %2d  median %7.1f  max %7.1f%s" % (step, len(samples), median, maximum, each))
     peer_median, peer_max = ms(peer)
     print("  %-22s clicks %2d  median %7.1f  max %7.1f" % ("minimal Win32 window", len(peer), peer_median, peer_max))
     medians = [ms(samples)[0] for samples in figures.values()]

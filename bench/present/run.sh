@@ -8,6 +8,8 @@
 #   BRENVOX_BUILD         build folder (default build/), with the test tree
 #                         and test bed made by tools/test.sh
 #   BRENVOX_BENCH_CLICKS  clicks a step (default 20)
+#   BRENVOX_BENCH_STARTS  program starts more for the start button's click
+#                         (default 5), one sample each
 #
 # Prints each step's median and maximum and the peer's; the goal is a
 # change within two frames (about 33 ms) and no step slower than another.

@@ -22,6 +22,12 @@ const LONGLONG kLongestCountedLength = 64LL << 30;
 // the curl tool's 100 KiB keeps pace with it and memory stays flat.
 const long kReceiveBufferBytes = 100 * 1024;
 
+// The owner hears of a transfer at most this often, and once more at the
+// end of each request. libcurl calls its progress function for every batch
+// of blocks it receives, tens or hundreds of times a second on a fast link,
+// and every report the image downloader turns into an event for the window.
+const DWORD kReportIntervalMs = 100;
+
 // The two libcurl codes this downloader acts on.
 const int kCurlTimedOut = CURLE_OPERATION_TIMEDOUT;     // 28
 const int kCurlAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
@@ -143,6 +149,21 @@ size_t WriteBodyBlock(char* data, size_t size, size_t count, void* userdata) {
     return length;
 }
 
+// The first call, and one at least kReportIntervalMs after the last report
+// (also while nothing moves, so that a paused owner is asked again).
+bool IsReportDue(const CurlExecuter& task, DWORD now) {
+    return !task.reported || now - task.reportTime >= kReportIntervalMs;
+}
+
+// Tells the owner where the transfer stands; its answer (non-zero: stop).
+HRESULT Report(CurlExecuter& task, DWORD now) {
+    task.reported = true;
+    task.reportTime = now;
+    task.reportedSize = task.info.currentsize;
+    return task.callback->OnDownloadProgress(task.info.totalsize, task.info.currentsize,
+                                             static_cast<double>(task.info.last_speed));
+}
+
 int ReportProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     CurlExecuter* task = static_cast<CurlExecuter*>(userdata);
     CurlDownloadInfo& info = task->info;
@@ -158,9 +179,17 @@ int ReportProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_
         info.last_size = info.currentsize;
     }
     if (!task->callback) return 0;
-    const HRESULT answer =
-        task->callback->OnDownloadProgress(info.totalsize, info.currentsize, static_cast<double>(info.last_speed));
-    return answer != 0 ? 1 : 0;
+    // Between reports the owner's stop is still answered at once.
+    if (!IsReportDue(*task, now)) return task->callback->IsStopRequested() ? 1 : 0;
+    return Report(*task, now) != 0 ? 1 : 0;
+}
+
+// What a request wrote after the owner's last report, told once the request
+// has ended and before anything acts on its end: the owner always sees the
+// bytes on disk. True when the owner answers with a stop.
+bool ReportTheRest(CurlExecuter& task) {
+    if (!task.callback || (task.reported && task.reportedSize == task.info.currentsize)) return false;
+    return Report(task, GetTickCount()) != 0;
 }
 
 // Creates every missing folder of a file path; the drive root is skipped.
@@ -290,6 +319,7 @@ int DCurlDownloader::RunTries(CurlExecuter& task, UINT tries, int& lastCurlCode,
         g_log.PrintW(L"%s -- Download Count = %u, CurlCode = %d, ResponseCode = %d", kLogName, attempt, lastCurlCode,
                      static_cast<int>(lastStatus));
         g_log.PrintW(L"%s -- Download Info = %s", kLogName, task.info.Describe().GetString());
+        const bool stopAsked = lastCurlCode != kCurlAbortedByCallback && ReportTheRest(task);
 
         if (task.overSizeLimit || lastCurlCode == CURLE_FILESIZE_EXCEEDED) {
             g_log.PrintW(L"%s file too large, limit = %I64d", kLogName, task.sizeLimit);
@@ -312,7 +342,8 @@ int DCurlDownloader::RunTries(CurlExecuter& task, UINT tries, int& lastCurlCode,
         if (lastCurlCode == CURLE_OK && lastStatus == 416 && resumedFrom > 0 && total > 0 &&
             task.info.currentsize == total)
             return kOk;
-        if (lastCurlCode == kCurlAbortedByCallback || (task.callback && task.callback->OnSectionDownloadFinish() < 0)) {
+        if (stopAsked || lastCurlCode == kCurlAbortedByCallback ||
+            (task.callback && task.callback->OnSectionDownloadFinish() < 0)) {
             g_log.PrintW(L"%s OnSectionDownloadFinish Notify Exit", kLogName);
             return kStoppedByCallback;
         }

@@ -37,6 +37,10 @@ struct CurlExecuter {
     LONGLONG sizeLimit;  // 0: none
     bool overSizeLimit;  // the body passed the limit while it arrived
     DWORD writeError;    // the system's reason when a write of the body failed, else 0
+    // The owner's last progress report: when, and the bytes it carried.
+    bool reported;
+    DWORD reportTime;
+    LONGLONG reportedSize;
 
     CurlExecuter()
         : file(INVALID_HANDLE_VALUE),
@@ -44,7 +48,10 @@ struct CurlExecuter {
           callback(nullptr),
           sizeLimit(0),
           overSizeLimit(false),
-          writeError(ERROR_SUCCESS) {}
+          writeError(ERROR_SUCCESS),
+          reported(false),
+          reportTime(0),
+          reportedSize(0) {}
 };
 
 // The two answers of a write that found no room on the file's drive.

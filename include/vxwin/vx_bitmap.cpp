@@ -31,11 +31,38 @@ BOOL CVxBitmap::Create(int width, int height) {
     return TRUE;
 }
 
+namespace {
+
+// A decoded picture's pixels converted by GDI+ straight into the rows of a
+// bottom-up 32-bit DIB, premultiplied: what drawing the picture onto
+// cleared pixels leaves, without a drawing's blend of every pixel (several
+// times slower, tens of milliseconds for a window-sized picture under Wine).
+bool CopyPremultiplied(Gdiplus::Image* image, DWORD* bits, int width, int height) {
+    // A raster picture is a GDI+ bitmap whatever object was made for it.
+    if (image->GetType() != Gdiplus::ImageTypeBitmap) return false;
+    Gdiplus::Bitmap* bitmap = static_cast<Gdiplus::Bitmap*>(image);
+    Gdiplus::BitmapData rows = {};
+    rows.Width = static_cast<UINT>(width);
+    rows.Height = static_cast<UINT>(height);
+    rows.Stride = -width * 4;
+    rows.PixelFormat = PixelFormat32bppPARGB;
+    rows.Scan0 = bits + static_cast<size_t>(height - 1) * width;
+    Gdiplus::Rect whole(0, 0, width, height);
+    if (bitmap->LockBits(&whole, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                         PixelFormat32bppPARGB, &rows) != Gdiplus::Ok)
+        return false;
+    bitmap->UnlockBits(&rows);
+    return true;
+}
+
+}  // namespace
+
 BOOL CVxBitmap::CreateFromImage(Gdiplus::Image* image) {
     if (!image) return FALSE;
     const int width = static_cast<int>(image->GetWidth());
     const int height = static_cast<int>(image->GetHeight());
     if (!Create(width, height)) return FALSE;
+    if (CopyPremultiplied(image, m_bits, width, height)) return TRUE;
     Clear();
     VxMemoryDC dc(NULL, m_bitmap);
     if (dc.IsReady()) {

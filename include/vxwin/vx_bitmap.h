@@ -16,8 +16,8 @@ public:
     CVxBitmap& operator=(const CVxBitmap&) = delete;
 
     BOOL Create(int width, int height);
-    // The whole image drawn at its own size onto cleared pixels; GDI+ leaves
-    // them premultiplied.
+    // The whole image at its own size, its pixels premultiplied (as drawing
+    // it onto cleared pixels leaves them).
     BOOL CreateFromImage(Gdiplus::Image* image);
     void Destroy();
     // Answers the handle and forgets it; the caller owns it then.

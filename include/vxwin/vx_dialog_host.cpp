@@ -320,6 +320,7 @@ void CVxDialogHost::_BringToFront(HWND window) {
 
 void CVxDialogHost::RunModalLoop() {
     ATL::detail::ObjectWatch watch(_LifeFrames());
+    VxPresentPacer pacer;
     for (;;) {
         MSG message;
         // A quit message waiting belongs to the loop outside this one.
@@ -334,11 +335,28 @@ void CVxDialogHost::RunModalLoop() {
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
+        if (message.message == WM_PAINT) {
+            // Nothing but paints waits in the queue. A stream's next picture
+            // waits for its frame; the system gives a window that still needs
+            // painting the same message again. A paint posted to a window
+            // that needs none (a layered window's present) is no change.
+            if (!pacer.IsDue() && GetUpdateRect(message.hwnd, NULL, FALSE)) {
+                pacer.WaitForTheFrame();
+                continue;
+            }
+            DispatchMessageW(&message);
+            if (watch.Gone()) return;
+            // The other windows' paints go in the same picture.
+            pacer.Present(TRUE);
+            if (watch.Gone()) return;
+            continue;
+        }
         // What the messages before this one changed is on the screen before
         // this one runs: a click's page must not wait behind the next
-        // message, timer or input, nor the next click.
-        if (message.message != WM_PAINT) {
-            VxPresentPending();
+        // message, timer or input, nor the next click; a stream's changes
+        // wait for their frame.
+        if (pacer.IsDue()) {
+            pacer.Present();
             if (watch.Gone()) return;
         }
         if (!PreTranslateMessage(&message)) {
@@ -346,6 +364,7 @@ void CVxDialogHost::RunModalLoop() {
             DispatchMessageW(&message);
         }
         if (watch.Gone()) return;
+        pacer.Dispatched(message.message);
     }
 }
 

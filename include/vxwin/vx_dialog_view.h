@@ -27,11 +27,14 @@
 template <class T>
 class CVxViewImpl {
 public:
-    // Redraws the old and the new extent of the element.
+    // Redraws the old and the new extent of the element. A text set to what
+    // the element already shows changes nothing and redraws nothing: a
+    // stream of progress sets the same texts many times a second.
     BOOL SetItemText(UINT id, LPCWSTR text) {
         T* host = static_cast<T*>(this);
         CVxWindow* element = host->FindChildByCmdID(id);
         if (!element) return FALSE;
+        if (element->GetInnerText() == text) return TRUE;
         host->_InvalidateControl(element, TRUE);
         element->SetInnerText(text);
         host->_InvalidateControl(element, TRUE);

@@ -77,12 +77,24 @@ Gdiplus::Image* CVxPngSkin::_Image() {
     return m_image;
 }
 
-void CVxPngSkin::Draw(HDC dc, RECT rect, DWORD state) {
+bool CVxPngSkin::_MakeDrawingCopy() {
     Gdiplus::Image* image = _Image();
-    if (!image) return;
+    if (!image) return false;
     if (m_flip) m_rotateFlipType = kMirror;
-    FlipScope turned(image, m_rotateFlipType);
-    if (m_drawingCopy.IsEmpty()) m_drawingCopy.CreateFromImage(image);
+    if (m_drawingCopy.IsEmpty()) {
+        FlipScope turned(image, m_rotateFlipType);
+        m_drawingCopy.CreateFromImage(image);
+    }
+    return true;
+}
+
+void CVxPngSkin::DecodeAhead() {
+    PrepareImage();
+    _MakeDrawingCopy();
+}
+
+void CVxPngSkin::Draw(HDC dc, RECT rect, DWORD state) {
+    if (!_MakeDrawingCopy()) return;
     DrawSkinPieces(dc, rect, state, m_drawingCopy, m_geometry, 255, VX_PIECES_PNG);
 }
 

@@ -27,6 +27,7 @@ public:
     SIZE GetSkinSize() override;
     BOOL IsStateIndependent() override;
     BOOL PrepareImage() override;
+    void DecodeAhead() override;
     virtual void DrawPartToGraphics(Gdiplus::Graphics* graphics, const RECT* destination, const RECT* source);
 
     // Draws the source part into destination turned by angle degrees about its centre.
@@ -41,6 +42,9 @@ private:
     void DrawImagePart(Gdiplus::Graphics& graphics, const RECT* destination, const RECT* source);
     // The pool's picture, decoded on first use; null when there is none.
     Gdiplus::Image* _Image();
+    // The 32-bit copy Draw draws from, made on first use (turned as the
+    // attributes say); false when there is no picture.
+    bool _MakeDrawingCopy();
 
     Gdiplus::Image* m_image;
     // The picture's size as its header gave it, until it is decoded.

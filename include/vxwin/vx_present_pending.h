@@ -12,4 +12,46 @@
 
 #include <windows.h>
 
-void VxPresentPending();
+// The number of paints it dispatched.
+int VxPresentPending();
+
+// When a modal loop presents. What a person's input changed (a click, a key,
+// the mouse's move) is on the screen before the next message runs, whatever
+// else keeps the queue full. What other messages changed (a stream of posted
+// progress, timers) is presented at most once a display frame: the first
+// change after a quiet frame at once, the rest of a stream with the next
+// frame, so that a stream of thousands of messages a second paints sixty
+// pictures, not thousands. A change that came from outside the loop (the
+// window's own showing) is presented at once.
+class VxPresentPacer {
+public:
+    VxPresentPacer();
+
+    // Whether what the messages dispatched since the last present changed may
+    // be presented now.
+    BOOL IsDue() const;
+    // Presents every pending paint (VxPresentPending); alreadyPainted: the
+    // loop has just dispatched a paint of its own, which counts as presented.
+    void Present(BOOL alreadyPainted = FALSE);
+    // Waits for the rest of the frame, or until another message comes.
+    void WaitForTheFrame() const;
+    // After the loop dispatched a message: what kind of change may wait.
+    void Dispatched(UINT message);
+
+    // What a person does: the keyboard's and the mouse's messages.
+    static bool IsPersonsInput(UINT message);
+
+private:
+    enum Changer { kNone, kOther, kInput };
+
+    LONGLONG _Now() const;
+    // Microseconds until a stream's present may go (0: now).
+    LONGLONG _TimeLeft() const;
+
+    LONGLONG m_frequency;
+    // When a present last showed what a stream changed.
+    LONGLONG m_lastStreamPresent;
+    BOOL m_streamPresented;
+    // What has been dispatched since the last present.
+    Changer m_changer;
+};

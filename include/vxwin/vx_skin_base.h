@@ -28,6 +28,11 @@ public:
     virtual BOOL IsStateIndependent();
     // Fetches the skin's picture; the registry calls it on every look-up.
     virtual BOOL PrepareImage();
+    // Does now what the skin's first draw would do first (decode its
+    // picture, make its copy for drawing), so that the first showing of a
+    // page does not wait for it. Skins drawn without a picture have nothing
+    // to do.
+    virtual void DecodeAhead() {}
 
     BOOL IsLoaded() const { return m_loaded; }
 

@@ -40,6 +40,8 @@ void VxSkinRegistry::DeleteSkins() {
         delete it->second;
     }
     m_skins.clear();
+    m_order.clear();
+    m_decodedAhead = 0;
 }
 
 BOOL VxSkinRegistry::LoadSkins(UINT id) {
@@ -52,7 +54,15 @@ BOOL VxSkinRegistry::LoadSkins(UINT id) {
         if (!skin) return;
         skin->Load(&element);
         m_skins[name] = skin;
+        m_order.push_back(name);
     });
+}
+
+BOOL VxSkinRegistry::DecodeNextAhead() {
+    if (m_decodedAhead >= m_order.size()) return FALSE;
+    std::unordered_map<std::string, CVxSkinBase*>::const_iterator found = m_skins.find(m_order[m_decodedAhead++]);
+    if (found != m_skins.end()) found->second->DecodeAhead();
+    return TRUE;
 }
 
 CVxSkinBase* VxSkinRegistry::GetSkin(const char* name) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "vx_skin_base.h"
 
@@ -17,6 +18,13 @@ public:
     BOOL LoadSkins(UINT id);
     // The named skin with its picture fetched; null for an unknown name.
     CVxSkinBase* GetSkin(const char* name);
+    // Decodes ahead (CVxSkinBase::DecodeAhead) the next skin in the order of
+    // the definitions, which list the pictures about in the order the
+    // interface shows them; FALSE once every skin has been.
+    BOOL DecodeNextAhead();
+    // How many skins have been decoded ahead, of how many.
+    size_t DecodedAhead() const { return m_decodedAhead; }
+    size_t Count() const { return m_order.size(); }
 
     // A new skin of the type the tag names, or null.
     static CVxSkinBase* CreateSkin(const char* tag);
@@ -26,4 +34,8 @@ private:
     void DeleteSkins();
 
     std::unordered_map<std::string, CVxSkinBase*> m_skins;
+    // The names in the order of their definitions, and how many of them
+    // have been decoded ahead.
+    std::vector<std::string> m_order;
+    size_t m_decodedAhead = 0;
 };

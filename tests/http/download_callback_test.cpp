@@ -80,3 +80,35 @@ TEST(DownloadCallback, ReportsLengthBytesOnDiskAndTrueSpeed) {
     EXPECT_LE(callback.maxSpeed, limit * 1.5);
     EXPECT_LE(maxSpeedAfterFirstResume, limit * 1.5);
 }
+
+// libcurl calls its progress function for every block it receives; the
+// owner hears of the transfer at most about every 100 ms, and once more
+// with the last byte. nginx sends the file at loopback speed and at its own
+// pace of 1 MB/s; the test server sends it in small pieces at 1.5 MB/s.
+TEST(DownloadCallback, ReportsAtMostEveryTenthOfASecondAndOnceAtTheEnd) {
+    REQUIRE_HTTP_PEERS();
+    const CStringW folder = FreshScratchFolder("report-rate");
+    const struct {
+        int port;
+        const char* path;
+    } cases[] = {
+        {NginxPort(), "/http/random-3m.bin"},
+        {NginxPort(), "/throttled/http/random-3m.bin"},
+        {TestServerPort(), "/fault/slow/1500000/http/random-3m.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const CStringW target = folder + L"random-3m.bin";
+        RecordingCallback callback;
+        const DWORD start = GetTickCount();
+        const Outcome outcome = Fetch(UrlOn(c.port, c.path), target, &callback);
+        const DWORD elapsed = GetTickCount() - start;
+        ASSERT_EQ(0, outcome.result);
+        EXPECT_TRUE(MatchesManifest(target, "random-3m.bin"));
+        EXPECT_EQ(3145728, callback.lastDone) << "the last report carries the last byte";
+        // However slow the machine, reports 100 ms apart fit this many
+        // times into the transfer, with the first and the last beside them.
+        const int bound = static_cast<int>(elapsed / 100) + 2;
+        EXPECT_LE(callback.progressCalls, bound) << callback.progressCalls << " reports in " << elapsed << " ms";
+    }
+}

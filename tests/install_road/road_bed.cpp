@@ -2,6 +2,8 @@
 
 #include <winsock2.h>
 
+#include <shlobj.h>
+
 #include <locale.h>
 #include <openssl/evp.h>
 
@@ -46,7 +48,8 @@ BOOL RecordShellOpen(LPCWSTR) { return TRUE; }
 
 // The configuration files the program carries, with the local
 // configuration naming this test's catalogue and an engine archive that
-// does not unpack (every image then comes over HTTP).
+// does not unpack (every image then comes over HTTP), unless the test asks
+// for the engine.
 class RoadResources : public IEmbeddedResources {
 public:
     BOOL Read(const wchar_t* type, UINT id, std::vector<BYTE>& bytes) override {
@@ -54,7 +57,7 @@ public:
             bytes = localConfig;
             return !bytes.empty();
         }
-        if (lstrcmpiW(type, L"XLRAR") == 0 && id == 110) {
+        if (lstrcmpiW(type, L"XLRAR") == 0 && id == 110 && !withEngine) {
             const char garbage[] = "not an archive";
             bytes.assign(garbage, garbage + sizeof(garbage));
             return TRUE;
@@ -62,6 +65,7 @@ public:
         return ReadModuleResource(nullptr, type, id, bytes);
     }
     std::vector<BYTE> localConfig;
+    bool withEngine = false;
 };
 
 RoadResources g_resources;
@@ -220,6 +224,7 @@ void RoadBed::SetUp() {
 void RoadBed::TearDown() {
     // No answer of this test's stays waiting on the server.
     for (const std::string& hold : m_holds) Release(hold);
+    g_resources.withEngine = false;
     SetEmbeddedResources(nullptr);
     SetRestartFunction(nullptr);
     SetShellOpenFunction(nullptr);
@@ -287,6 +292,24 @@ void RoadBed::UseCatalogue(const std::vector<CatalogueImage>& images, bool withS
     g_resources.localConfig = {'.', 't', 'm', 'p'};
     for (char c : ini.str()) g_resources.localConfig.push_back(static_cast<BYTE>(c) ^ scramble);
 }
+
+CStringW RoadBed::EngineFolder() { return VLPathProvider::GetInstance()->GetPath(PATH_XL_MODULE); }
+
+void RoadBed::UseEngine(const std::string& settings) {
+    g_resources.withEngine = true;
+    // Beside the library the program releases into its engine folder.
+    const CStringW folder = EngineFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    ASSERT_TRUE(testbed::IsInsideScratch(m_scratch));
+    ASSERT_EQ(0, folder.Find(m_scratch)) << "the engine folder lies outside this test's scratch folder";
+    SHCreateDirectoryExW(nullptr, folder, nullptr);
+    // The calls an earlier run recorded are not this one's.
+    DeleteFileW(folder + L"\\xlstandin-calls.txt");
+    const std::string text = "[engine]\r\n" + settings;
+    ASSERT_TRUE(testbed::WriteFileBytes(folder + L"\\xlstandin.ini", text.data(), text.size()));
+}
+
+std::string RoadBed::EngineCalls() const { return ReadFile(EngineFolder() + L"\\xlstandin-calls.txt"); }
 
 void RoadBed::BcdeditSettings(const std::string& text) {
     ASSERT_TRUE(testbed::WriteFileBytes(m_standIn + L"\\settings.txt", text.data(), text.size()));

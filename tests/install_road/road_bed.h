@@ -56,6 +56,15 @@ protected:
     // Must be called before Run.
     void UseCatalogue(const std::vector<CatalogueImage>& images, bool withSystems = true);
     void UseMachine(const Machine& machine);
+    // The download engine the program carries (the stand-in's archive)
+    // instead of one that does not unpack, with the stand-in's settings:
+    // "key=value" lines of its [engine] section, "" for none.
+    void UseEngine(const std::string& settings);
+    // The task calls the stand-in engine recorded ("create <url>", "start
+    // <id>", ... a line each).
+    std::string EngineCalls() const;
+    // The program's engine folder (its working folder's xlmodule).
+    static CStringW EngineFolder();
     // bcdedit stand-in rules (settings.txt).
     void BcdeditSettings(const std::string& text);
     // The restart seam answers FALSE (Windows refused), still counting.

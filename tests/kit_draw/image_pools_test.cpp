@@ -91,6 +91,24 @@ TEST_F(ImagePoolTest, TheSizeOfAPngComesFromItsHeaderWithoutDecoding) {
     testbed::RemoveTree(folder);
 }
 
+// A header over data that does not decode: its size, but no picture, now or
+// on the next request.
+TEST_F(ImagePoolTest, AHeaderOverDataThatDoesNotDecodeGivesASizeButNoPicture) {
+    const CStringW folder = testbed::FreshFolder(L"kit_draw_broken");
+    VxResourceLoader::Instance().SetResourceFolder(folder);
+    const BYTE header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                           0, 0, 0, 5, 0, 0, 0, 7, 8, 6, 0, 0, 0, 'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    ASSERT_TRUE(testbed::WriteFileBytes(folder + L"\\31037.png", header, sizeof(header)));
+    SIZE size = {};
+    ASSERT_TRUE(VxPngPool::Instance().GetImageSize(31037, size));
+    EXPECT_EQ(5, size.cx);
+    EXPECT_EQ(7, size.cy);
+    EXPECT_TRUE(VxPngPool::Instance().GetImage(31037) == NULL);
+    EXPECT_TRUE(VxPngPool::Instance().GetImage(31037) == NULL);
+    EXPECT_FALSE(VxPngPool::Instance().IsDecoded(31037));
+    testbed::RemoveTree(folder);
+}
+
 TEST(PngHeader, WidthAndHeightOrRefusal) {
     // Signature, IHDR of 13 bytes, then the numbers.
     const BYTE good[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',

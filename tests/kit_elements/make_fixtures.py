@@ -84,6 +84,8 @@ SKINS = """<?xml version="1.0" encoding="UTF-8"?>
   <png name="fx_corrupt" src="9007"/>
   <png name="fx_jpeg_as_png" src="9008"/>
   <imglst name="fx_missing_bmp" src="9998"/>
+  <png name="fx_ahead_first" src="9011"/>
+  <png name="fx_ahead_second" src="9012" subwidth="2"/>
 </skins>
 """
 
@@ -129,6 +131,9 @@ def main(folder):
                     "+append", "-quality", "100", os.path.join(folder, "9010.jpg")], check=True)
     # Decoded only when drawn: 9 x 5, three sub-images of 3 (red, green, blue).
     png(os.path.join(folder, "9006.png"), 9, 5, lambda x, y: SUB_COLOURS[x // 3] + (255,))
+    # Decoded ahead, in the order of their definitions (the block's last two).
+    png(os.path.join(folder, "9011.png"), 3, 3, lambda x, y: (0, 255, 0, 255))
+    png(os.path.join(folder, "9012.png"), 4, 2, lambda x, y: (255, 0, 0, 255) if x < 2 else (0, 0, 255, 255))
     # A good header (5 x 3) over picture data that does not inflate.
     png(os.path.join(folder, "9007.png"), 5, 3, lambda x, y: (0, 0, 0, 255))
     with open(os.path.join(folder, "9007.png"), "rb") as f:

@@ -75,6 +75,51 @@ TEST_F(HostPainting, TwoTextChangesBeforeAPaintRedrawTheUnionOfOldAndNewExtentsO
     EXPECT_STREQ(host.GetItemText(99), L"");
 }
 
+// A stream of progress sets the same texts again and again (a percentage
+// that has not moved, the same path): only a text that changed is redrawn.
+TEST_F(HostPainting, ATextSetToWhatItAlreadyShowsRedrawsNothing) {
+    TestHost host(nullptr,
+                  "<layer width=\"300\" height=\"200\"><body>"
+                  "<rec id=\"1\" pos=\"10,10\">37 %</rec>"
+                  "<rec id=\"2\" pos=\"10,60,140,90\">D:\\Brenvox\\Ghost\\win10.GHO</rec>"
+                  "<rec id=\"3\" pos=\"10,110,140,140\"/>"
+                  "</body></layer>");
+    HWND window = host.Create(NULL);
+    ASSERT_NE(window, nullptr);
+    RecordingPaintHook hook;
+    HookAll(host, hook, {1, 2, 3});
+    TestCanvas canvas(300, 200);
+    PrintInto(window, canvas);
+    ASSERT_EQ(hook.calls.size(), 6u);
+
+    const struct {
+        UINT id;
+        const wchar_t* text;
+    } unchanged[] = {
+        {1, L"37 %"},
+        {2, L"D:\\Brenvox\\Ghost\\win10.GHO"},
+        {3, L""},  // an element without text, given none
+    };
+    hook.calls.clear();
+    for (const auto& item : unchanged) {
+        SCOPED_TRACE(item.id);
+        EXPECT_TRUE(host.SetItemText(item.id, item.text)) << "an element that exists is found";
+        EXPECT_STREQ(host.GetItemText(item.id), item.text);
+    }
+    RECT pending = {0, 0, 0, 0};
+    EXPECT_FALSE(GetUpdateRect(window, &pending, FALSE))
+        << "asked to redraw " << pending.left << "," << pending.top << "-" << pending.right << "," << pending.bottom;
+    PrintInto(window, canvas);
+    EXPECT_TRUE(hook.calls.empty()) << hook.calls.size() << " element paints for texts that did not change";
+
+    // A text that differs only in case is another text.
+    hook.calls.clear();
+    EXPECT_TRUE(host.SetItemText(2, L"d:\\brenvox\\ghost\\win10.gho"));
+    EXPECT_TRUE(host.SetItemText(1, L"38 %"));
+    PrintInto(window, canvas);
+    EXPECT_TRUE(SameSequence(hook.calls, {"before 1", "after 1", "before 2", "after 2"}));
+}
+
 TEST_F(HostPainting, HidingAnElementRepaintsWhatLiesBeneathIt) {
     TestHost host(nullptr,
                   "<layer width=\"200\" height=\"150\"><body>"
@@ -218,8 +263,8 @@ TEST_F(HostPainting, ARedrawAskedForWhileItPaintsIsKeptForTheNextPaint) {
     // Element 2 changes its own text after it painted.
     hook.reactAfter = 2;
     hook.reaction = [&] { host.SetItemText(2, L"BBBB"); };
-    host.SetItemText(1, L"first");
-    host.SetItemText(2, L"AAAA");
+    host._InvalidateControl(host.Element(1), TRUE);
+    host._InvalidateControl(host.Element(2), TRUE);
     PrintInto(window, canvas);
     ASSERT_FALSE(static_cast<bool>(hook.reaction)) << "the hook ran";
     hook.calls.clear();

@@ -5,6 +5,9 @@
 // long as it lasts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "../kit_host/host_support.h"
 #include "message_map.h"
 #include "window_impl.h"
@@ -63,4 +66,69 @@ TEST_F(PresentBeforeTheNextMessage, AChangeIsPaintedWhilePostedMessagesFollowOne
     EXPECT_EQ(paintedAt, 1) << "the shown element was painted after " << posted
                             << " posted messages (-1: not while they came)";
     EXPECT_TRUE(SameSequence(hook.calls, {"before 1", "after 1"}));
+}
+
+// A stream of posted changes (a download's progress at a fast link, the
+// events of a copy of many small files) goes on the screen at most once a
+// display frame, not once a message; a person's click in the middle of it is
+// on the screen before the next message of the stream runs.
+TEST_F(PresentBeforeTheNextMessage, AStreamIsPaintedOnceAFrameWhileAClickShowsAtOnce) {
+    const char layout[] =
+        "<layer width=\"200\" height=\"100\"><body>"
+        "<rec id=\"1\" pos=\"10,10,60,40\">0</rec>"
+        "<rec id=\"2\" pos=\"100,10,150,40\"/>"
+        "<rec id=\"3\" pos=\"100,60,150,90\" show=\"0\"/>"
+        "</body></layer>";
+    // Far more messages than a frame's time holds, however slow the machine.
+    const int kChanges = 3000;
+    const int kClickAt = kChanges / 2;
+    TestHost host(nullptr, layout);
+    RecordingPaintHook hook;
+    int changes = 0;
+    int clickedAt = -1;
+    bool clickShownAtOnce = false;
+    LARGE_INTEGER frequency = {}, started = {}, ended = {};
+    QueryPerformanceFrequency(&frequency);
+    host.onInitDialog = [&] {
+        ASSERT_TRUE(host.SetItemPaintHook(1, &hook));
+        ASSERT_TRUE(host.SetItemPaintHook(3, &hook));
+        QueryPerformanceCounter(&started);
+        host.PostMessage(WM_TEST_NEXT);
+    };
+    host.onEvent = [&](const VxItemNotify& notify) {
+        if (notify.header.code != NM_VX_CLICK || notify.itemId != 2) return;
+        clickedAt = changes;
+        host.SetItemVisible(3, TRUE);
+    };
+    host.onAppMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+        if (clickedAt >= 0 && changes == clickedAt)
+            clickShownAtOnce = std::find(hook.calls.begin(), hook.calls.end(), "before 3") != hook.calls.end();
+        if (changes == kChanges) {
+            QueryPerformanceCounter(&ended);
+            host.EndDialog(1);
+            return 0;
+        }
+        ++changes;
+        host.SetItemText(1, std::to_wstring(changes).c_str());
+        if (changes == kClickAt) {
+            // A person's click on element 2, between two messages of the stream.
+            host.PostMessage(WM_MOUSEMOVE, 0, At(120, 20));
+            host.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(120, 20));
+            host.PostMessage(WM_LBUTTONUP, 0, At(120, 20));
+        }
+        host.PostMessage(WM_TEST_NEXT);
+        return 0;
+    };
+    EXPECT_EQ(host.DoModal(NULL, NULL), 1u);
+    ASSERT_EQ(clickedAt, kClickAt) << "the click was not taken";
+    EXPECT_TRUE(clickShownAtOnce) << "the click's change waited behind the stream";
+    const long streamPaints = std::count(hook.calls.begin(), hook.calls.end(), "before 1");
+    EXPECT_GT(streamPaints, 0) << "the stream never showed while it ran";
+    // However fast or slow the machine took the stream: a frame of 16 ms
+    // holds one present of it, and the click's present and the stream's
+    // first and last come on top.
+    const double frames = static_cast<double>(ended.QuadPart - started.QuadPart) * 1000.0 / frequency.QuadPart / 16.0;
+    EXPECT_LE(streamPaints, static_cast<long>(frames) + 3)
+        << "the stream was painted " << streamPaints << " times for " << kChanges << " changes in " << frames
+        << " frames";
 }

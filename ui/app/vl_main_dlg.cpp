@@ -14,6 +14,7 @@
 #include "seams/shell_open.h"
 #include "system/cmd_switches.h"
 #include "system/sys_utils.h"
+#include "vxwin/vx_decode_ahead.h"
 #include "vxwin/vx_string_table.h"
 #include "vl_application.h"
 #include "vl_backup_restore_dlg.h"
@@ -146,6 +147,8 @@ LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
         SetItemVisible(kStartPage, TRUE);
         RepositionItems(TRUE);
     }
+    // While the start page waits for its click: what the pages after it show.
+    VxDecodeSkinsAhead();
     return 1;
 }
 

@@ -1,0 +1,15 @@
+// The skins' pictures decoded ahead of need, while the interface thread has
+// nothing else to do. The first showing of a page would otherwise decode
+// its pictures while the user waits for his click to show: a few
+// milliseconds each under Wine's imaging codecs, tens for a whole page.
+#pragma once
+
+#include <windows.h>
+
+// Starts decoding, on this thread and only while its queue holds nothing
+// else, every skin of the registry (VxSkinRegistry::DecodeNextAhead) in the
+// order of their definitions; returns at once. Each turn runs when the
+// thread would otherwise wait, decodes one picture at least, and ends as
+// soon as a message, a paint or input waits, so a click waits for one
+// picture at most. Calling it again while it runs changes nothing.
+void VxDecodeSkinsAhead();
