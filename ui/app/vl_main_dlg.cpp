@@ -236,10 +236,11 @@ LRESULT VLMainDlg::OnEndSession(UINT, WPARAM wParam, LPARAM) {
 void VLMainDlg::OnStartClicked() {
     _SetRootPos(GetHeader(), "0,0,-0,120");
     _SetRootPos(GetBody(), "0,0,-0,-0");
-    _SetRootPos(GetFooter(), "0,0,-0,60");
     SetItemVisible(kTabBar, TRUE);
     SetItemVisible(kStartPage, FALSE);
-    RepositionItems(TRUE);
+    // The install page's switch places everything once, footer included:
+    // one layout of the tabbed window, not two, while the click waits to
+    // show.
     ShowInstallPage();
     velmarch::VLReport::GetInstance()->SetFieldNumber(L"vrkm_softOperate", L"startUp", 1);
 }
