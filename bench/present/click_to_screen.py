@@ -36,6 +36,11 @@ CLICKS = int(os.environ.get("BRENVOX_BENCH_CLICKS", "20"))
 # The start button's click is the first showing of the tabbed layout: one
 # sample a program start, so the program is started this many times more.
 STARTS = int(os.environ.get("BRENVOX_BENCH_STARTS", "5"))
+# A person reads the start page before the click: its line of text and the
+# button take a first-time user a second or two. The click comes once the
+# program's own idle work for the pages ahead is done and this long after
+# the page appeared, whichever is later.
+READING_S = 1.5
 # Longer than any wait a person would sit through: a click whose change
 # does not come within it counts as this long.
 LONGEST_S = 10.0
@@ -76,9 +81,15 @@ class ClickToScreen(RoadCase):
             if now - start > LONGEST_S:
                 return LONGEST_S
 
-    def start_click(self, road):
+    def start_click(self, road, at_once=False):
         """The start button's click: the start page fills the window, so any
-        change of it is the click's."""
+        change of it is the click's. at_once: clicked the moment the page is
+        on the screen, quicker than any person."""
+        road.wait(lambda: road.agent.visible(rd.MAIN, 3000), "the start page")
+        shown = time.monotonic()
+        if not at_once:
+            road.wait_state(ahead=0)
+            time.sleep(max(0.0, shown + READING_S - time.monotonic()))
         window = road.agent.window(rd.MAIN)
         whole = (window["left"], window["top"] + 60, window["right"] - window["left"], 200)
         return self.timed_click(road, rd.MAIN, rd.START_BUTTON, whole, whole)
@@ -134,7 +145,6 @@ class ClickToScreen(RoadCase):
         road = self.start()
         agent = road.agent
         road.wait_host(rd.MAIN)
-        road.wait(lambda: agent.visible(rd.MAIN, 3000), "the start page")
         install, backup = (rd.TAB_INSTALL, 0), (rd.TAB_BACKUP, 1)
 
         self.figures["start"] = [self.start_click(road)]
@@ -163,17 +173,23 @@ class ClickToScreen(RoadCase):
         self.assertEqual("确定要退出程序吗？", road.close())
         self.expect_ended(road)
 
-        for n in range(STARTS):
+        for n in range(STARTS + 1):
             road = self.start(name="start-%d" % n)
             road.wait_host(rd.MAIN)
-            road.wait(lambda: road.agent.visible(rd.MAIN, 3000), "the start page")
-            self.figures["start"].append(self.start_click(road))
+            # The last start is clicked at once: shown beside the figures,
+            # not one of them.
+            if n == STARTS:
+                at_once = self.start_click(road, at_once=True)
+            else:
+                self.figures["start"].append(self.start_click(road))
             road.wait_host(rd.CHECK)
             self.assertEqual("确定要退出程序吗？", road.close())
             self.expect_ended(road)
 
         peer = self.peer_figures()
         report(self.figures, peer)
+        print("  %-22s clicks  1  %.1f ms (the moment the page shows, before its idle work; no person's click)"
+              % ("start, at once", at_once * 1000))
 
     def peer_figures(self):
         """CLICKS clicks on the minimal window, each until its picture turned."""

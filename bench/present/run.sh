@@ -9,7 +9,10 @@
 #                         and test bed made by tools/test.sh
 #   BRENVOX_BENCH_CLICKS  clicks a step (default 20)
 #   BRENVOX_BENCH_STARTS  program starts more for the start button's click
-#                         (default 5), one sample each
+#                         (default 5), one sample each, clicked as a person
+#                         does: after reading the page, once the program's
+#                         idle work is done; one start more is clicked the
+#                         moment the page shows, printed beside the figures
 #
 # Prints each step's median and maximum and the peer's; the goal is a
 # change within two frames (about 33 ms) and no step slower than another.

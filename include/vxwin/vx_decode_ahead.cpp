@@ -31,3 +31,5 @@ void VxDecodeSkinsAhead() {
     if (g_turns) return;
     g_turns = SetTimer(NULL, 0, USER_TIMER_MINIMUM, &DecodeTurn);
 }
+
+BOOL VxIsDecodingAhead() { return g_turns != 0; }

@@ -13,3 +13,5 @@
 // soon as a message, a paint or input waits, so a click waits for one
 // picture at most. Calling it again while it runs changes nothing.
 void VxDecodeSkinsAhead();
+// Whether pictures are still waiting to be decoded ahead.
+BOOL VxIsDecodingAhead();

@@ -15,6 +15,7 @@
 #include "vxwin/controls/vx_image_wnd.h"
 #include "vxwin/controls/vx_list_item.h"
 #include "vxwin/controls/vx_list_wnd.h"
+#include "vxwin/vx_decode_ahead.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ std::string RoadStateLine(UiAgent& agent) {
              << " engine=" << Flag(DxlDownloader::Instance().IsReady())
              << " selected=" << (check ? check->GetSelectedSystem().id : -1)
              << " shown=" << (main && main->m_hWnd ? Flag(main->IsWindowVisible()) : -1)
-             << " front=" << (main && main->m_hWnd ? Flag(GetForegroundWindow() == main->m_hWnd) : -1);
+             << " front=" << (main && main->m_hWnd ? Flag(GetForegroundWindow() == main->m_hWnd) : -1)
+             << " ahead=" << Flag(VxIsDecodingAhead());
     });
     return line.str();
 }

@@ -13,7 +13,8 @@ class UiAgent;
 //  finished=<1|0> downloading=<1|0> verified=<1|0> prepared=<1|0>
 //  preparefailed=<1|0> copying=<1|0> boxes=<open message boxes>
 //  selected=<image id chosen in the check step> shown=<main window visible 1|0>
-//  front=<main window in the foreground 1|0>";
+//  front=<main window in the foreground 1|0>
+//  ahead=<pictures still being decoded ahead at idle 1|0>";
 // -1 for what no window exists to tell.
 std::string RoadStateLine(UiAgent& agent);
 // The check step's list rows: "<image id>,<x>,<y>,<check mark skin>" each,
