@@ -127,15 +127,14 @@ protected:
     void Expect(const HoldCase& test) {
         MovedClock clock;
         const UINT code = RunCopies(test.copies, [&](UiAgent& a, HWND main) {
-            EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) == L"重新检测"; }, 60000));
-            EXPECT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(30000));
-            a.RunOnUi([] { VLInstallSysDlg::PeekInstance()->ShowPage(VLInstallSysDlg::StepReboot); });
-            a.PostAndWait(main, WM_NULL, 0, 0);
+            ShowRebootStep(a, main);
             a.PostAndWait(main, WM_VL_RUN_UNASKED, 0, 0);
             VLMainDlg* window = static_cast<VLMainDlg*>(VLHostRegistry::Find(main));
             // Released, the preparation runs on the engine's worker and the
             // countdown starts from its end.
-            if (!test.held) EXPECT_TRUE(a.WaitUntil([&] { return window->IsCountdownRunning() != FALSE; }));
+            if (!test.held) {
+                EXPECT_TRUE(a.WaitUntil([&] { return window->IsCountdownRunning() != FALSE; }));
+            }
             BOOL counting = FALSE;
             a.RunOnUi([&] { counting = window->IsCountdownRunning(); });
             const HWND reboot = a.WaitForHost(VLRebootDlg::kLayoutId);
@@ -169,28 +168,10 @@ protected:
     }
 
     UINT RunCopies(const std::vector<PageCopy>& copies, const Then& then) {
-        UiAgent agent;
-        VLMainDlg dialog;
-        dialog.SetCommandLine(L"brenvox.exe");
-        agent.Start([&](UiAgent& a) {
-            HWND main = a.WaitForHost(kMainWindow);
-            if (!main) return;
-            a.Click(main, kStartButton);
-            a.Click(main, kBackupTab);
-            HWND page = a.WaitForHost(kPage);
-            EXPECT_TRUE(a.WaitUntil([&] { return IsWindowVisible(page) != FALSE; }));
+        return RunOnBackupPage([&](UiAgent& a, HWND main, HWND page) {
             for (const PageCopy& copy : copies) CopyOnThePage(a, page, copy);
             then(a, main);
-            a.RunOnUi([&] {
-                for (const VLHostEntry& entry : VLHostRegistry::Entries())
-                    if (entry.layoutId == VLMessageBox::kLayoutId) entry.host->EndDialog(VLMessageBox::AnswerCancel);
-                if (dialog.m_hWnd && !dialog.IsFinished()) dialog.EndDialog(0);
-            });
         });
-        const UINT code = dialog.DoModal(NULL, NULL);
-        EXPECT_EQ(0u, dialog.GetCreationError()) << "the main window could not be made";
-        EXPECT_TRUE(agent.Join(kScriptMs));
-        return code;
     }
 
     CStringW m_favourites;

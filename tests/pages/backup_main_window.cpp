@@ -147,7 +147,7 @@ void BackupInMainWindow::TearDown() {
 
 int BackupInMainWindow::Posts() const { return m_reportName.empty() ? -1 : httptest::RecordCount(m_reportName); }
 
-UINT BackupInMainWindow::RunCopy(BOOL backup, const CStringW& folder, const Then& then, DWORD scriptMs) {
+UINT BackupInMainWindow::RunOnBackupPage(const OnBackupPage& script, DWORD scriptMs) {
     UiAgent agent;
     VLMainDlg dialog;
     dialog.SetCommandLine(L"brenvox.exe");
@@ -158,18 +158,7 @@ UINT BackupInMainWindow::RunCopy(BOOL backup, const CStringW& folder, const Then
         a.Click(main, kBackupTab);
         HWND page = a.WaitForHost(kPage);
         EXPECT_TRUE(a.WaitUntil([&] { return IsWindowVisible(page) != FALSE; }));
-        a.Click(page, backup ? kBackupBoxes[1] : kRestoreBoxes[1]);
-        const int before = FolderDialogsShown();
-        AnswerFolderDialogs(folder);
-        a.Click(page, backup ? kBackupBrowse : kRestoreBrowse);
-        EXPECT_TRUE(a.WaitUntil([&] { return FolderDialogsShown() > before; }));
-        EXPECT_TRUE(a.WaitUntil([&] {
-            VLBackupRestoreDlg* shown = VLBackupRestoreDlg::PeekInstance();
-            return (backup ? shown->GetBackupFolder() : shown->GetRestoreFolder()) == folder;
-        }));
-        a.Click(page, backup ? kBackupButton : kRestoreButton);
-        EXPECT_TRUE(VLBackupRestoreDlg::IsCopyRunning());
-        then(a, main);
+        script(a, main, page);
         a.RunOnUi([&] {
             // A box a failed test left open would hold the window's loop.
             for (const VLHostEntry& entry : VLHostRegistry::Entries())
@@ -183,6 +172,25 @@ UINT BackupInMainWindow::RunCopy(BOOL backup, const CStringW& folder, const Then
     return code;
 }
 
+UINT BackupInMainWindow::RunCopy(BOOL backup, const CStringW& folder, const Then& then, DWORD scriptMs) {
+    return RunOnBackupPage(
+        [&](UiAgent& a, HWND main, HWND page) {
+            a.Click(page, backup ? kBackupBoxes[1] : kRestoreBoxes[1]);
+            const int before = FolderDialogsShown();
+            AnswerFolderDialogs(folder);
+            a.Click(page, backup ? kBackupBrowse : kRestoreBrowse);
+            EXPECT_TRUE(a.WaitUntil([&] { return FolderDialogsShown() > before; }));
+            EXPECT_TRUE(a.WaitUntil([&] {
+                VLBackupRestoreDlg* shown = VLBackupRestoreDlg::PeekInstance();
+                return (backup ? shown->GetBackupFolder() : shown->GetRestoreFolder()) == folder;
+            }));
+            a.Click(page, backup ? kBackupButton : kRestoreButton);
+            EXPECT_TRUE(VLBackupRestoreDlg::IsCopyRunning());
+            then(a, main);
+        },
+        scriptMs);
+}
+
 UINT BackupInMainWindow::RunRestore(FileGate& gate, const Then& then, DWORD scriptMs) {
     return RunCopy(
         FALSE, m_restoreFrom,
@@ -193,17 +201,20 @@ UINT BackupInMainWindow::RunRestore(FileGate& gate, const Then& then, DWORD scri
         scriptMs);
 }
 
-void BackupInMainWindow::ReachRebootStep(UiAgent& a, HWND main) {
+void BackupInMainWindow::ShowRebootStep(UiAgent& a, HWND main) {
     // The check the start began has ended (the machine facts are not in
-    // this test), and with it the engine's run, which the boot preparation
+    // these tests), and with it the engine's run, which the boot preparation
     // waits for.
     EXPECT_TRUE(a.WaitUntil([&] { return ActionText(main) == L"重新检测"; }, 60000));
     EXPECT_TRUE(velmarch::VLCoreWrap::GetInstance()->WaitForEngineThread(30000));
     a.RunOnUi([] { VLInstallSysDlg::PeekInstance()->ShowPage(VLInstallSysDlg::StepReboot); });
-    // What the step's first showing posted has been taken: under the copy
-    // the preparation and the countdown wait, and the button restarts when
-    // clicked.
     a.PostAndWait(main, WM_NULL, 0, 0);
+}
+
+void BackupInMainWindow::ReachRebootStep(UiAgent& a, HWND main) {
+    ShowRebootStep(a, main);
+    // Under the copy the preparation and the countdown wait, and the button
+    // restarts when clicked.
     EXPECT_EQ(CStringW(L"立即重启"), ActionText(main));
     EXPECT_TRUE(a.Enabled(main, kActionButton));
     EXPECT_FALSE(RebootPreparedOnUi(a)) << "the boot was prepared under the copy";

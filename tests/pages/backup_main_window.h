@@ -68,6 +68,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    typedef std::function<void(UiAgent&, HWND main, HWND page)> OnBackupPage;
+    // Runs the main window; the script clicks the start button and the
+    // backup tab, then hands over with the page shown. A box the script left
+    // open and the window itself are closed once it returns. Answers
+    // DoModal's result.
+    UINT RunOnBackupPage(const OnBackupPage& script, DWORD scriptMs = kScriptMs);
     // Runs the main window; the script goes to the backup page, starts a
     // backup of the desktop into the folder or a restore of it from the
     // folder, then hands over. Answers DoModal's result.
@@ -81,6 +87,9 @@ protected:
     // the boot preparation and the countdown wait for the copy, and the
     // action button reads "立即重启".
     static void ReachRebootStep(UiAgent& a, HWND main);
+    // The check the start began has ended, and with it the engine's run;
+    // the reboot step is shown and what its first showing posted is taken.
+    static void ShowRebootStep(UiAgent& a, HWND main);
 
     // At the reboot step with the restore on its second file, a way out
     // (the element of the layout) asks about the copy first: a "no" keeps
