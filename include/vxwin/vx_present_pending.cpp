@@ -14,8 +14,16 @@ const LONGLONG kFrameMicroseconds = 16000;
 int VxPresentPending() {
     MSG paint;
     int painted = 0;
-    for (; painted < kMostPaintsInATurn && PeekMessageW(&paint, NULL, WM_PAINT, WM_PAINT, PM_REMOVE); ++painted)
+    for (; painted < kMostPaintsInATurn && PeekMessageW(&paint, NULL, WM_PAINT, WM_PAINT, PM_REMOVE); ++painted) {
+        // A waiting quit comes out of a peek whatever its range, ahead of
+        // the paints: it goes back for the loop that must end, and the
+        // paints wait for a loop that goes on.
+        if (paint.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(paint.wParam));
+            break;
+        }
         DispatchMessageW(&paint);
+    }
     // A wait of no time, which dispatches nothing: the window system takes
     // what was painted (Wine hands its window surfaces to the X server when
     // the thread waits for messages).

@@ -10,6 +10,7 @@
 
 #include "../kit_host/host_support.h"
 #include "message_map.h"
+#include "vxwin/vx_present_pending.h"
 #include "window_impl.h"
 
 namespace {
@@ -131,4 +132,22 @@ TEST_F(PresentBeforeTheNextMessage, AStreamIsPaintedOnceAFrameWhileAClickShowsAt
     EXPECT_LE(streamPaints, static_cast<long>(frames) + 3)
         << "the stream was painted " << streamPaints << " times for " << kChanges << " changes in " << frames
         << " frames";
+}
+
+// A quit waiting when the loop puts its paints on the screen stays for the
+// loop that must end: the system hands a waiting quit to a peek whatever
+// range of messages it asks for, and a paint peek that took it would leave
+// the loop waiting for ever.
+TEST_F(PresentBeforeTheNextMessage, AQuitWaitingWhenThePaintsArePresentedStaysInTheQueue) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 80, 40, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(window != NULL);
+    UpdateWindow(window);
+    InvalidateRect(window, NULL, TRUE);
+    PostQuitMessage(7);
+    VxPresentPending();
+    MSG quit = {};
+    const BOOL waiting = PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
+    DestroyWindow(window);
+    ASSERT_TRUE(waiting) << "the present took the quit out of the queue";
+    EXPECT_EQ(quit.wParam, 7u);
 }
