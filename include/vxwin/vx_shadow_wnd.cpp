@@ -8,13 +8,16 @@ namespace {
 
 const wchar_t kShadowClass[] = L"VxShadowWndClass";
 
-BOOL RegisterShadowClass() {
+// Posted to the shadow window: the refresh its owner's last picture asked for.
+const UINT kRefreshMessage = WM_USER + 1;
+
+BOOL RegisterShadowClass(WNDPROC procedure) {
     static BOOL registered = FALSE;
     if (registered) return TRUE;
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(NULL);
     windowClass.hCursor = LoadCursorW(NULL, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
@@ -35,14 +38,33 @@ CShadowWnd::CShadowWnd()
       m_state(0),
       m_lastOwnerSize(0),
       m_renderPending(FALSE),
+      m_refreshPosted(FALSE),
       m_paintHook(NULL) {}
+
+CShadowWnd::~CShadowWnd() {
+    // A refresh still queued finds no object.
+    if (m_window && IsWindow(m_window)) SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+}
+
+LRESULT CALLBACK CShadowWnd::_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kRefreshMessage) {
+        // The window goes with its owner's WM_DESTROY, before the object.
+        if (CShadowWnd* shadow = reinterpret_cast<CShadowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+            shadow->m_refreshPosted = FALSE;
+            shadow->_RefreshNow();
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
 
 void CShadowWnd::Create(HWND owner) {
     if (m_created) return;
-    RegisterShadowClass();
+    RegisterShadowClass(&CShadowWnd::_WindowProc);
     if (!m_window) {
         m_window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, kShadowClass, L"", WS_POPUPWINDOW,
                                    CW_USEDEFAULT, 0, 0, 0, owner, NULL, GetModuleHandleW(NULL), NULL);
+        if (m_window) SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     if (!m_owner) m_owner = owner;
     m_state = STATE_ENABLED;
@@ -66,6 +88,7 @@ void CShadowWnd::OnOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM 
         m_owner = NULL;
         m_created = FALSE;
         m_state = 0;
+        m_refreshPosted = FALSE;
         break;
     case WM_MOVE: {
         if (!(m_state & STATE_SHOWN)) break;
@@ -124,6 +147,15 @@ void CShadowWnd::OnOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM 
 }
 
 void CShadowWnd::Refresh() {
+    if (!m_created || (m_state & STATE_SHOWN) || m_refreshPosted) return;
+    if (m_window && PostMessageW(m_window, kRefreshMessage, 0, 0)) {
+        m_refreshPosted = TRUE;
+        return;
+    }
+    _RefreshNow();
+}
+
+void CShadowWnd::_RefreshNow() {
     if (!m_created || (m_state & STATE_SHOWN)) return;
     m_state = STATE_ENABLED;
     const LONG style = GetWindowLongW(m_owner, GWL_STYLE);

@@ -29,7 +29,7 @@ public:
 
     CShadowWnd();
     // Leaves the window alone: it goes with its owner.
-    virtual ~CShadowWnd() {}
+    virtual ~CShadowWnd();
     CShadowWnd(const CShadowWnd&) = delete;
     CShadowWnd& operator=(const CShadowWnd&) = delete;
 
@@ -39,7 +39,10 @@ public:
     // WM_SHOWWINDOW, WM_MOVING and WM_EXITSIZEMOVE before its own handling.
     void OnOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM lParam);
     // After every presentation of the host: shows a hidden shadow again
-    // when the owner is visible and not minimised.
+    // when the owner is visible and not minimised, with the next turn of the
+    // thread's queue. The host's picture reaches the screen when the thread
+    // next waits for messages; the shadow's drawing and its window's showing
+    // take longer than that picture and must not hold it back.
     void Refresh();
 
     void SetPaintHook(IShadowPaintHook* hook) { m_paintHook = hook; }
@@ -55,6 +58,8 @@ public:
     static void DrawShadowFromSkin(HDC dc, const RECT& rect, CVxSkinBase* skin);
 
 private:
+    static LRESULT CALLBACK _WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void _RefreshNow();
     void Render(HWND owner);
     void Hide();
 
@@ -65,5 +70,7 @@ private:
     DWORD m_state;
     LPARAM m_lastOwnerSize;
     BOOL m_renderPending;
+    // A refresh waits in the shadow window's queue.
+    BOOL m_refreshPosted;
     IShadowPaintHook* m_paintHook;
 };

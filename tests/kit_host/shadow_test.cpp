@@ -73,7 +73,8 @@ protected:
         EXPECT_NE(window, nullptr);
         MoveWindow(window, 100, 100, 400, 300, FALSE);
         ShowWindow(window, SW_SHOWNA);
-        UpdateWindow(window);  // the first presentation shows the shadow
+        UpdateWindow(window);  // the first presentation
+        PumpPending();         // and the shadow that follows it
         return window;
     }
 };
@@ -106,6 +107,44 @@ TEST_F(ShadowAndKitMessages, TheShadowSurroundsTheHostAndFollowsIt) {
     SendMessageW(window, WM_EXITSIZEMOVE, 0, 0);
     EXPECT_EQ(hook.calls, renders + 2);
     EXPECT_TRUE(RectIs(hook.lastRect, 0, 0, 476, 356));
+}
+
+// The shadow's drawing and its window's showing cost more than the host's
+// own picture, which reaches the screen only when the thread next waits for
+// messages: the first paint ends without them, and the shadow comes with
+// the next turn of the queue.
+TEST_F(ShadowAndKitMessages, TheFirstPaintEndsBeforeTheShadowIsDrawnAndTheShadowFollowsIt) {
+    TestHost host(nullptr, kPlainLayout);
+    CountingShadowHook hook;
+    host.SetShadowSize(28);
+    host.SetShadowPaintHook(&hook);
+    HWND window = host.Create(NULL);
+    ASSERT_NE(window, nullptr);
+    MoveWindow(window, 100, 100, 400, 300, FALSE);
+    ShowWindow(window, SW_SHOWNA);
+    UpdateWindow(window);
+    HWND shadow = host.GetShadow().GetWindow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(0, hook.calls) << "the first paint drew the shadow before it ended";
+    EXPECT_FALSE(IsWindowVisible(shadow));
+    PumpPending();
+    EXPECT_EQ(1, hook.calls);
+    EXPECT_TRUE(IsWindowVisible(shadow));
+    EXPECT_TRUE(RectIs(WindowRectOf(shadow), 72, 72, 528, 428));
+    // Later pictures show the shadow as it is: nothing more is drawn.
+    InvalidateRect(window, NULL, FALSE);
+    UpdateWindow(window);
+    PumpPending();
+    EXPECT_EQ(1, hook.calls);
+    // A host hidden before the shadow's turn came shows no shadow.
+    ShowWindow(window, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(shadow));
+    ShowWindow(window, SW_SHOWNA);
+    UpdateWindow(window);
+    ShowWindow(window, SW_HIDE);
+    PumpPending();
+    EXPECT_FALSE(IsWindowVisible(shadow));
+    DestroyWindow(window);
 }
 
 TEST_F(ShadowAndKitMessages, AMinimisedHostHidesItsShadowUntilItIsRestored) {
