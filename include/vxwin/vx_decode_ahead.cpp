@@ -1,5 +1,6 @@
 #include "vx_decode_ahead.h"
 
+#include "vx_image_pools.h"
 #include "vx_skin_registry.h"
 
 namespace {
@@ -33,3 +34,12 @@ void VxDecodeSkinsAhead() {
 }
 
 BOOL VxIsDecodingAhead() { return g_turns != 0; }
+
+void VxDecodeSkinsBeside(const std::vector<const char*>& names) {
+    std::vector<UINT> pictures;
+    for (const char* name : names) {
+        CVxSkinBase* skin = VxSkinRegistry::Instance().GetSkin(name);
+        if (skin && skin->GetPngPictureId()) pictures.push_back(skin->GetPngPictureId());
+    }
+    VxPngPool::Instance().DecodeBeside(pictures);
+}

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 // Starts decoding, on this thread and only while its queue holds nothing
 // else, every skin of the registry (VxSkinRegistry::DecodeNextAhead) in the
 // order of their definitions; returns at once. Each turn runs when the
@@ -15,3 +17,10 @@
 void VxDecodeSkinsAhead();
 // Whether pictures are still waiting to be decoded ahead.
 BOOL VxIsDecodingAhead();
+
+// Starts decoding the pictures of the named skins on a worker thread now
+// (VxGdiplusImagePool::DecodeBeside), so that the windows this thread makes
+// next find them decoded when they first paint; the thread's first use of
+// one of them waits for the worker if it has not ended. Unknown names and
+// skins without a picture are passed over.
+void VxDecodeSkinsBeside(const std::vector<const char*>& names);

@@ -9,7 +9,74 @@ VxGdiplusImagePool::VxGdiplusImagePool(const wchar_t* type) : m_type(type) {
     VxEnsureGdiplus();
 }
 
+struct VxGdiplusImagePool::Beside {
+    struct Picture {
+        UINT id;
+        VxByteBuffer data;
+        VxStreamImage* image;
+    };
+    std::vector<Picture> pictures;
+    HANDLE worker;
+
+    bool Holds(UINT id) const {
+        for (const Picture& picture : pictures) {
+            if (picture.id == id) return true;
+        }
+        return false;
+    }
+};
+
+void VxGdiplusImagePool::DecodeBeside(const std::vector<UINT>& ids) {
+    if (m_beside) return;
+    Beside* beside = new Beside;
+    for (UINT id : ids) {
+        if (IsDecoded(id) || beside->Holds(id)) continue;
+        Beside::Picture picture = {id, VxByteBuffer(), NULL};
+        VxResourceLoader::Instance().GetResourceData(id, picture.data, m_type);
+        if (!picture.data.empty()) beside->pictures.push_back(picture);
+    }
+    beside->worker = beside->pictures.empty() ? NULL : CreateThread(NULL, 0, &_DecodeBeside, beside, 0, NULL);
+    // Without a worker each picture is decoded when it is first asked for.
+    if (!beside->worker) {
+        delete beside;
+        return;
+    }
+    m_beside = beside;
+}
+
+DWORD WINAPI VxGdiplusImagePool::_DecodeBeside(void* parameter) {
+    Beside* beside = static_cast<Beside*>(parameter);
+    for (Beside::Picture& picture : beside->pictures) {
+        VxStreamImage* image = new VxStreamImage;
+        if (image->Load(&picture.data[0], picture.data.size())) {
+            picture.image = image;
+        } else {
+            delete image;
+        }
+    }
+    return 0;
+}
+
+void VxGdiplusImagePool::_TakeBeside() {
+    Beside* beside = m_beside;
+    m_beside = nullptr;
+    // The worker only decodes, so it ends: a few milliseconds a picture.
+    WaitForSingleObject(beside->worker, INFINITE);
+    CloseHandle(beside->worker);
+    for (Beside::Picture& picture : beside->pictures) {
+        if (!picture.image) continue;
+        if (IsDecoded(picture.id)) {
+            delete picture.image;
+            continue;
+        }
+        m_images[picture.id] = picture.image;
+        ++m_decodedBeside;
+    }
+    delete beside;
+}
+
 Gdiplus::Image* VxGdiplusImagePool::GetImage(UINT id) {
+    if (m_beside && m_beside->Holds(id)) _TakeBeside();
     std::unordered_map<UINT, VxStreamImage*>::const_iterator found = m_images.find(id);
     if (found != m_images.end()) return found->second->GetImage();
 
@@ -21,6 +88,7 @@ Gdiplus::Image* VxGdiplusImagePool::GetImage(UINT id) {
         return NULL;
     }
     m_images[id] = image;
+    ++m_decodedOnRequest;
     return image->GetImage();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 #include "vx_gdiplus.h"
 #include "vx_stream_image.h"
@@ -22,6 +23,20 @@ public:
     BOOL GetImageSize(UINT id, SIZE& size);
     BOOL IsDecoded(UINT id) const { return m_images.find(id) != m_images.end(); }
 
+    // Decodes these pictures on a worker thread from now on, while this
+    // thread goes on with other work (making its windows): their data is
+    // read here, the decoding is the worker's. The first request for one of
+    // them waits for the worker if it has not ended, and the pool then takes
+    // every good picture it decoded; a picture it could not decode is
+    // looked for again, as any other. Asked while a worker's pictures wait
+    // to be taken: nothing changes.
+    void DecodeBeside(const std::vector<UINT>& ids);
+    // How many pictures the pool decoded on the thread that asked for them
+    // rather than beside it.
+    size_t DecodedOnRequest() const { return m_decodedOnRequest; }
+    // How many it took from a worker.
+    size_t DecodedBeside() const { return m_decodedBeside; }
+
 protected:
     explicit VxGdiplusImagePool(const wchar_t* type);
     ~VxGdiplusImagePool() {}
@@ -30,8 +45,18 @@ private:
     VxGdiplusImagePool(const VxGdiplusImagePool&) = delete;
     VxGdiplusImagePool& operator=(const VxGdiplusImagePool&) = delete;
 
+    struct Beside;
+    static DWORD WINAPI _DecodeBeside(void* beside);
+    // Waits for the worker and takes what it decoded.
+    void _TakeBeside();
+
     const wchar_t* m_type;
     std::unordered_map<UINT, VxStreamImage*> m_images;
+    // Only the thread that asks for pictures touches the map; the worker
+    // touches nothing but its own Beside until it ends.
+    Beside* m_beside = nullptr;
+    size_t m_decodedOnRequest = 0;
+    size_t m_decodedBeside = 0;
 };
 
 class VxPngPool : public VxGdiplusImagePool {

@@ -28,6 +28,7 @@ public:
     BOOL IsStateIndependent() override;
     BOOL PrepareImage() override;
     void DecodeAhead() override;
+    UINT GetPngPictureId() const override { return m_sourceId > 0 ? static_cast<UINT>(m_sourceId) : 0; }
     virtual void DrawPartToGraphics(Gdiplus::Graphics* graphics, const RECT* destination, const RECT* source);
 
     // Draws the source part into destination turned by angle degrees about its centre.

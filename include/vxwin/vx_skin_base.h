@@ -33,6 +33,8 @@ public:
     // page does not wait for it. Skins drawn without a picture have nothing
     // to do.
     virtual void DecodeAhead() {}
+    // The picture of the PNG pool the skin draws; 0 when it draws none.
+    virtual UINT GetPngPictureId() const { return 0; }
 
     BOOL IsLoaded() const { return m_loaded; }
 

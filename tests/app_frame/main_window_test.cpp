@@ -10,6 +10,7 @@
 #include "tombstone.h"
 #include "vl_help_dlg.h"
 #include "vl_ui_state.h"
+#include "vxwin/vx_image_pools.h"
 
 namespace {
 
@@ -42,7 +43,48 @@ private:
     BOOL m_delivered;
 };
 
+// How many pictures the PNG pool had decoded on the interface thread when
+// the main window's first paint was taken, and when a message posted behind
+// it was taken: after that paint, before the thread's idle work.
+const UINT kAfterFirstPaint = WM_APP + 0x3A1;
+const size_t kNotYet = static_cast<size_t>(-1);
+size_t g_onRequestAtFirstPaint = kNotYet;
+size_t g_onRequestAfterFirstPaint = kNotYet;
+
+LRESULT CALLBACK WatchFirstPaint(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        const MSG* message = reinterpret_cast<const MSG*>(lParam);
+        wchar_t name[64] = {0};
+        if (message->message == WM_PAINT && message->hwnd && g_onRequestAtFirstPaint == kNotYet &&
+            GetClassNameW(message->hwnd, name, 64) && lstrcmpW(name, VLMainDlg::kWindowClass) == 0) {
+            g_onRequestAtFirstPaint = VxPngPool::Instance().DecodedOnRequest();
+            PostThreadMessageW(GetCurrentThreadId(), kAfterFirstPaint, 0, 0);
+        } else if (message->message == kAfterFirstPaint && !message->hwnd) {
+            g_onRequestAfterFirstPaint = VxPngPool::Instance().DecodedOnRequest();
+        }
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
 }  // namespace
+
+// The start page's first picture finds its pictures decoded: they were
+// decoded beside the window's making, as the program's start asks, and the
+// first paint decodes none while the user waits for the window.
+TEST_F(MainWindowTest, TheFirstPaintDecodesNoneOfItsPicturesOnTheInterfaceThread) {
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchFirstPaint, NULL, GetCurrentThreadId());
+    ASSERT_TRUE(hook != NULL);
+    VLMainDlg::DecodeFirstPictureBeside();
+    Run([&](UiAgent& a) {
+        EXPECT_TRUE(a.WaitUntil([] { return g_onRequestAfterFirstPaint != kNotYet; })) << "no first paint was seen";
+        EXPECT_TRUE(a.Visible(main, kStartButton));
+    });
+    UnhookWindowsHookEx(hook);
+    ASSERT_NE(kNotYet, g_onRequestAfterFirstPaint);
+    EXPECT_EQ(g_onRequestAtFirstPaint, g_onRequestAfterFirstPaint)
+        << "the first paint decoded " << g_onRequestAfterFirstPaint - g_onRequestAtFirstPaint << " pictures itself";
+    EXPECT_EQ(8u, VxPngPool::Instance().DecodedBeside()) << "the first picture shows eight pictures";
+}
 
 TEST_F(MainWindowTest, StartsOnTheStartPageAndTheStartButtonOpensTheInstallTab) {
     const UINT code = Run([&](UiAgent& a) {

@@ -80,3 +80,33 @@ TEST_F(DecodeAheadTest, DecodingAheadRunsAtIdleOnTheThreadThatAsked) {
     EXPECT_EQ(registry.Count(), registry.DecodedAhead()) << "not every skin was decoded";
     EXPECT_TRUE(Decoded(kSecond));
 }
+
+// Decoded beside: a worker decodes the named skins' pictures while this
+// thread goes on; a look-up for the layout needs no picture and waits for
+// none; the first draw of one takes them all, and draws what a decoding on
+// request draws. What the worker could not decode is decoded on request,
+// as any picture.
+TEST_F(DecodeAheadTest, PicturesDecodedBesideAreTakenAllByTheFirstDrawOfOne) {
+    VxPngPool& pool = VxPngPool::Instance();
+    const UINT kCorrupt = 9007;  // fx_corrupt: a PNG header over bytes that do not decode
+    ASSERT_FALSE(Decoded(kFirst));
+    ASSERT_FALSE(Decoded(kSecond));
+    const size_t onRequest = pool.DecodedOnRequest();
+    VxDecodeSkinsBeside({"fx_ahead_second", "fx_ahead_first", "fx_corrupt", "fx_no_such_skin"});
+    ASSERT_TRUE(SkinNamed("fx_ahead_second") != NULL);
+    EXPECT_EQ(2, SkinNamed("fx_ahead_second")->GetSkinSize().cx) << "the sub-image's width, from the header";
+    EXPECT_FALSE(Decoded(kSecond)) << "a look-up took the worker's pictures";
+
+    TestCanvas canvas(8, 4, 0x00FFFFFF);
+    SkinNamed("fx_ahead_second")->Draw(canvas.dc(), {1, 1, 8, 4}, 1);
+    EXPECT_EQ(0x0000FFu, canvas.Rgb(1, 1)) << "the second sub-image";
+    EXPECT_EQ(0x00FFFFFFu, canvas.Rgb(3, 1)) << "one sub-image wide";
+    EXPECT_TRUE(Decoded(kFirst)) << "the first draw took every picture the worker decoded";
+    EXPECT_EQ(2u, pool.DecodedBeside());
+    EXPECT_EQ(onRequest, pool.DecodedOnRequest()) << "a picture was decoded on this thread";
+
+    EXPECT_FALSE(Decoded(kCorrupt));
+    SkinNamed("fx_corrupt")->Draw(canvas.dc(), {0, 0, 8, 4}, 0);
+    EXPECT_FALSE(Decoded(kCorrupt)) << "a picture that does not decode is kept";
+    EXPECT_EQ(2u, pool.DecodedBeside());
+}

@@ -52,6 +52,7 @@ VLApplication::RunEnd VLApplication::Run() {
         return AnotherCopyRuns;
     }
     StartLog();
+    VLMainDlg::DecodeFirstPictureBeside();
     VLMainDlg mainWindow;
     mainWindow.DoModal(NULL, NULL);
     m_runError = mainWindow.GetCreationError();

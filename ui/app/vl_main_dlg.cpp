@@ -49,6 +49,10 @@ const long kRestartReportSeconds = 3;
 
 const wchar_t VLMainDlg::kWindowClass[] = L"BrenvoxMainWindow";
 
+void VLMainDlg::DecodeFirstPictureBeside() {
+    VxDecodeSkinsBeside({"start_page", "startbtn", "help", "min", "close", "orange_point", "green_point", "shadow"});
+}
+
 VLMainDlg::VLMainDlg()
     : VLAppDialog<VLMainDlg>(kLayoutId),
       m_icon(NULL),

@@ -37,6 +37,12 @@ public:
     VLMainDlg();
     ~VLMainDlg() override;
 
+    // Starts decoding, beside the interface thread, the pictures of the
+    // window's first picture (the start page, its button, the title bar's
+    // buttons, the footer's points, the shadow): the window's making takes
+    // longer than their decoding, and the first paint then decodes none.
+    static void DecodeFirstPictureBeside();
+
     BEGIN_MSG_MAP_EX(VLMainDlg)
         VL_HOST_NOTIFY_HANDLER(OnNotify)
         MESSAGE_HANDLER_EX(WM_INITDIALOG, OnInitDialog)
