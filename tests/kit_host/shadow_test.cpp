@@ -65,8 +65,9 @@ protected:
         ParkTheMouse();
     }
 
-    // A shown host 400 x 300 at (100, 100) with a 28-pixel shadow.
-    HWND ShowHost(TestHost& host, CountingShadowHook& hook) {
+    // A host 400 x 300 at (100, 100) with a 28-pixel shadow, shown and
+    // painted once: its shadow is still to come.
+    HWND ShowHostUntilItsFirstPaint(TestHost& host, CountingShadowHook& hook) {
         host.SetShadowSize(28);
         host.SetShadowPaintHook(&hook);
         HWND window = host.Create(NULL);
@@ -74,7 +75,12 @@ protected:
         MoveWindow(window, 100, 100, 400, 300, FALSE);
         ShowWindow(window, SW_SHOWNA);
         UpdateWindow(window);  // the first presentation
-        PumpPending();         // and the shadow that follows it
+        return window;
+    }
+    // The same with the shadow that follows it.
+    HWND ShowHost(TestHost& host, CountingShadowHook& hook) {
+        HWND window = ShowHostUntilItsFirstPaint(host, hook);
+        PumpPending();
         return window;
     }
 };
@@ -116,13 +122,8 @@ TEST_F(ShadowAndKitMessages, TheShadowSurroundsTheHostAndFollowsIt) {
 TEST_F(ShadowAndKitMessages, TheFirstPaintEndsBeforeTheShadowIsDrawnAndTheShadowFollowsIt) {
     TestHost host(nullptr, kPlainLayout);
     CountingShadowHook hook;
-    host.SetShadowSize(28);
-    host.SetShadowPaintHook(&hook);
-    HWND window = host.Create(NULL);
+    HWND window = ShowHostUntilItsFirstPaint(host, hook);
     ASSERT_NE(window, nullptr);
-    MoveWindow(window, 100, 100, 400, 300, FALSE);
-    ShowWindow(window, SW_SHOWNA);
-    UpdateWindow(window);
     HWND shadow = host.GetShadow().GetWindow();
     ASSERT_NE(shadow, nullptr);
     EXPECT_EQ(0, hook.calls) << "the first paint drew the shadow before it ended";
