@@ -1,6 +1,8 @@
 #!/bin/bash
 # Installs every Debian package the build, the tests and the demo need.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already there. Runs from two
+# clones at once take turns: the second waits for the first's install and
+# then finds nothing missing, instead of failing on apt's lock.
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +15,9 @@ PACKAGES=(
   7zip mtools dosfstools openssl nginx-light librsvg2-bin rsync
   locales
 )
+
+exec 9>/var/lock/brenvox-install-packages.lock
+flock 9
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -31,6 +36,8 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another program's apt (an unattended upgrade) is waited for as well.
+apt_wait=(-o DPkg::Lock::Timeout=600)
+apt-get "${apt_wait[@]}" update -q
+apt-get "${apt_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
 make_test_locale
