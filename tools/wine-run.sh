@@ -98,10 +98,13 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 #                                 process had a thread (thread id 0)
 #   "wine64: dlls/ntdll/unix/virtual.c:...: virtual_init: Assertion ..."
 #   "wine: could not exec ...", "wine: failed to start ...",
+#   "err:virtual:virtual_alloc_first_teb wine: failed to map the shared
+#    user data: c0000018"  (behind Wine's error channel, with no thread
+#                           id yet: the address it needs was taken)
 #   "... the wine server failed to run"
 wine_start_failure() {  # <status> <stderr file>: prints the message when Wine failed to start
   case "$1" in 1|134) ;; *) return 1 ;; esac
-  grep -m1 -E '^wine client error:0: |^wine(64)?: dlls/ntdll/unix/[a-z_]+\.c:[0-9]+: [a-z_]*init[a-z_]*: Assertion|^wine: (could not exec|failed to start|failed to load start\.exe|failed to map the shared user data)|the wine server failed to run' "$2"
+  grep -m1 -E '^wine client error:0: |^wine(64)?: dlls/ntdll/unix/[a-z_]+\.c:[0-9]+: [a-z_]*init[a-z_]*: Assertion|^wine: (could not exec|failed to start|failed to load start\.exe)|^(err:virtual:[a-z_]+ )?wine: failed to map the shared user data|the wine server failed to run' "$2"
 }
 
 # The NTLM package's complaint comes on Wine's diagnostics channel, which

@@ -9,7 +9,9 @@
 # its server pipe, or for starting the server) is tried again, each retry
 # said on standard error and counted in the retry log, and the last failure
 # is reported; so is a start that ended silently without the program's start
-# mark, for a program that leaves one. A program that a signal ended is
+# mark, for a program that leaves one, and one whose only word is Wine's
+# start message as the loader prints it before the first thread (the
+# shared user data it could not map), for any program. A program that a signal ended is
 # never started again, mark or no mark: not when the script itself was told
 # to stop (CTest at a time limit, a person's Ctrl-C), and not when the
 # program was killed.
@@ -102,6 +104,18 @@ BRENVOX_START_MARKS=0 BRENVOX_PROBE_NO_MARK=1 "$WINE_RUN" "$PROBE" "D:\\tests\\$
   2>"$work/err-nomarks.txt"
 expect "a program without marks that failed silently ran once ($(lines "$work/starts-nomarks.txt") starts)" \
   [ "$(lines "$work/starts-nomarks.txt")" = 1 ]
+# Wine's own start message, as its loader prints it before the first
+# thread exists, is a start that never ran, marks or no marks.
+: > "$work/retries.log"
+user_data='err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018'
+BRENVOX_START_MARKS=0 BRENVOX_PROBE_NO_MARK=1 "$WINE_RUN" "$PROBE" "D:\\tests\\$name\\starts-user-data.txt" 1 \
+  "$user_data" 2>"$work/err-user-data.txt"
+expect "a start that could not map the shared user data was made three times ($(lines "$work/starts-user-data.txt") starts)" \
+  [ "$(lines "$work/starts-user-data.txt")" = 3 ]
+expect "each retry names Wine's message" \
+  grep -qE '^wine-run: retry 2: .*\(status 1: err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data' \
+  "$work/err-user-data.txt"
+expect "two retries were counted ($(lines "$work/retries.log"))" [ "$(lines "$work/retries.log")" = 2 ]
 # A signal ends a start for good. The program runs on ("hang") without its
 # mark, as one that has not got as far as its mark yet.
 wait_starts() {  # <file>: until the program has started once
