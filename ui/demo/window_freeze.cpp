@@ -50,16 +50,26 @@ void WindowFreeze::Thaw() {
 
 DWORD WINAPI WindowFreeze::_Hold(LPVOID self) {
     WindowFreeze* freeze = static_cast<WindowFreeze*>(self);
-    // In the queue's turn, as a click's own messages are: what the program
-    // did before is presented by then, and nothing it does later is half
-    // way.
-    freeze->m_agent->RunOnUiInTurn([freeze] {
-        POINT corner = {0, 0};
-        ClientToScreen(freeze->m_window, &corner);
-        freeze->m_corner = corner;
-        freeze->m_saved = SaveWindowShot(freeze->m_window, freeze->m_path, 0);
-        SetEvent(freeze->m_taken);
-        if (freeze->m_saved) WaitForSingleObject(freeze->m_thawed, kLongestHoldMs);
-    }, kLongestHoldMs);
+    const DWORD firstLook = GetTickCount();
+    BOOL taken = FALSE;
+    // In the queue's turn, as a click's own messages are, and once no window
+    // of the thread waits for its paint: what the program did before is
+    // presented by then, and nothing it does later is half way. The kit's
+    // loop holds a stream's next picture for the rest of its frame, so a
+    // turn that finds one waiting leaves it to the loop's next turn.
+    while (!taken) {
+        const BOOL ran = freeze->m_agent->RunOnUiInTurn([freeze, firstLook, &taken] {
+            const BOOL paintWaits = (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) != 0;
+            if (paintWaits && GetTickCount() - firstLook < kLongestStreamWaitMs) return;
+            taken = TRUE;
+            POINT corner = {0, 0};
+            ClientToScreen(freeze->m_window, &corner);
+            freeze->m_corner = corner;
+            freeze->m_saved = SaveWindowShot(freeze->m_window, freeze->m_path, 0);
+            SetEvent(freeze->m_taken);
+            if (freeze->m_saved) WaitForSingleObject(freeze->m_thawed, kLongestHoldMs);
+        }, kLongestHoldMs);
+        if (!ran) break;
+    }
     return 0;
 }

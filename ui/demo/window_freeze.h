@@ -16,6 +16,10 @@ public:
     // The longest the interface thread is held: a driver that never thaws
     // leaves the program running on after this.
     enum { kLongestHoldMs = 20000 };
+    // A stream's picture waits at most a display frame for the loop's
+    // present; a paint that still waits after two frames is not held by it,
+    // and the picture is taken with it.
+    enum { kLongestStreamWaitMs = 33 };
 
     WindowFreeze();
     ~WindowFreeze();  // thaws
@@ -23,11 +27,12 @@ public:
     WindowFreeze& operator=(const WindowFreeze&) = delete;
 
     // On the agent's thread: in the queue's turn (behind every message
-    // posted before), writes the window as it paints itself, with its child
-    // windows (a 32-bit BMP of its client area), to the path on the
-    // interface thread, which then waits there until Thaw. corner:
-    // where the client area lies on the screen. FALSE when the picture was
-    // not written (the thread is not held then) or one freeze already holds.
+    // posted before), once the thread's windows are painted, writes the
+    // window as it paints itself, with its child windows (a 32-bit BMP of
+    // its client area), to the path on the interface thread, which then
+    // waits there until Thaw. corner: where the client area lies on the
+    // screen. FALSE when the picture was not written (the thread is not held
+    // then) or one freeze already holds.
     BOOL Freeze(UiAgent& agent, HWND window, const CString& path, POINT* corner);
     // Lets the interface thread go on and waits for the freeze's end.
     void Thaw();
