@@ -11,10 +11,10 @@
 # is reported; so is a start that ended silently without the program's start
 # mark, for a program that leaves one, and one whose only word is Wine's
 # start message as the loader prints it before the first thread (the
-# shared user data it could not map), for any program. A program that a signal ended is
-# never started again, mark or no mark: not when the script itself was told
-# to stop (CTest at a time limit, a person's Ctrl-C), and not when the
-# program was killed.
+# shared user data it could not map), for any program. A program that a
+# signal ended is never started again, mark or no mark: not when the script
+# itself was told to stop (CTest at a time limit, a person's Ctrl-C), and
+# not when the program was killed.
 # A start the loader refused says Wine's own reason.
 #   wine_run_test.sh <probe.exe> <refused.exe>   (tests/testbed/programs/
 #   exit_with.c, and needs_absent_library.c, which Wine's loader refuses)
