@@ -71,6 +71,7 @@ CURL_CPPFLAGS="$TARGET_CPPFLAGS -DCURL_STATICLIB
   -DCURL_DISABLE_GOPHER -DCURL_DISABLE_MQTT -DCURL_DISABLE_NTLM_WB"
 CURL_CPPFLAGS=$(echo $CURL_CPPFLAGS)
 
+source "$(dirname "${BASH_SOURCE[0]}")/lib/apt_turn.sh"
 log() { echo "build-deps: $*" >&2; }  # stdout carries only the deps folder
 die() { echo "build-deps: error: $*" >&2; exit 1; }
 
@@ -85,6 +86,8 @@ mkdir -p "$CACHE/deps" "$SRC_DL"
 deb_src_ready=
 ensure_deb_src() {
   [ -n "$deb_src_ready" ] && return 0
+  # Another clone's first run may be adding the entries and reading the lists.
+  apt_turn_take
   if ! apt-cache showsrc tinyxml 2>/dev/null | grep -q '^Package:'; then
     if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
       [ "$(id -u)" = 0 ] || die "no deb-src entries in the apt sources, and not root to add them"
@@ -94,8 +97,9 @@ ensure_deb_src() {
       log "added /etc/apt/sources.list.d/brenvox-deb-src.sources"
     fi
     [ "$(id -u)" = 0 ] || die "apt source lists are missing; run apt-get update as root"
-    apt-get update -q >/dev/null || die "apt-get update failed"
+    apt_get update -q >/dev/null || die "apt-get update failed"
   fi
+  apt_turn_give
   deb_src_ready=1
 }
 

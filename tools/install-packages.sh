@@ -2,8 +2,9 @@
 # Installs every Debian package the build, the tests and the demo need.
 # Safe to run again: apt-get skips what is already there. Runs from two
 # clones at once take turns: the second waits for the first's install and
-# then finds nothing missing, instead of failing on apt's lock.
+# then finds nothing missing.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/apt_turn.sh"
 
 PACKAGES=(
   cmake ninja-build make python3 python3-cryptography dpkg-dev pkg-config
@@ -16,8 +17,7 @@ PACKAGES=(
   locales
 )
 
-exec 9>/var/lock/brenvox-install-packages.lock
-flock 9
+apt_turn_take
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -36,8 +36,6 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-# Another program's apt (an unattended upgrade) is waited for as well.
-apt_wait=(-o DPkg::Lock::Timeout=600)
-apt-get "${apt_wait[@]}" update -q
-apt-get "${apt_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"
 make_test_locale
