@@ -19,6 +19,7 @@
 # leaving files and registry values there) is undone at the next run of
 # this script, before anything else uses them.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_layout.sh"
 TB=${1:?usage: testbed.sh <folder> <i686|x86_64>}
 ARCH=${2:?usage: testbed.sh <folder> <i686|x86_64>}
 mkdir -p "$TB"
@@ -47,7 +48,7 @@ make_prefix() {
   local started=$SECONDS
   export WINEPREFIX="$TB/$name" WINEARCH=$arch
   rm -rf "$WINEPREFIX"
-  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 $WINE wineboot --init </dev/null >/dev/null 2>&1
+  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "${WINE_FIXED_LAYOUT[@]}" $WINE wineboot --init </dev/null >/dev/null 2>&1
   wineserver -w
   # The first thing after creation: cut the host's root out.
   rm -f "$WINEPREFIX/dosdevices/z:"

@@ -23,6 +23,7 @@ if [ -z "${BRENVOX_TESTBED:-}" ] || [ ! -f "$BRENVOX_TESTBED/ready" ]; then
 fi
 # shellcheck source=lib/bed.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/bed.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_layout.sh"
 bed_resolve || exit 97
 retry_log=${BRENVOX_WINE_RUN_RETRY_LOG:-$BRENVOX_TESTBED/wine-run-retries.log}
 export BRENVOX_TESTBED=$BRENVOX_BED
@@ -144,7 +145,7 @@ for attempt in $(seq "$starts"); do
   rm -f "$mark_folder/$mark_name"
   # Both outputs go to files to be read afterwards, and on to the caller as
   # they come.
-  "$loader" "$@" >"$output" 2>"$errors" &
+  "${WINE_FIXED_LAYOUT[@]}" "$loader" "$@" >"$output" 2>"$errors" &
   child=$!
   tail -s 0.1 --pid="$child" -c +1 -f "$output" &
   followers=($!)

@@ -95,7 +95,10 @@ class RoadSession:
         server = self._server_pid(env["WINEPREFIX"])
         if server:
             self._hold_process(server)
-        subprocess.run([self._wine(), "wineboot"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        # Without address randomization, as every Wine start of the test bed
+        # (tools/lib/wine_layout.sh).
+        subprocess.run(["setarch", os.uname().machine, "-R", self._wine(), "wineboot"], env=env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         self.bed = road_driver.Bed(self.folder, self.display)
 

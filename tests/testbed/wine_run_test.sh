@@ -116,8 +116,6 @@ expect "each retry names Wine's message" \
   grep -qE '^wine-run: retry 2: .*\(status 1: err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data' \
   "$work/err-user-data.txt"
 expect "two retries were counted ($(lines "$work/retries.log"))" [ "$(lines "$work/retries.log")" = 2 ]
-# A signal ends a start for good. The program runs on ("hang") without its
-# mark, as one that has not got as far as its mark yet.
 wait_starts() {  # <file>: until the program has started once
   for _ in $(seq 600); do [ "$(lines "$1")" -ge 1 ] && return 0; sleep 0.1; done
   return 1
@@ -126,6 +124,31 @@ wait_end() {  # <pid>: until it ended, at most 60 s
   for _ in $(seq 600); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
   return 1
 }
+# The program and every process it starts run without address
+# randomization, so that no heap can lie over the page of the shared user
+# data: here a child the program (cmd) starts.
+cp "$PROBE" "$work/child_probe.exe"
+starts="$work/starts-child.txt"
+"$WINE_RUN" cmd /c "D:\\tests\\$name\\child_probe.exe" "D:\\tests\\$name\\starts-child.txt" hang \
+  2>"$work/err-child.txt" &
+runner=$!
+if wait_starts "$starts"; then
+  # The child itself (its name), of this bed's prefix.
+  child=
+  for pid in $(pgrep -x child_probe.exe); do
+    tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$BRENVOX_BED/p64" && child=$pid
+  done
+  personality=$(cat "/proc/$child/personality" 2>/dev/null || echo 0)
+  expect "the program's child runs without address randomization (personality $personality)" \
+    [ $((0x$personality & 0x0040000)) -ne 0 ]
+  [ -n "$child" ] && kill -KILL "$child"
+else
+  expect "the program's child started" false
+fi
+wait_end "$runner" || kill -KILL "$runner"
+wait "$runner"
+# A signal ends a start for good. The program runs on ("hang") without its
+# mark, as one that has not got as far as its mark yet.
 for signalled in wine-run program; do
   : > "$work/retries.log"
   starts="$work/starts-signal-$signalled.txt"

@@ -31,6 +31,7 @@
 # that it is never a data drive unless a test says so. Mounting needs
 # root: elsewhere e: is a plain folder of the bed, and the tests that need
 # a full drive say so.
+source "$(dirname "${BASH_SOURCE[0]}")/wine_layout.sh"
 SESSION_BEDS=()
 SESSION_SINGLE=
 SESSION_SERVICES=
@@ -200,7 +201,7 @@ session_start_wine() {  # <bed>
     [ "$status" = 0 ] || { echo "session: the wineserver of $prefix did not start (status $status)" >&2; return 1; }
     session_server_pid "$prefix" > "$bed/wineserver-$name.pid"
     env WINEPREFIX="$prefix" WINEDEBUG=-all HOME="$bed/home" WINELOADER="$(session_wine)" DISPLAY="$display" \
-        LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "${arch_env[@]}" "$(session_wine)" wineboot \
+        LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "${arch_env[@]}" "${WINE_FIXED_LAYOUT[@]}" "$(session_wine)" wineboot \
         </dev/null >/dev/null 2>&1 || status=$?
     [ "$status" = 0 ] || { echo "session: wineboot failed in $prefix (status $status)" >&2; return 1; }
     ls -A "$prefix/drive_c" > "$bed/c-root-$name"
