@@ -16,7 +16,9 @@
 #     and testbed.sh undoes that too;
 #   - a bed's small drive, when the session runs as root, stays mounted
 #     and is emptied when the bed is made fresh again, and its stop
-#     unmounts it.
+#     unmounts it;
+#   - the beds a disk is given room for hold a road test's own copy of
+#     the prefix too.
 #   session_test.sh <probe.exe>   (tests/testbed/programs/exit_with.c)
 set -u
 PROBE=${1:?usage: session_test.sh <probe.exe>}
@@ -141,6 +143,23 @@ bash "$ROOT/tools/testbed.sh" "$prepared" "$SESSION_ARCH" >"$work/testbed.out" 2
 expect "the test bed's set-up takes it for ready" grep -q "is ready" "$work/testbed.out"
 expect "and makes its own prefix as made again" [ "$(cat "$prepared/p64/system.reg")" = "fresh registry" ]
 expect "without the file left there" [ ! -e "$prepared/p64/drive_c/left.txt" ]
+
+# A bed on disk: a copy of the prepared bed, what its tests write there,
+# and, while a road test runs in it, the road session's second copy of the
+# prefix. A disk with room for seven beds without that copy but for six
+# only with it holds six.
+sized="$work/sized"
+mkdir -p "$sized/p64" "$sized/fixtures" "$sized/home"
+head -c $((40 * 1024 * 1024)) /dev/zero > "$sized/p64/system32.bin"
+prefix_mb=$(du -sm "$sized/p64" | cut -f1)
+share_mb=$((prefix_mb + SESSION_BED_SCRATCH_MB + prefix_mb))
+disk_mb=$(((share_mb - prefix_mb) * 7))
+count=$(df() { printf 'Filesystem 1048576-blocks Used Available Capacity Mounted\nfake 0 0 %s 0%% /\n' "$disk_mb"; }
+        nproc() { echo 64; }
+        SESSION_BED_MEMORY_MB=1
+        session_bed_count "$sized" 2>"$work/count.err")
+expect "a disk of $disk_mb MB holds $count beds of $share_mb MB with their road copies" \
+  [ "$count" = 6 ]
 
 # A second run in this run's build folder.
 if [ -z "${BRENVOX_TEST_RUN_LOCK:-}" ]; then

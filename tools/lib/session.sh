@@ -362,17 +362,19 @@ session_stop() {
 # programs at work, their desktop and their console take as much again and
 # more, so 400 MB a bed. On disk a bed is a copy of the prepared bed (its
 # size is read here) and what its tests write there (images, backups):
-# 512 MB more.
+# 512 MB more, and a road test's Wine session, which copies the prepared
+# p64 prefix again for the time it runs (tests/road/road_session.py).
 SESSION_BED_MEMORY_MB=400
 SESSION_BED_SCRATCH_MB=512
 
 session_bed_count() {  # <testbed>: prints the count; says how it was chosen on standard error
-  local testbed=$1 cpus available_mb free_mb bed_mb old_mb by_memory by_disk count
+  local testbed=$1 cpus available_mb free_mb bed_mb road_mb old_mb by_memory by_disk count
   cpus=$(nproc)
   available_mb=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 1024 ))
   # (du's status tells of the prefix that this machine does not make.)
   bed_mb=$(du -smc "$testbed"/p64 "$testbed"/p32 "$testbed"/fixtures "$testbed"/home 2>/dev/null | tail -1 | cut -f1 || true)
-  bed_mb=$((bed_mb + SESSION_BED_SCRATCH_MB))
+  road_mb=$(du -smc "$testbed"/p64 2>/dev/null | tail -1 | cut -f1 || true)
+  bed_mb=$((bed_mb + SESSION_BED_SCRATCH_MB + ${road_mb:-0}))
   # The beds of the last run go before the new ones are made.
   old_mb=$(du -smc "$testbed"/beds 2>/dev/null | tail -1 | cut -f1 || true)
   free_mb=$(( $(df -Pm "$testbed" | awk 'NR == 2 {print $4}') + ${old_mb:-0} ))
