@@ -69,6 +69,7 @@ CVxDialogHost::CVxDialogHost(UINT layoutId)
       m_layoutId(layoutId),
       m_shadowOn(TRUE),
       m_firstShowPending(TRUE),
+      m_firstPaintPending(TRUE),
       m_glassOption(FALSE),
       m_glassActive(FALSE),
       m_borderHitCode(HTCLIENT),
@@ -239,6 +240,7 @@ HWND CVxDialogHost::_CreateWindow(HWND parent, DWORD style, DWORD exStyle, UINT 
     _DropUpdateRegion();
     if (m_shadowOn && !messageOnly && !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) m_shadow.Create(window);
     m_firstShowPending = TRUE;
+    m_firstPaintPending = TRUE;
     m_glassActive = FALSE;
     if (m_glassOption) {
         m_glassActive = _SetUpGlass();

@@ -92,12 +92,19 @@ public:
     virtual void DrawBorder(HDC dc);
     // Just before the memory bitmap is presented.
     virtual void OnBeforePresent(CVxBitmap* bitmap) {}
+    // Once for each window of the host, when its first paint has ended and
+    // its picture is on the screen: what that picture does not need can be
+    // made from here on. Called inside the paint's handling, before the
+    // loop takes another message; it may delete the object.
+    virtual void OnFirstPaintEnded() {}
 
     // --- what the window classes and tests read -----------------------------
     CVxDialog& GetHeader() { return m_header; }
     CVxDialog& GetBody() { return m_body; }
     CVxDialog& GetFooter() { return m_footer; }
     DWORD GetHoverElement() const { return m_hoverElement; }
+    // The host's window has ended its first paint (OnFirstPaintEnded).
+    BOOL HasEndedFirstPaint() const { return !m_firstPaintPending; }
     DWORD GetPushedElement() const { return m_pushedElement; }
     BOOL HasCaptureFlag() const { return m_captured; }
     int GetBorderHitCode() const { return m_borderHitCode; }
@@ -240,6 +247,7 @@ private:
     CShadowWnd m_shadow;
     BOOL m_shadowOn;
     BOOL m_firstShowPending;
+    BOOL m_firstPaintPending;
     BOOL m_glassOption;
     BOOL m_glassActive;
     int m_borderHitCode;

@@ -80,6 +80,10 @@ BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, 
         _PaintToMemory(dc, FALSE);
         EndPaint(window, &paint);
         result = 0;
+        if (m_firstPaintPending && !watch.Gone() && HostWindow() == window) {
+            m_firstPaintPending = FALSE;
+            OnFirstPaintEnded();
+        }
         return TRUE;
     }
     HOST_ENTRY(message == WM_DESTROY, (m_memory.Destroy(), 0))

@@ -8,13 +8,16 @@
 #include "core_wrap.h"
 #include "event_hub.h"
 #include "tombstone.h"
+#include "vl_backup_restore_dlg.h"
 #include "vl_help_dlg.h"
+#include "vl_install_sys_dlg.h"
+#include "vl_software_dlg.h"
 #include "vl_ui_state.h"
 #include "vxwin/vx_image_pools.h"
 
 namespace {
 
-const UINT kStartPage = 3000, kStartButton = 30001, kTabBar = 2009, kActionButton = 4001;
+const UINT kStartPage = 3000, kStartButton = 30001, kTabBar = 2009, kActionButton = 4001, kCloseButton = 1000;
 const UINT kInstallHost = 3001, kBackupHost = 3002, kSoftwareHost = 3003, kHelpHost = 3004;
 
 // Delivered by the hub behind whatever was posted to it before.
@@ -66,7 +69,85 @@ LRESULT CALLBACK WatchFirstPaint(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(NULL, code, wParam, lParam);
 }
 
+// What the main window had made when its first paint was taken.
+struct MadeAtFirstPaint {
+    bool seen = false;
+    int pages = 0;
+    bool icon = false;
+};
+MadeAtFirstPaint g_madeAtFirstPaint;
+
+int PagesMade() {
+    return (VLInstallSysDlg::PeekInstance() ? 1 : 0) + (VLSoftwareDlg::PeekInstance() ? 1 : 0) +
+           (VLBackupRestoreDlg::PeekInstance() ? 1 : 0) + (VLHelpDlg::PeekInstance() ? 1 : 0);
+}
+
+template <class Page>
+bool PageShown() {
+    Page* page = Page::PeekInstance();
+    return page && IsWindowVisible(page->m_hWnd);
+}
+
+int PagesShown() {
+    return (PageShown<VLInstallSysDlg>() ? 1 : 0) + (PageShown<VLSoftwareDlg>() ? 1 : 0) +
+           (PageShown<VLBackupRestoreDlg>() ? 1 : 0) + (PageShown<VLHelpDlg>() ? 1 : 0);
+}
+
+LRESULT CALLBACK WatchWhatTheFirstPaintFinds(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        const MSG* message = reinterpret_cast<const MSG*>(lParam);
+        wchar_t name[64] = {0};
+        if (message->message == WM_PAINT && message->hwnd && !g_madeAtFirstPaint.seen &&
+            GetClassNameW(message->hwnd, name, 64) && lstrcmpW(name, VLMainDlg::kWindowClass) == 0) {
+            g_madeAtFirstPaint.seen = true;
+            g_madeAtFirstPaint.pages = PagesMade();
+            g_madeAtFirstPaint.icon = SendMessageW(message->hwnd, WM_GETICON, ICON_BIG, 0) != 0;
+        }
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
 }  // namespace
+
+// The start page is the first picture, and the four pages behind it (some
+// ten windows), the window's icon and the engine's start wait until it is on
+// the screen; they are all there before the person's first click can come.
+TEST_F(MainWindowTest, ThePagesTheIconAndTheEngineComeAfterTheFirstPicture) {
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchWhatTheFirstPaintFinds, NULL, GetCurrentThreadId());
+    ASSERT_TRUE(hook != NULL);
+    int pagesAfter = -1, shownAfter = -1, shownAfterTheClick = -1;
+    bool iconAfter = false;
+    Run([&](UiAgent& a) {
+        a.RunOnUi([&] {
+            pagesAfter = PagesMade();
+            iconAfter = window->SendMessage(WM_GETICON, ICON_BIG, 0) != 0;
+        });
+        WaitForInitResult(a);
+        EXPECT_TRUE(a.Visible(main, kStartPage));
+        // Made, the pages stay behind the start page, and the close button
+        // over it takes its clicks.
+        std::string closeButton = "not looked at";
+        a.RunOnUi([&] {
+            shownAfter = PagesShown();
+            RECT rect;
+            UiAgent::ElementOf(main, kCloseButton)->GetRect(&rect);
+            const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            closeButton = UnreachableBecause(main, centre);
+        });
+        EXPECT_EQ("", closeButton) << "the close button could not be clicked";
+        a.Click(main, kStartButton);
+        EXPECT_TRUE(a.Visible(main, kInstallHost));
+        a.RunOnUi([&] { shownAfterTheClick = PagesShown(); });
+    });
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(g_madeAtFirstPaint.seen) << "no first paint was seen";
+    EXPECT_EQ(0, g_madeAtFirstPaint.pages) << "the first paint waited for pages it does not show";
+    EXPECT_FALSE(g_madeAtFirstPaint.icon) << "the first paint waited for the icon";
+    EXPECT_EQ(4, pagesAfter) << "the window was seen before its pages were made";
+    EXPECT_TRUE(iconAfter);
+    EXPECT_EQ(0, shownAfter) << "a page's window lay over the start page";
+    EXPECT_EQ(1, shownAfterTheClick) << "the start button shows the install page alone";
+}
 
 // The start page's first picture finds its pictures decoded: they were
 // decoded beside the window's making, as the program's start asks, and the

@@ -1,5 +1,6 @@
 // Hosted real windows: the host's child window with the element's id is
-// kept over the element, reported after every move (code 2), shown and
+// kept over the element (one made later too), reported after every move
+// (code 2), shown and
 // hidden with the element as far as its containers are visible, hidden
 // (not destroyed) with the element, and painted with it ("realwnd2"); in a
 // layered host "realwndex" also keeps a popup over the element.
@@ -101,6 +102,21 @@ TEST_F(RealWndTest, AnElementLoadedHiddenKeepsItsPageHidden) {
     EXPECT_FALSE(IsWindowVisible(page.window()));
     element->SendElementMessage(WM_SHOWWINDOW, TRUE, 0);
     EXPECT_TRUE(IsWindowVisible(page.window()));
+}
+
+// The host's window made after the elements were placed (a page made once
+// the first picture is on the screen) is put on its element when the host
+// shows its real windows, shown or hidden as the element is.
+TEST_F(RealWndTest, AWindowMadeAfterItsElementWasPlacedTakesThatPlace) {
+    ASSERT_TRUE(LoadPanel("<dlg><realwnd id=\"502\" pos=\"10,20,-10,-20\"/>"
+                          "<realwnd id=\"503\" show=\"0\" pos=\"10,20,-10,-20\"/></dlg>") != NULL);
+    for (CVxWindow* element : panel.GetChildren()) PlaceIn(*element, 400, 300);
+    CountingChild shown{host.window(), 502, TRUE}, hidden{host.window(), 503, TRUE};
+    panel.ShowRealWindows(TRUE);
+    EXPECT_TRUE(RectIs(shown.Placement(), 10, 20, 390, 280));
+    EXPECT_TRUE(IsWindowVisible(shown.window()));
+    EXPECT_TRUE(RectIs(hidden.Placement(), 10, 20, 390, 280));
+    EXPECT_FALSE(IsWindowVisible(hidden.window()));
 }
 
 TEST_F(RealWndTest, DestroyingTheElementHidesTheWindowAndLeavesIt) {

@@ -243,6 +243,18 @@ HWND UiAgent::FindHost(UINT layoutId) {
     return found;
 }
 
+namespace {
+
+// A child window (a page, a step) is there once made; a top-level one once
+// its first picture is on the screen.
+bool IsSeenHost(HWND window) {
+    if (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) return true;
+    const CVxDialogHost* host = VLHostRegistry::Find(window);
+    return host && host->HasEndedFirstPaint();
+}
+
+}  // namespace
+
 HWND UiAgent::WaitForHost(UINT layoutId, DWORD milliseconds) {
     HWND found = NULL;
     // Each look runs on the interface thread: a window that never came
@@ -256,13 +268,17 @@ HWND UiAgent::WaitForHost(UINT layoutId, DWORD milliseconds) {
             if (now - lastLook > longestSilence) longestSilence = now - lastLook;
             lastLook = now;
             ++looks;
-            return (found = VLHostRegistry::FindByLayout(layoutId)) != NULL;
+            found = VLHostRegistry::FindByLayout(layoutId);
+            return found != NULL && IsSeenHost(found);
         },
         milliseconds);
     if (!shown)
         _Fail("no window of layout %u within %lu ms (the interface thread answered %u looks, and none for %lu ms "
               "at the longest)",
               layoutId, milliseconds, looks, longestSilence);
+    // What the window posted behind its first paint goes before the script.
+    else if (!(GetWindowLongW(found, GWL_STYLE) & WS_CHILD) && !RunOnUiInTurn([] {}, milliseconds))
+        _Fail("the window of layout %u took no message after its first paint within %lu ms", layoutId, milliseconds);
     return found;
 }
 

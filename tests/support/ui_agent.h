@@ -89,7 +89,10 @@ public:
     // taken within the time (it never runs then).
     BOOL RunOnUiInTurn(const std::function<void()>& function, DWORD milliseconds = 20000);
     // The newest window of the layout, waiting for it up to the time; null
-    // (and a test failure) when none came.
+    // (and a test failure) when none came. A top-level window counts once
+    // it has ended its first paint, as a person first sees it; what its
+    // window posts behind that paint is dispatched before the script's next
+    // call on the interface thread.
     HWND WaitForHost(UINT layoutId, DWORD milliseconds = 20000);
     // The newest window of the layout now, or null.
     HWND FindHost(UINT layoutId);

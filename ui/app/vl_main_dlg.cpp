@@ -79,6 +79,7 @@ VLMainDlg::VLMainDlg()
       m_shownAtFinish(FALSE),
       m_sessionEnding(FALSE),
       m_dataFoldersTaken(FALSE),
+      m_startFinished(FALSE),
       m_commandLine(GetCommandLineW()) {
     ZeroMemory(&m_tray, sizeof(m_tray));
     SetShadowPaintHook(this);
@@ -118,20 +119,7 @@ LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
     hub->AddListener(EVT_RECOVER_DONE, this);
     // The reboot step's preparation ends on the engine's worker.
     hub->AddListener(EVT_BOOT_PREPARED, this);
-    velmarch::VLCoreWrap::GetInstance()->Init();
-
-    m_icon = static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(kIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    if (m_icon) {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
-        SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
-    }
-    // Shared icons belong to the module: nothing to destroy.
-    m_icon = NULL;
-
-    if (!VLInstallSysDlg::GetInstance(m_hWnd) || !VLSoftwareDlg::GetInstance(m_hWnd) ||
-        !VLBackupRestoreDlg::GetInstance(m_hWnd) || !VLHelpDlg::GetInstance(m_hWnd))
-        return 0;
+    m_startFinished = FALSE;
 
     CString version;
     version.Format(L"Version: %s", velmarch::VLConfig::GetInstance()->GetVersion().GetString());
@@ -139,9 +127,10 @@ LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
     VLUIState::GetInstance()->SetNotifyWindow(m_hWnd);
     m_dataFoldersTaken = VLPathProvider::GetInstance()->HasDataDrive();
     WriteReadmeFile();
-    CopySelfToDataFolder();
 
     if (HasSoftwareSwitch()) {
+        // The first picture is a page's: the start is made whole first.
+        FinishStart();
         ShowSoftwarePage();
     } else {
         _SetRootPos(GetHeader(), "0,0,-0,-0");
@@ -154,6 +143,42 @@ LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
     // While the start page waits for its click: what the pages after it show.
     VxDecodeSkinsAhead();
     return 1;
+}
+
+void VLMainDlg::OnFirstPaintEnded() {
+    if (!PostMessage(WM_VL_FINISH_START, 0, 0)) FinishStart();
+}
+
+LRESULT VLMainDlg::OnFinishStart(UINT, WPARAM, LPARAM) {
+    FinishStart();
+    return 0;
+}
+
+void VLMainDlg::FinishStart() {
+    if (m_startFinished || !m_hWnd) return;
+    m_startFinished = TRUE;
+    // The start page covers the pages: their making (some ten windows, 40 ms
+    // and more under Wine) would hold the first picture back. They take
+    // their places hidden, in the body the start page leaves no room.
+    const BOOL pagesMade = VLInstallSysDlg::GetInstance(m_hWnd) && VLSoftwareDlg::GetInstance(m_hWnd) &&
+                           VLBackupRestoreDlg::GetInstance(m_hWnd) && VLHelpDlg::GetInstance(m_hWnd);
+    if (!pagesMade) return;
+    // Each page's window follows its element, hidden behind the start page.
+    GetBody().ShowRealWindows(TRUE);
+    RepositionItems(TRUE);
+    // The engine's first work (the machine's inspection, the network) and
+    // the program's copy take the loader and the disk; the engine's events
+    // find the pages made.
+    velmarch::VLCoreWrap::GetInstance()->Init();
+    m_icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(kIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    if (m_icon) {
+        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+        SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+    }
+    // Shared icons belong to the module: nothing to destroy.
+    m_icon = NULL;
+    CopySelfToDataFolder();
 }
 
 BOOL VLMainDlg::HasSoftwareSwitch() const {
@@ -170,6 +195,8 @@ LRESULT VLMainDlg::OnNotify(LPNMHDR header) {
     const VxItemNotify* item = VLItemNotify(header);
     const UINT id = item->itemId;
     const UINT code = item->header.code;
+    // A click that came before the first paint ended finds the start whole.
+    if (code == NM_VX_CLICK) FinishStart();
     const bool tab = id >= kFirstTab && id < kFirstTab + 4;
     if (code == NM_VX_CLICK) {
         switch (id) {

@@ -62,6 +62,7 @@ public:
         MESSAGE_HANDLER_EX(WM_VL_SHOW_PAGE, OnShowPage)
         MESSAGE_HANDLER_EX(WM_VL_UISTATE_CHANGED, OnUIStateChanged)
         MESSAGE_HANDLER_EX(WM_VL_SET_ACTION_TEXT, OnSetActionText)
+        MESSAGE_HANDLER_EX(WM_VL_FINISH_START, OnFinishStart)
         VL_CHAIN_APP_DIALOG(VLMainDlg)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
@@ -88,6 +89,16 @@ public:
     void OnEngineEvent(int eventId, const void* data) override;
     void OnInitResult(int code);
     BOOL OnShadowPaint(HDC dc, const RECT* rect) override;
+    // The start's second half, which the first picture does not wait for:
+    // the four pages, the engine's start, the window's icon and the refresh
+    // of the program's copy. The end of the first paint posts it, so that
+    // it comes before any click that follows the picture; a click that came
+    // before the picture brings it at once, and so does the software
+    // switch, whose first picture is a page. Once per window; a page that
+    // cannot be made leaves the rest undone, as the start did before.
+    void OnFirstPaintEnded() override;
+    LRESULT OnFinishStart(UINT message, WPARAM wParam, LPARAM lParam);
+    void FinishStart();
 
     void OnStartClicked();
     void ShowInstallPage();
@@ -290,6 +301,7 @@ private:
     // at the start when they existed then, else by the first
     // initialisation result that found the data drive.
     BOOL m_dataFoldersTaken;
+    BOOL m_startFinished;
     CString m_commandLine;
     CString m_programFile;
     VLProgramCopy m_programCopy;

@@ -33,6 +33,9 @@ const UINT WM_VL_SET_ACTION_TEXT = WM_USER + 106;  // 1130
 // ended). Carries nothing: the window's own records say what waits, and it
 // decides itself whether that may be done now (VLMainDlg::MayActUnasked).
 const UINT WM_VL_RUN_UNASKED = WM_USER + 107;  // 1131
+// The start's second half (VLMainDlg::FinishStart), posted behind the
+// first paint. Carries nothing; a second one does nothing.
+const UINT WM_VL_FINISH_START = WM_USER + 108;  // 1132
 // Sent by VLUIState::SetState; wParam the new state.
 const UINT WM_VL_UISTATE_CHANGED = 0x918;  // 2328
 // Posted to the software page once the catalogue is read.

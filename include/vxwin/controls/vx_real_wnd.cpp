@@ -33,7 +33,18 @@ HWND CVxRealWnd::GetRealWindow() const {
 }
 
 void CVxRealWnd::ShowRealWindow(BOOL show) {
-    if (HWND real = GetRealWindow()) ShowWindow(real, show ? SW_SHOW : SW_HIDE);
+    HWND real = GetRealWindow();
+    if (!real) return;
+    // A window made after its element was placed has a place of its own
+    // until the element moves: it takes the element's now.
+    RECT rect, now;
+    GetRect(&rect);
+    GetWindowRect(real, &now);
+    MapWindowPoints(NULL, ::GetParent(real), reinterpret_cast<POINT*>(&now), 2);
+    if (!EqualRect(&rect, &now))
+        SetWindowPos(real, NULL, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ShowWindow(real, show ? SW_SHOW : SW_HIDE);
 }
 
 CVxRealWnd::Placement CVxRealWnd::OnRealWndPosChanged(WINDOWPOS* position) {

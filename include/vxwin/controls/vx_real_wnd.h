@@ -33,6 +33,7 @@ public:
     // The host's child window with the element's command id; null without
     // an id, which stands for no window.
     HWND GetRealWindow() const;
+    // Shows or hides the real window, on the element's place.
     void ShowRealWindow(BOOL show);
 
 protected:
