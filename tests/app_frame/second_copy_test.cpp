@@ -30,19 +30,31 @@ CStringW ProgramPath() {
     return dos;
 }
 
+// A copy of the program in a job of its own: the copy the test leaves
+// running is ended with what it started meanwhile (the engine's commands).
 struct Process {
     PROCESS_INFORMATION info = {};
+    HANDLE job = NULL;
     bool Start(const CStringW& program, const wchar_t* arguments = L"") {
+        job = CreateJobObjectW(NULL, NULL);
+        if (!job) return false;
         STARTUPINFOW startup = {sizeof(startup)};
         CStringW line = L"\"" + program + L"\" " + arguments;
-        return CreateProcessW(program, line.GetBuffer(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &info) != FALSE;
+        if (!CreateProcessW(program, line.GetBuffer(), NULL, NULL, FALSE, CREATE_SUSPENDED, NULL, NULL, &startup,
+                            &info))
+            return false;
+        const bool held = AssignProcessToJobObject(job, info.hProcess) != FALSE;
+        ResumeThread(info.hThread);
+        return held;
     }
     ~Process() {
-        if (!info.hProcess) return;
-        if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info.hProcess, 99);
-        WaitForSingleObject(info.hProcess, 10000);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
+        if (job) TerminateJobObject(job, 99);
+        if (info.hProcess) {
+            WaitForSingleObject(info.hProcess, 10000);
+            CloseHandle(info.hProcess);
+            CloseHandle(info.hThread);
+        }
+        if (job) CloseHandle(job);
     }
 };
 
