@@ -368,13 +368,14 @@ SESSION_BED_MEMORY_MB=400
 SESSION_BED_SCRATCH_MB=512
 
 session_bed_count() {  # <testbed>: prints the count; says how it was chosen on standard error
-  local testbed=$1 cpus available_mb free_mb bed_mb road_mb old_mb by_memory by_disk count
+  local testbed=$1 cpus available_mb free_mb bed_mb prefix_mb old_mb by_memory by_disk count
   cpus=$(nproc)
   available_mb=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 1024 ))
   # (du's status tells of the prefix that this machine does not make.)
-  bed_mb=$(du -smc "$testbed"/p64 "$testbed"/p32 "$testbed"/fixtures "$testbed"/home 2>/dev/null | tail -1 | cut -f1 || true)
-  road_mb=$(du -smc "$testbed"/p64 2>/dev/null | tail -1 | cut -f1 || true)
-  bed_mb=$((bed_mb + SESSION_BED_SCRATCH_MB + ${road_mb:-0}))
+  # The p64 prefix counts twice: the bed's copy and a road session's.
+  prefix_mb=$(du -smc "$testbed"/p64 2>/dev/null | tail -1 | cut -f1 || true)
+  bed_mb=$(du -smc "$testbed"/p32 "$testbed"/fixtures "$testbed"/home 2>/dev/null | tail -1 | cut -f1 || true)
+  bed_mb=$((${bed_mb:-0} + 2 * ${prefix_mb:-0} + SESSION_BED_SCRATCH_MB))
   # The beds of the last run go before the new ones are made.
   old_mb=$(du -smc "$testbed"/beds 2>/dev/null | tail -1 | cut -f1 || true)
   free_mb=$(( $(df -Pm "$testbed" | awk 'NR == 2 {print $4}') + ${old_mb:-0} ))
