@@ -10,6 +10,7 @@
 #include "vl_main_dlg.h"
 #include "vl_main_rules.h"
 #include "vl_message_box.h"
+#include "vxwin/vx_display_ahead.h"
 #include "vxwin/vx_resource_loader.h"
 #include "vxwin/vx_skin_registry.h"
 #include "vxwin/vx_string_table.h"
@@ -39,7 +40,12 @@ CString ProgramFileName(DWORD processId) {
 
 const wchar_t VLApplication::kInstanceMutexName[] = L"{3D7A51C2-8E04-4b6f-A1D9-60C2B74E5F13}";
 
-VLApplication::VLApplication() : m_runError(0) { VLPathProvider::GetInstance(); }
+VLApplication::VLApplication() : m_runError(0) {
+    // The display's first connection takes as long as the drives' scan and
+    // the kit's tables together: the two go side by side.
+    VxConnectDisplayBeside();
+    VLPathProvider::GetInstance();
+}
 
 VLApplication::~VLApplication() {}
 
