@@ -112,13 +112,6 @@ VLMainDlg::~VLMainDlg() {
 }
 
 LRESULT VLMainDlg::OnInitDialog(UINT, WPARAM, LPARAM) {
-    velmarch::EngineEventHub* hub = velmarch::EngineEventHub::GetInstance();
-    hub->AddListener(EVT_INIT_RESULT, this);
-    // The end of a copy of the user's files decides on the countdown.
-    hub->AddListener(EVT_BACKUP_DONE, this);
-    hub->AddListener(EVT_RECOVER_DONE, this);
-    // The reboot step's preparation ends on the engine's worker.
-    hub->AddListener(EVT_BOOT_PREPARED, this);
     m_startFinished = FALSE;
 
     CString version;
@@ -157,6 +150,15 @@ LRESULT VLMainDlg::OnFinishStart(UINT, WPARAM, LPARAM) {
 void VLMainDlg::FinishStart() {
     if (m_startFinished || !m_hWnd) return;
     m_startFinished = TRUE;
+    // Only the engine raises these, and it starts below. The hub's window
+    // is made here, on this thread, with the first listener.
+    velmarch::EngineEventHub* hub = velmarch::EngineEventHub::GetInstance();
+    hub->AddListener(EVT_INIT_RESULT, this);
+    // The end of a copy of the user's files decides on the countdown.
+    hub->AddListener(EVT_BACKUP_DONE, this);
+    hub->AddListener(EVT_RECOVER_DONE, this);
+    // The reboot step's preparation ends on the engine's worker.
+    hub->AddListener(EVT_BOOT_PREPARED, this);
     // The start page covers the pages: their making (some ten windows, 40 ms
     // and more under Wine) would hold the first picture back. They take
     // their places hidden, in the body the start page leaves no room.
