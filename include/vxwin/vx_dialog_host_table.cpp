@@ -31,7 +31,7 @@ bool IsShadowMessage(UINT message) {
     case WM_EXITSIZEMOVE:
         return true;
     default:
-        return false;
+        return message == WM_VX_SHADOW_REFRESH;
     }
 }
 
@@ -71,6 +71,8 @@ BOOL CVxDialogHost::_ProcessHostTable(HWND window, UINT message, WPARAM wParam, 
     }
     if (IsMouseMessage(message)) _RelayToToolTip(message, wParam, lParam);
 
+    // The shadow took it above.
+    HOST_ENTRY(message == WM_VX_SHADOW_REFRESH, 0)
     HOST_ENTRY(message == WM_SIZE, (OnSize(static_cast<UINT>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), 0))
     HOST_ENTRY(message == WM_PRINT, (_PaintToMemory(reinterpret_cast<HDC>(wParam), TRUE), 0))
     if (message == WM_PAINT) {

@@ -24,3 +24,8 @@ const UINT WM_VX_SCROLLBAR_BUTTON = 0x81FB;
 extern const UINT WM_VX_TRACK_POINT;
 extern const UINT WM_VX_TRACK_LEAVE;
 extern const UINT WM_VX_TRACK_END;
+// Posted by a top-level host's shadow to the host, before the shadow has a
+// window of its own: its first showing, at the next turn of the queue.
+// Registered, as it is posted: the application's own messages (WM_APP on)
+// reach the host's handlers first.
+extern const UINT WM_VX_SHADOW_REFRESH;

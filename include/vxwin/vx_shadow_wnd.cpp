@@ -1,6 +1,7 @@
 #include "vx_shadow_wnd.h"
 
 #include "vx_bitmap.h"
+#include "vx_kit_messages.h"
 #include "vx_memory_dc.h"
 #include "vx_skin_registry.h"
 
@@ -60,15 +61,19 @@ LRESULT CALLBACK CShadowWnd::_WindowProc(HWND window, UINT message, WPARAM wPara
 
 void CShadowWnd::Create(HWND owner) {
     if (m_created) return;
-    RegisterShadowClass(&CShadowWnd::_WindowProc);
-    if (!m_window) {
-        m_window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, kShadowClass, L"", WS_POPUPWINDOW,
-                                   CW_USEDEFAULT, 0, 0, 0, owner, NULL, GetModuleHandleW(NULL), NULL);
-        if (m_window) SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
     if (!m_owner) m_owner = owner;
     m_state = STATE_ENABLED;
     m_created = TRUE;
+}
+
+BOOL CShadowWnd::_MakeWindow() {
+    if (m_window) return TRUE;
+    if (!m_owner || !RegisterShadowClass(&CShadowWnd::_WindowProc)) return FALSE;
+    m_window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, kShadowClass, L"", WS_POPUPWINDOW, CW_USEDEFAULT, 0,
+                               0, 0, m_owner, NULL, GetModuleHandleW(NULL), NULL);
+    if (!m_window) return FALSE;
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return TRUE;
 }
 
 void CShadowWnd::Hide() {
@@ -118,7 +123,7 @@ void CShadowWnd::OnOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM 
             if (!(m_state & STATE_SHOWN)) {
                 m_state |= STATE_SHOWN;
                 Render(owner);
-                ShowWindow(m_window, SW_SHOWNA);
+                if (m_window) ShowWindow(m_window, SW_SHOWNA);
             } else if (lParam != m_lastOwnerSize) {
                 m_renderPending = TRUE;
             }
@@ -141,14 +146,22 @@ void CShadowWnd::OnOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM 
     case WM_EXITSIZEMOVE:
         if (m_state & STATE_SHOWN) Render(owner);
         break;
-    default:  // WM_MOVING: nothing
+    default:
+        // Anyone may post it: only a refresh asked for is made. WM_MOVING:
+        // nothing.
+        if (message == WM_VX_SHADOW_REFRESH && m_refreshPosted) {
+            m_refreshPosted = FALSE;
+            _RefreshNow();
+        }
         break;
     }
 }
 
 void CShadowWnd::Refresh() {
     if (!m_created || (m_state & STATE_SHOWN) || m_refreshPosted) return;
-    if (m_window && PostMessageW(m_window, kRefreshMessage, 0, 0)) {
+    HWND target = m_window ? m_window : m_owner;
+    const UINT message = m_window ? kRefreshMessage : WM_VX_SHADOW_REFRESH;
+    if (target && PostMessageW(target, message, 0, 0)) {
         m_refreshPosted = TRUE;
         return;
     }
@@ -165,14 +178,14 @@ void CShadowWnd::_RefreshNow() {
     }
     if (m_state & STATE_SHOWN) {
         Render(m_owner);
-        ShowWindow(m_window, SW_SHOWNA);
+        if (m_window) ShowWindow(m_window, SW_SHOWNA);
     } else if (m_window) {
         ShowWindow(m_window, SW_HIDE);
     }
 }
 
 void CShadowWnd::Render(HWND owner) {
-    if (!m_window) return;
+    if (!_MakeWindow()) return;
     RECT ownerRect;
     GetWindowRect(owner, &ownerRect);
     const int width = ownerRect.right - ownerRect.left + 2 * m_size;

@@ -33,21 +33,27 @@ public:
     CShadowWnd(const CShadowWnd&) = delete;
     CShadowWnd& operator=(const CShadowWnd&) = delete;
 
-    // Once per object: the shadow window for owner, not shown yet.
+    // Once per object: the shadow of owner, not shown yet. Its window, a
+    // top-level window of its own and slow to make under Wine, is made when
+    // the shadow first shows, after the owner's first picture.
     void Create(HWND owner);
     // The host hands over WM_DESTROY, WM_MOVE, WM_SIZE, WM_PAINT,
-    // WM_SHOWWINDOW, WM_MOVING and WM_EXITSIZEMOVE before its own handling.
+    // WM_SHOWWINDOW, WM_MOVING, WM_EXITSIZEMOVE and WM_VX_SHADOW_REFRESH
+    // before its own handling.
     void OnOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM lParam);
     // After every presentation of the host: shows a hidden shadow again
     // when the owner is visible and not minimised, with the next turn of the
     // thread's queue. The host's picture reaches the screen when the thread
-    // next waits for messages; the shadow's drawing and its window's showing
-    // take longer than that picture and must not hold it back.
+    // next waits for messages; the shadow's drawing and its window's making
+    // and showing take longer than that picture and must not hold it back.
+    // The turn is asked of the shadow's window, or of the owner
+    // (WM_VX_SHADOW_REFRESH) while there is none.
     void Refresh();
 
     void SetPaintHook(IShadowPaintHook* hook) { m_paintHook = hook; }
     void SetSize(int pixels) { m_size = pixels; }
     int GetSize() const { return m_size; }
+    // Null until the shadow first shows.
     HWND GetWindow() const { return m_window; }
     DWORD GetState() const { return m_state; }
 
@@ -60,6 +66,8 @@ public:
 private:
     static LRESULT CALLBACK _WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void _RefreshNow();
+    // FALSE when the window could not be made.
+    BOOL _MakeWindow();
     void Render(HWND owner);
     void Hide();
 
@@ -70,7 +78,7 @@ private:
     DWORD m_state;
     LPARAM m_lastOwnerSize;
     BOOL m_renderPending;
-    // A refresh waits in the shadow window's queue.
+    // A refresh waits in the queue (of the shadow's window or of the owner).
     BOOL m_refreshPosted;
     IShadowPaintHook* m_paintHook;
 };

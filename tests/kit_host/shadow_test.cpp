@@ -115,20 +115,21 @@ TEST_F(ShadowAndKitMessages, TheShadowSurroundsTheHostAndFollowsIt) {
     EXPECT_TRUE(RectIs(hook.lastRect, 0, 0, 476, 356));
 }
 
-// The shadow's drawing and its window's showing cost more than the host's
-// own picture, which reaches the screen only when the thread next waits for
-// messages: the first paint ends without them, and the shadow comes with
-// the next turn of the queue.
+// The shadow's drawing, its window's making and its showing cost more than
+// the host's own picture, which reaches the screen only when the thread next
+// waits for messages: the first paint ends without them, and the shadow
+// comes with the next turn of the queue.
 TEST_F(ShadowAndKitMessages, TheFirstPaintEndsBeforeTheShadowIsDrawnAndTheShadowFollowsIt) {
     TestHost host(nullptr, kPlainLayout);
     CountingShadowHook hook;
     HWND window = ShowHostUntilItsFirstPaint(host, hook);
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(host.GetShadow().GetWindow(), nullptr) << "the shadow's window was made before the first picture";
+    EXPECT_EQ(0, hook.calls) << "the first paint drew the shadow before it ended";
+    PumpPending();
     HWND shadow = host.GetShadow().GetWindow();
     ASSERT_NE(shadow, nullptr);
-    EXPECT_EQ(0, hook.calls) << "the first paint drew the shadow before it ended";
-    EXPECT_FALSE(IsWindowVisible(shadow));
-    PumpPending();
+    EXPECT_EQ(GetWindow(shadow, GW_OWNER), window);
     EXPECT_EQ(1, hook.calls);
     EXPECT_TRUE(IsWindowVisible(shadow));
     EXPECT_TRUE(RectIs(WindowRectOf(shadow), 72, 72, 528, 428));
