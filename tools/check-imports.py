@@ -5,7 +5,9 @@ Usage: check-imports.py [--list FILE] [--shipped [--contents FILE]] [--verbose] 
 
 Each PATH is an .exe/.dll file or a folder searched (recursively) for them;
 CMakeFiles folders are skipped.
-The import tables are read with i686-w64-mingw32-objdump -p. A file fails
+The import tables are read with i686-w64-mingw32-objdump -p, the
+delay-load tables from the file itself (GNU ld leaves them out of the PE
+header, where objdump looks). A file fails
 when it imports a function named in the list (tools/xp-missing-imports.txt
 by default), anything from a DLL the list names, or a function of a family
 the list names by pattern (such as every msvcrt.dll name ending in "_s":
@@ -23,6 +25,7 @@ import argparse
 import fnmatch
 import os
 import re
+import struct
 import subprocess
 import sys
 
@@ -163,6 +166,118 @@ def read_imports(path):
     return imports
 
 
+class PEImage:
+    """The sections of a PE file, to read it by relative virtual address."""
+
+    def __init__(self, data):
+        self.data = data
+        if data[:2] != b"MZ":
+            raise RuntimeError("not a PE file")
+        header = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[header:header + 4] != b"PE\0\0":
+            raise RuntimeError("not a PE file")
+        sections, optional_size = struct.unpack_from("<2xH12xH", data, header + 4)
+        optional = header + 24
+        magic = struct.unpack_from("<H", data, optional)[0]
+        if magic not in (0x10B, 0x20B):
+            raise RuntimeError("unknown optional header 0x%x" % magic)
+        self.pointer_size = 8 if magic == 0x20B else 4
+        directories = optional + (112 if magic == 0x20B else 96)
+        self.delay_directory = struct.unpack_from("<II", data, directories + 13 * 8)
+        self.sections = []
+        table = optional + optional_size
+        for index in range(sections):
+            size, address, raw_size, raw_offset = struct.unpack_from("<IIII", data, table + 40 * index + 8)
+            self.sections.append((address, max(size, raw_size), raw_offset, raw_size))
+
+    def offset(self, rva):
+        """The file offset of rva, or None when no section's data holds it."""
+        for address, size, raw_offset, raw_size in self.sections:
+            if address <= rva < address + size and rva - address < raw_size:
+                return raw_offset + rva - address
+        return None
+
+    def string(self, rva, limit=256):
+        at = self.offset(rva)
+        if at is None:
+            return None
+        end = self.data.find(b"\0", at, at + limit)
+        if end < 0:
+            return None
+        raw = self.data[at:end]
+        return raw.decode("ascii") if raw and all(32 < c < 127 for c in raw) else None
+
+
+# A delay-load descriptor: attributes (1: the fields are RVAs), the DLL's
+# name, its module handle, its import address and name tables, the bound
+# and unload tables and a time stamp, 32-bit each.
+_DELAY_DESCRIPTOR = struct.Struct("<8I")
+
+
+def _delay_descriptor_at(image, at):
+    """(dll, name table rva) when a descriptor as the toolchain writes it lies at file offset at."""
+    attributes, name, handle, iat, int_, bound, unload, stamp = _DELAY_DESCRIPTOR.unpack_from(image.data, at)
+    if attributes != 1 or bound or unload or stamp:
+        return None
+    if image.offset(handle) is None or image.offset(iat) is None or image.offset(int_) is None:
+        return None
+    dll = image.string(name)
+    if not dll or not dll.lower().endswith(".dll"):
+        return None
+    return dll, int_
+
+
+def _delay_names(image, dll, int_):
+    """[(dll, function)] of a name table: names, "ordinal N" for the rest."""
+    found = [(dll, None)]
+    ordinal_flag = 1 << (8 * image.pointer_size - 1)
+    entry = struct.Struct("<Q" if image.pointer_size == 8 else "<I")
+    at = image.offset(int_)
+    while at is not None and at + entry.size <= len(image.data):
+        value = entry.unpack_from(image.data, at)[0]
+        if not value:
+            break
+        if value & ordinal_flag:
+            found.append((dll, "ordinal %d" % (value & 0xFFFF)))
+        else:
+            name = image.string((value & 0x7FFFFFFF) + 2)
+            if name is None:
+                raise RuntimeError("a delay-load name of %s cannot be read" % dll)
+            found.append((dll, name))
+        at += entry.size
+    return found
+
+
+def read_delay_imports(path):
+    """Returns [(dll, function)] of the delay-load tables: those the PE
+    header names, else every descriptor found in the file's sections, as
+    GNU ld leaves them (each DLL's in the code of its import library)."""
+    with open(path, "rb") as f:
+        image = PEImage(f.read())
+    descriptors = []
+    rva, size = image.delay_directory
+    if rva and size:
+        at = image.offset(rva)
+        while at is not None and at + _DELAY_DESCRIPTOR.size <= len(image.data):
+            found = _delay_descriptor_at(image, at)
+            if not found:
+                break
+            descriptors.append(found)
+            at += _DELAY_DESCRIPTOR.size
+    else:
+        start = image.data.find(b"\1\0\0\0")
+        while start >= 0:
+            if start % 4 == 0 and start + _DELAY_DESCRIPTOR.size <= len(image.data):
+                found = _delay_descriptor_at(image, start)
+                if found:
+                    descriptors.append(found)
+            start = image.data.find(b"\1\0\0\0", start + 1)
+    imports = []
+    for dll, int_ in descriptors:
+        imports.extend(_delay_names(image, dll, int_))
+    return imports
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -189,9 +304,11 @@ def main():
     for path in files:
         try:
             imports = read_imports(path)
-        except RuntimeError as e:
+            delayed = read_delay_imports(path)
+        except (RuntimeError, struct.error) as e:
             print("check-imports: %s" % e, file=sys.stderr)
             return 2
+        imports += delayed
         found = []
         for dll, fn in imports:
             if fn is None:
@@ -209,7 +326,9 @@ def main():
                 found.append("%s: %s!%s: not available on Windows XP (family %s)" % (path, dll, fn, family))
         if args.shipped:
             found.extend(shipped_problems(path, imports, texts, only))
-        dlls = sorted({d for d, f in imports if f is None}, key=str.lower)
+        delayed_dlls = {d for d, f in delayed if f is None}
+        dlls = ["%s (delay-loaded)" % d if d in delayed_dlls else d
+                for d in sorted({d for d, f in imports if f is None}, key=str.lower)]
         print("%s: %d imports from %s" % (path, sum(1 for d, f in imports if f),
                                          ", ".join(dlls) or "no DLL"))
         for line in found:

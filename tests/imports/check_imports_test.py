@@ -7,7 +7,9 @@ Builds small executables with the mingw-w64 toolchain whose import tables
 name chosen functions of msvcrt.dll and kernel32.dll (import libraries made
 by dlltool from a .def file, so the names need not be in the toolchain's
 own libraries) and, for the shipped cases, holding a chosen text, runs
-tools/check-imports.py on each and checks its verdict.
+tools/check-imports.py on each and checks its verdict. The delay-loaded
+cases import through a delay-load library that dlltool makes (-y), whose
+tables GNU ld leaves out of the PE header.
 Prints "N passed, N failed".
 """
 
@@ -47,11 +49,26 @@ SHIPPED_CASES = [
     ("the agent's message when it cannot start", {}, "agent: no random source for its token", "narrow", True),
 ]
 
+# Delay-loaded: (case, {dll: [functions]}, options, the check must fail,
+# the DLL it must name as delay-loaded)
+DELAYED_CASES = [
+    ("a delay-loaded classic name passes, and is seen",
+     {"version.dll": ["GetFileVersionInfoSizeW"]}, [], False, "version.dll"),
+    ("a delay-loaded name XP lacks", {"version.dll": ["GetFileVersionInfoSizeExW"]}, [], True, "version.dll"),
+    ("a delay-loaded socket call the engine does not make",
+     {"ws2_32.dll": ["WSAStartup", "WSAAccept"]}, ["--shipped"], True, "ws2_32.dll"),
+]
 
-def build(folder, name, imports, text=None, encoding=None):
-    """An .exe whose import table names the functions, by DLL, and that
-    holds the text (wide: UTF-16, as L"..." in the program)."""
+
+def build(folder, name, imports, text=None, encoding=None, delayed=False):
+    """An .exe whose import table (or, delayed, whose delay-load tables)
+    names the functions, by DLL, and that holds the text (wide: UTF-16, as
+    L"..." in the program)."""
     libs, calls, decls = [], [], []
+    if delayed:
+        # What the delay-load thunks call on a first use; never run here.
+        decls.append("void* __stdcall __delayLoadHelper2(const void* descriptor, void** slot) "
+                     "{ (void)descriptor; return *slot; }")
     for index, (dll, functions) in enumerate(sorted(imports.items())):
         stem = "imp%d" % index
         with open(os.path.join(folder, stem + ".def"), "w") as definition:
@@ -59,7 +76,8 @@ def build(folder, name, imports, text=None, encoding=None):
             for function in functions:
                 definition.write("%s\n" % function)
         lib = os.path.join(folder, "lib%s.a" % stem)
-        subprocess.run([DLLTOOL, "-d", os.path.join(folder, stem + ".def"), "-l", lib], check=True)
+        subprocess.run([DLLTOOL, "-d", os.path.join(folder, stem + ".def"), "-D", dll, "-y" if delayed else "-l", lib],
+                       check=True)
         libs.append(lib)
         for function in functions:
             decls.append("extern int %s(void);" % function)
@@ -91,6 +109,19 @@ def main():
                 failed += 1
                 print("FAILED: %s: exit %d, expected %d\n%s%s" % (title, result.returncode, 1 if should_fail else 0,
                                                                    result.stdout, result.stderr))
+        for index, (title, imports, options, should_fail, dll) in enumerate(DELAYED_CASES):
+            exe = build(folder, "delayed%d" % index, imports, delayed=True)
+            result = subprocess.run([sys.executable, CHECK] + options + [exe], capture_output=True, text=True)
+            verdict = {0: False, 1: True}.get(result.returncode)
+            seen = "%s (delay-loaded)" % dll in result.stdout
+            if verdict is should_fail and seen:
+                passed += 1
+                print("ok: %s" % title)
+            else:
+                failed += 1
+                print("FAILED: %s: exit %d, expected %d, %s %s\n%s%s"
+                      % (title, result.returncode, 1 if should_fail else 0, dll,
+                         "seen" if seen else "not seen as delay-loaded", result.stdout, result.stderr))
     print("%d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 else 1
 
