@@ -7,9 +7,9 @@ Each PATH is an .exe/.dll file or a folder searched (recursively) for them;
 CMakeFiles folders are skipped.
 The import tables are read with i686-w64-mingw32-objdump -p, the
 delay-load tables from the file itself (GNU ld leaves them out of the PE
-header, where objdump looks). A file fails
-when it imports a function named in the list (tools/xp-missing-imports.txt
-by default), anything from a DLL the list names, or a function of a family
+header, where objdump looks); both count alike. A file fails when it
+imports a function named in the list (tools/xp-missing-imports.txt by
+default), anything from a DLL the list names, or a function of a family
 the list names by pattern (such as every msvcrt.dll name ending in "_s":
 families too large to enumerate, so that their next member fails too).
 With --shipped the files are the shipped program's, which never carries
