@@ -85,11 +85,9 @@ def load_shipped(path):
     return texts, only
 
 
-def shipped_problems(path, imports, texts, only):
-    """What a shipped file carries that the contents list forbids."""
+def shipped_problems(path, data, imports, texts, only):
+    """What a shipped file (its bytes: data) carries that the contents list forbids."""
     found = []
-    with open(path, "rb") as f:
-        data = f.read()
     for text in texts:
         if text.encode("ascii") in data or text.encode("utf-16-le") in data:
             found.append("%s: holds %r, which only the demo build carries" % (path, text))
@@ -248,12 +246,12 @@ def _delay_names(image, dll, int_):
     return found
 
 
-def read_delay_imports(path):
-    """Returns [(dll, function)] of the delay-load tables: those the PE
-    header names, else every descriptor found in the file's sections, as
-    GNU ld leaves them (each DLL's in the code of its import library)."""
-    with open(path, "rb") as f:
-        image = PEImage(f.read())
+def read_delay_imports(data):
+    """Returns [(dll, function)] of the delay-load tables of a file's bytes:
+    those the PE header names, else every descriptor found in the file's
+    sections, as GNU ld leaves them (each DLL's in the code of its import
+    library)."""
+    image = PEImage(data)
     descriptors = []
     rva, size = image.delay_directory
     if rva and size:
@@ -304,8 +302,10 @@ def main():
     for path in files:
         try:
             imports = read_imports(path)
-            delayed = read_delay_imports(path)
-        except (RuntimeError, struct.error) as e:
+            with open(path, "rb") as f:
+                data = f.read()
+            delayed = read_delay_imports(data)
+        except (OSError, RuntimeError, struct.error) as e:
             print("check-imports: %s" % e, file=sys.stderr)
             return 2
         imports += delayed
@@ -325,7 +325,7 @@ def main():
             if family:
                 found.append("%s: %s!%s: not available on Windows XP (family %s)" % (path, dll, fn, family))
         if args.shipped:
-            found.extend(shipped_problems(path, imports, texts, only))
+            found.extend(shipped_problems(path, data, imports, texts, only))
         delayed_dlls = {d for d, f in delayed if f is None}
         dlls = ["%s (delay-loaded)" % d if d in delayed_dlls else d
                 for d in sorted({d for d, f in imports if f is None}, key=str.lower)]
