@@ -90,8 +90,8 @@ public:
     void OnInitResult(int code);
     BOOL OnShadowPaint(HDC dc, const RECT* rect) override;
     // The start's second half, which the first picture does not wait for:
-    // the four pages, the engine's start, the window's icon and the refresh
-    // of the program's copy. The end of the first paint posts it, so that
+    // the engine's listeners, the four pages, the engine's start, the
+    // window's icon and the refresh of the program's copy. The end of the first paint posts it, so that
     // it comes before any click that follows the picture; a click that came
     // before the picture brings it at once, and so does the software
     // switch, whose first picture is a page. Once per window; a page that
