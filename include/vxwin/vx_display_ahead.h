@@ -7,7 +7,12 @@
 // ends at once.
 #pragma once
 
-// Starts the worker and returns at once. The interface thread's own first
-// window call made while the driver is still being loaded waits for that
-// load (the loader takes one at a time) instead of starting a second one.
+// Starts the worker and returns at once; nothing while one is still
+// running. The interface thread's own first window call made while the
+// driver is still being loaded waits for that load (the loader takes one at
+// a time) instead of starting a second one.
 void VxConnectDisplayBeside();
+// Waits for the worker to end, within a bound. Call before the process
+// ends: a process that ended while the worker was inside the loader was
+// killed by Wine (status 137) instead of ending with its own status.
+void VxWaitForDisplayAhead();

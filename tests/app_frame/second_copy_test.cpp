@@ -4,6 +4,10 @@
 // separate processes; the test finds their windows by class, as the
 // program does.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <set>
 
 #include "app_support.h"
 #include "ui_agent.h"
@@ -143,6 +147,37 @@ TEST(SecondCopy, AWindowWithTheTitleAloneIsNotTakenForTheProgram) {
     ASSERT_TRUE(impostor != NULL);
     EXPECT_TRUE(VLApplication::FindRunningInstanceWindow() == NULL);
     DestroyWindow(impostor);
+}
+
+namespace {
+
+std::set<DWORD> ThreadsOfThisProcess() {
+    std::set<DWORD> threads;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return threads;
+    THREADENTRY32 entry = {sizeof(entry)};
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) threads.insert(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return threads;
+}
+
+}  // namespace
+
+// A start that ends at once (here a refused one) ends after the worker
+// that connects the display: a process that ended while that worker was in
+// the loader was killed by Wine instead of ending with its own status.
+TEST(SecondCopy, AStartThatEndsAtOnceLeavesNoWorkerOfItsOwnBehind) {
+    HANDLE squatter = CreateEventW(NULL, TRUE, FALSE, VLApplication::kInstanceMutexName);
+    ASSERT_TRUE(squatter != NULL);
+    const std::set<DWORD> before = ThreadsOfThisProcess();
+    {
+        VLApplication application;
+        EXPECT_TRUE(application.IsAnotherInstanceRunning());
+    }
+    for (DWORD thread : ThreadsOfThisProcess())
+        EXPECT_TRUE(before.count(thread)) << "thread " << thread << " of the start outlived it";
+    CloseHandle(squatter);
 }
 
 TEST(SecondCopy, AMutexThatCannotBeHadCountsAsARunningCopy) {

@@ -47,7 +47,9 @@ VLApplication::VLApplication() : m_runError(0) {
     VLPathProvider::GetInstance();
 }
 
-VLApplication::~VLApplication() {}
+// The display's worker may still be loading the driver when a run ends at
+// once (a refused start, a window that was not made).
+VLApplication::~VLApplication() { VxWaitForDisplayAhead(); }
 
 VLApplication::RunEnd VLApplication::Run() {
     m_runError = 0;
